@@ -1,0 +1,21 @@
+#!/usr/bin/env bash
+# The test command: installs what is missing, checks the formatting, then builds and runs every
+# test twice: in the optimised build (the real-window test under Xvfb included) and in the
+# AddressSanitizer + UndefinedBehaviorSanitizer build, where any report fails the test.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+bash tools/install-deps.sh --tests
+
+echo "== Formatting"
+git ls-files -z -- '*.cpp' '*.hpp' | xargs -0 clang-format --dry-run --Werror
+
+echo "== Optimised build"
+cmake --preset release
+cmake --build --preset release
+ctest --preset release
+
+echo "== Sanitizer build"
+cmake --preset sanitize
+cmake --build --preset sanitize
+ctest --preset sanitize --label-exclude e2e
