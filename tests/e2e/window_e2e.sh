@@ -1,0 +1,394 @@
+#!/usr/bin/env bash
+# Runs mirl005 in a real X server (Xvfb, with openbox managing the windows) and checks it from the
+# outside, with real pointer and key events and screenshots:
+#   1. with the picture beside it: the window is maximised, the picture, a spin edit, the plant's
+#      inventory gauge with its reference tick and the status line are where they belong; Tab
+#      reaches SrefVm; a click on its up arrow makes it 600 and moves the tick; Alt+F4 ends the
+#      program at once with status 0;
+#   2. without the picture: a message box "mirl005" saying "Cannot open file Mirl004a.bmp." comes
+#      before the main window; once it is confirmed the window comes, with a white picture area.
+#
+# Usage: window_e2e.sh <mirl005> <picture.bmp> <clipboard-text> <artefact folder>
+#   clipboard-text prints the X clipboard's text; it reads what the program copied with Ctrl+C.
+#   On failure the screenshots and the program's output are left in the artefact folder.
+# Exits 77 (skipped) when a tool it needs is missing.
+
+set -uo pipefail
+
+readonly kSkip=77
+readonly kScreenWidth=1280
+readonly kScreenHeight=1024
+
+# Client coordinates of the things looked at (the window's layout and the dashboard's geometry).
+readonly kPicture=(472 0 329 497) # left top width height
+readonly kEditLeft=112 kEditWidth=49
+readonly kSrefVmTop=64
+readonly kGaugeLeft=231    # x0 of the panels
+readonly kPlantBarTop=22   # Sw top 16 + 6: the bar of the plant's inventory row
+readonly kScaleVm20=20     # 1 / 0.05: reference units per pixel of the plant's inventory gauge
+readonly kMaroon="128 0 0" kBlack="0 0 0" kWhite="255 255 255" kBackdrop="200 200 200"
+
+app=${1:?usage: window_e2e.sh <mirl005> <picture.bmp> <clipboard-text> <artefact folder>}
+picture=${2:?missing picture}
+clipboard_text=${3:?missing clipboard-text}
+artefacts=${4:?missing artefact folder}
+
+for tool in Xvfb openbox xdotool xwininfo xprop import convert compare od; do
+    if ! command -v "$tool" >/dev/null 2>&1; then
+        echo "SKIP: $tool is not installed (tools/install-deps.sh --tests installs it)"
+        exit "$kSkip"
+    fi
+done
+for file in "$app" "$clipboard_text"; do
+    [[ -x $file ]] || { echo "FAIL: $file is not an executable"; exit 1; }
+done
+[[ -f $picture ]] || { echo "FAIL: no picture at $picture"; exit 1; }
+
+work=$(mktemp -d "${TMPDIR:-/tmp}/mirl-e2e.XXXXXX") || exit 1
+rm -rf "$artefacts" && mkdir -p "$artefacts" || exit 1
+xvfb_pid="" wm_pid="" app_pid="" app_log="" shot=""
+
+cleanup() {
+    local pid
+    for pid in "$app_pid" "$wm_pid" "$xvfb_pid"; do
+        [[ -n $pid ]] && kill "$pid" 2>/dev/null && wait "$pid" 2>/dev/null
+    done
+    rm -rf "$work"
+}
+trap cleanup EXIT
+trap 'exit 1' INT TERM
+
+note() { echo "  $*"; }
+
+fail() {
+    echo "FAIL: $*"
+    if [[ -n ${DISPLAY:-} ]]; then
+        import -window root "$artefacts/at-failure.png" 2>/dev/null &&
+            echo "  screenshot: $artefacts/at-failure.png"
+    fi
+    cp "$work"/*.png "$work"/*.log "$artefacts"/ 2>/dev/null
+    echo "  artefacts in $artefacts"
+    exit 1
+}
+
+now_ms() { echo $(($(date +%s%N) / 1000000)); }
+
+# wait_for <seconds> <what> <command...>: runs the command every 0.1 s until it succeeds.
+wait_for() {
+    local limit=$(($(now_ms) + $1 * 1000)) seconds=$1 what=$2
+    shift 2
+    until "$@"; do
+        (($(now_ms) < limit)) || fail "no $what within $seconds s"
+        sleep 0.1
+    done
+}
+
+# --- The X server and the window manager ---------------------------------------------------------
+
+wm_ready() {
+    kill -0 "$wm_pid" 2>/dev/null || fail "openbox ended: $(tail -n 5 "$work/openbox.log")"
+    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id"
+}
+
+start_x() {
+    local fd_file="$work/display"
+    Xvfb -displayfd 3 -screen 0 "${kScreenWidth}x${kScreenHeight}x24" -dpi 96 -nolisten tcp -noreset \
+        3>"$fd_file" >"$work/xvfb.log" 2>&1 &
+    xvfb_pid=$!
+    wait_for 10 "display number from Xvfb" test -s "$fd_file"
+    DISPLAY=":$(tr -dc 0-9 <"$fd_file")"
+    export DISPLAY
+    wait_for 10 "answer from Xvfb" xwininfo -root >/dev/null 2>&1
+    openbox --sm-disable >"$work/openbox.log" 2>&1 &
+    wm_pid=$!
+    wait_for 10 "window manager (openbox)" wm_ready
+    note "X server $DISPLAY with openbox"
+}
+
+# --- The program -----------------------------------------------------------------------------------
+
+# launch <folder>: starts mirl005 with that folder as its current directory.
+launch() {
+    app_log="$work/mirl005-$(basename "$1").log"
+    (
+        cd "$1" &&
+            exec env -u QT_SCALE_FACTOR -u QT_SCREEN_SCALE_FACTORS -u QT_FONT_DPI \
+                -u QT_AUTO_SCREEN_SCALE_FACTOR QT_QPA_PLATFORM=xcb "$app"
+    ) >"$app_log" 2>&1 &
+    app_pid=$!
+    launched_at=$(now_ms)
+}
+
+app_running() { [[ -e /proc/$app_pid && $(awk '{print $3}' "/proc/$app_pid/stat") != Z ]]; }
+
+# The visible window of the program whose title is exactly $1, if there is one.
+window_titled() {
+    local id
+    for id in $(xdotool search --onlyvisible --pid "$app_pid" 2>/dev/null); do
+        if [[ $(xdotool getwindowname "$id" 2>/dev/null) == "$1" ]]; then
+            echo "$id"
+            return 0
+        fi
+    done
+    return 1
+}
+
+# await_window <title>: sets `window` to the program's window of that title.
+await_window() {
+    local limit=$(($(now_ms) + 20000))
+    until window=$(window_titled "$1"); do
+        app_running || fail "mirl005 ended before showing the window \"$1\""
+        (($(now_ms) < limit)) || fail "no window \"$1\" within 20 s"
+        sleep 0.1
+    done
+}
+
+# Sets client_x, client_y, client_w, client_h from the window's absolute geometry.
+read_client_geometry() {
+    local info
+    info=$(xwininfo -id "$1") || fail "xwininfo cannot read window $1"
+    client_x=$(awk '/Absolute upper-left X/ {print $4}' <<<"$info")
+    client_y=$(awk '/Absolute upper-left Y/ {print $4}' <<<"$info")
+    client_w=$(awk '/Width:/ {print $2}' <<<"$info")
+    client_h=$(awk '/Height:/ {print $2}' <<<"$info")
+}
+
+# close_window: Alt+F4 through the window manager; the program must be gone within one second and
+# end with status 0.
+close_window() {
+    xdotool windowactivate --sync "$window" 2>/dev/null || xdotool windowfocus --sync "$window"
+    local pressed
+    pressed=$(now_ms)
+    xdotool key alt+F4
+    while app_running; do
+        (($(now_ms) - pressed <= 1000)) || fail "mirl005 still runs 1 s after Alt+F4"
+        sleep 0.02
+    done
+    local took=$(($(now_ms) - pressed)) status=0
+    wait "$app_pid" || status=$?
+    app_pid=""
+    ((status == 0)) || fail "mirl005 ended with status $status"
+    note "Alt+F4: the program ended after ${took} ms with status 0"
+}
+
+# --- Screenshots and pixels ------------------------------------------------------------------------
+
+# snapshot <name>: a screenshot of the whole screen; `shot` names it for the readers below.
+snapshot() {
+    shot="$work/$1"
+    import -window root "$shot.png" || fail "import cannot take a screenshot"
+    convert "$shot.png" -depth 8 "rgb:$shot.rgb" || fail "convert cannot read $shot.png"
+}
+
+# pixel <x> <y>: "r g b" of the client pixel (x, y) in the latest screenshot.
+pixel() {
+    local offset=$((((client_y + $2) * kScreenWidth + client_x + $1) * 3))
+    local rgb
+    read -r -a rgb <<<"$(od -An -tu1 -j "$offset" -N3 "$shot.rgb")"
+    echo "${rgb[*]}"
+}
+
+# expect_pixel <x> <y> <"r g b"> <what>
+expect_pixel() {
+    local seen
+    seen=$(pixel "$1" "$2")
+    [[ $seen == "$3" ]] || fail "$4: client pixel ($1, $2) is RGB($seen), expected RGB($3)"
+}
+
+# different_pixels <x> <y> <w> <h> <reference image>: how many pixels of that client area of the
+# latest screenshot differ from the reference image.
+different_pixels() {
+    convert "$shot.png" -crop "$3x$4+$((client_x + $1))+$((client_y + $2))" +repage \
+        "$work/crop.png" || fail "cannot crop the screenshot"
+    compare -metric AE "$work/crop.png" "$5" null: 2>&1 | awk '{print int($1)}'
+}
+
+# count_dark <x> <y> <w> <h>: pixels of that client area darker than mid-grey (text).
+count_dark() {
+    convert "$shot.png" -crop "$3x$4+$((client_x + $1))+$((client_y + $2))" +repage \
+        -colorspace Gray -threshold 50% -negate -format '%[fx:int(mean*w*h+0.5)]' info:
+}
+
+# copied_text <keys...>: presses the keys (which should copy something), prints the clipboard.
+copied_text() {
+    xdotool key --clearmodifiers "$@"
+    sleep 0.2
+    timeout 10 env QT_QPA_PLATFORM=xcb "$clipboard_text" 2>/dev/null
+}
+
+# --- Checks ----------------------------------------------------------------------------------------
+
+check_maximised() {
+    local state extents workarea
+    state=$(xprop -id "$window" _NET_WM_STATE)
+    [[ $state == *_NET_WM_STATE_MAXIMIZED_VERT* && $state == *_NET_WM_STATE_MAXIMIZED_HORZ* ]] ||
+        fail "the window is not maximised ($state)"
+    read -r -a extents <<<"$(xprop -id "$window" _NET_FRAME_EXTENTS | tr -dc '0-9 ')"
+    read -r -a workarea <<<"$(xprop -root _NET_WORKAREA | tr -dc '0-9 ')"
+    ((${#extents[@]} == 4 && ${#workarea[@]} >= 4)) || fail "no frame extents or work area"
+    local left=${extents[0]} right=${extents[1]} top=${extents[2]} bottom=${extents[3]}
+    ((client_x - left == workarea[0] && client_y - top == workarea[1] &&
+        client_w + left + right == workarea[2] && client_h + top + bottom == workarea[3])) ||
+        fail "the frame (client ${client_w}x${client_h}+${client_x}+${client_y}, borders" \
+            "$left $right $top $bottom) does not cover the work area ${workarea[*]:0:4}"
+    note "maximised: client ${client_w}x${client_h} at (${client_x}, ${client_y})"
+}
+
+# The backdrop, painted over the window once, reaches from x 153 to half the client width; where
+# it covers the left of the picture, the picture shows only to its right.
+picture_shown_from() {
+    local from=$((client_w / 2 - kPicture[0]))
+    ((from < 0)) && from=0
+    echo "$from"
+}
+
+# check_picture_area <reference image of the whole 329 x 497 area> <what>
+check_picture_area() {
+    local from width
+    from=$(picture_shown_from)
+    width=$((kPicture[2] - from))
+    convert "$1" -crop "${width}x${kPicture[3]}+${from}+0" +repage "$work/picture-part.png"
+    local differ
+    differ=$(different_pixels $((kPicture[0] + from)) "${kPicture[1]}" "$width" "${kPicture[3]}" \
+        "$work/picture-part.png")
+    [[ $differ == 0 ]] || fail "$2: $differ pixels of the picture area differ from the expected"
+    note "$2: the picture area x $((kPicture[0] + from))..$((kPicture[0] + kPicture[2] - 1)) matches"
+    if ((from > 0)); then
+        expect_pixel $((kPicture[0] + from / 2)) 200 "$kBackdrop" "backdrop over the picture's left"
+    fi
+}
+
+dashboard_drawn() {
+    snapshot "$1"
+    [[ $(pixel "$kGaugeLeft" "$kPlantBarTop") == "$kMaroon" ]]
+}
+
+check_spin_edit() {
+    # The edit's white field, with dark text in it, inside the frame at its place.
+    local inside_x=$((kEditLeft + 3)) inside_y=$((kSrefVmTop + 4)) white_at
+    white_at=$(convert "$shot.png" -crop "30x15+$((client_x + inside_x))+$((client_y + inside_y))" \
+        +repage -fill black +opaque white -format '%[fx:int(100*mean+0.5)]' info:)
+    ((white_at >= 40)) || fail "SrefVm: only $white_at% of its field at client ($inside_x," \
+        "$inside_y) is white"
+    (($(count_dark "$inside_x" "$inside_y" 30 15) >= 5)) || fail "SrefVm: no text in its field"
+    [[ $(pixel $((kEditLeft - 4)) $((kSrefVmTop + 11))) != "$kWhite" ]] ||
+        fail "SrefVm: white reaches left of its place"
+    note "SrefVm: field at ($kEditLeft, $kSrefVmTop), $white_at% white, with text"
+}
+
+# check_reference_tick <refVm>: the black tick above the plant's inventory bar stands at
+# x0 + refVm / 20, over y 17..20.
+check_reference_tick() {
+    local x=$((kGaugeLeft + $1 / kScaleVm20)) y
+    for ((y = kPlantBarTop - 5; y <= kPlantBarTop - 2; ++y)); do
+        expect_pixel "$x" "$y" "$kBlack" "reference tick for refVm $1"
+    done
+}
+
+check_inventory_bar() {
+    local y x
+    for ((y = kPlantBarTop; y <= kPlantBarTop + 8; ++y)); do
+        expect_pixel "$kGaugeLeft" "$y" "$kMaroon" "plant inventory bar"
+    done
+    for ((x = kGaugeLeft; x < kGaugeLeft + 10; ++x)); do
+        expect_pixel "$x" "$kPlantBarTop" "$kMaroon" "plant inventory bar"
+    done
+    note "plant inventory bar at x $kGaugeLeft, y $kPlantBarTop..$((kPlantBarTop + 8))"
+}
+
+check_status_line() {
+    local top=$((client_h - 25)) bottom=$((client_h - 6))
+    expect_pixel 0 "$top" "$kWhite" "status line's top-left corner"
+    expect_pixel 0 "$bottom" "$kWhite" "status line's bottom-left corner"
+    [[ $(pixel 0 $((bottom + 1))) != "$kWhite" ]] || fail "the status line reaches below y $bottom"
+    [[ $(pixel 0 $((top - 1))) != "$kWhite" ]] || fail "the status line reaches above y $top"
+    local dark
+    dark=$(count_dark 0 "$top" 150 20)
+    ((dark >= 30)) || fail "the status line holds no text ($dark dark pixels)"
+    note "status line: white box y $top..$bottom with text ($dark dark pixels)"
+}
+
+run_with_picture() {
+    echo "Run 1: with the picture"
+    local dir="$work/with-picture"
+    mkdir -p "$dir" && cp "$picture" "$dir/Mirl004a.bmp"
+    launch "$dir"
+    await_window Mirl005
+    note "window after $(($(now_ms) - launched_at)) ms"
+    window_titled mirl005 >/dev/null && fail "a message box came although the picture is there"
+    read_client_geometry "$window"
+    check_maximised
+    wait_for 10 "dashboard redraw (maroon plant inventory bar)" dashboard_drawn run1-start
+    sleep 0.5
+    snapshot run1-running
+    check_picture_area "$picture" "picture"
+    check_spin_edit
+    check_inventory_bar
+    check_reference_tick 500
+    check_status_line
+
+    # Focus starts on Sw; Tab, Tab reaches SrefVm, which selects its text.
+    xdotool windowactivate --sync "$window" 2>/dev/null
+    local text
+    xdotool key --clearmodifiers Tab Tab
+    text=$(copied_text ctrl+a ctrl+c) || fail "nothing was copied from the focused edit"
+    [[ $text == 500 ]] || fail "the edit two Tabs after Sw holds \"$text\", expected SrefVm's 500"
+
+    # A real click on SrefVm's up arrow.
+    xdotool mousemove --sync $((client_x + kEditLeft + kEditWidth - 6)) \
+        $((client_y + kSrefVmTop + 5)) click 1
+    text=$(copied_text ctrl+a ctrl+c) || fail "nothing was copied from SrefVm"
+    [[ $text == 600 ]] || fail "after a click on its up arrow SrefVm holds \"$text\", expected 600"
+    note "SrefVm: 500, then 600 after a click on its up arrow"
+    xdotool mousemove 0 $((kScreenHeight - 1))
+    sleep 0.5
+    snapshot run1-after-click
+    check_reference_tick 600
+    expect_pixel $((kGaugeLeft + 500 / kScaleVm20)) $((kPlantBarTop - 3)) "$kBackdrop" \
+        "old reference tick, erased"
+    note "reference tick moved from x $((kGaugeLeft + 25)) to x $((kGaugeLeft + 30))"
+    close_window
+}
+
+run_without_picture() {
+    echo "Run 2: without the picture"
+    local dir="$work/without-picture"
+    mkdir -p "$dir"
+    launch "$dir"
+    await_window mirl005
+    local box=$window
+    window_titled Mirl005 >/dev/null && fail "the main window came before the message box"
+    note "message box after $(($(now_ms) - launched_at)) ms, main window not yet shown"
+    snapshot run2-message-box
+
+    # Select the message by a triple click on its text (somewhere in the box's upper part), copy.
+    read_client_geometry "$box"
+    local y text=""
+    for ((y = 8; y <= 40 && y < client_h - 30; y += 4)); do
+        xdotool mousemove --sync $((client_x + client_w / 2)) $((client_y + y)) \
+            click --repeat 3 --delay 60 1
+        text=$(copied_text ctrl+c) && [[ $text == *Cannot* ]] && break
+    done
+    [[ $text == "Cannot open file Mirl004a.bmp." ]] ||
+        fail "the message box says \"$text\", expected \"Cannot open file Mirl004a.bmp.\""
+    note "message box \"mirl005\": $text"
+
+    xdotool windowactivate --sync "$box" 2>/dev/null
+    xdotool key Return
+    await_window Mirl005
+    window_titled mirl005 >/dev/null && fail "the message box is still shown after Return"
+    read_client_geometry "$window"
+    check_maximised
+    wait_for 10 "dashboard redraw (maroon plant inventory bar)" dashboard_drawn run2-start
+    convert -size "${kPicture[2]}x${kPicture[3]}" xc:white "$work/white.png"
+    check_picture_area "$work/white.png" "white picture area"
+    check_status_line
+    close_window
+}
+
+export HOME="$work/home" XDG_RUNTIME_DIR="$work/runtime"
+mkdir -p "$HOME" && mkdir -m 700 "$XDG_RUNTIME_DIR"
+start_x
+run_with_picture
+run_without_picture
+echo "PASS"
