@@ -1,0 +1,468 @@
+#include "cli/command_line.hpp"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <filesystem>
+#include <limits>
+#include <optional>
+#include <system_error>
+#include <utility>
+#include <vector>
+
+#include "model/parameter_table.hpp"
+
+#ifndef MIRL_VERSION
+#define MIRL_VERSION "unknown"
+#endif
+
+namespace mirl {
+
+namespace {
+
+constexpr int kMaxPictureSide = 16384;
+constexpr std::size_t kLongestEcho = 60;
+
+/// A text as it appears in a message: cut after kLongestEcho characters.
+std::string Shortened(std::string_view text) {
+    if (text.size() <= kLongestEcho) return std::string(text);
+    return std::string(text.substr(0, kLongestEcho)) + "...";
+}
+
+/// The option with its argument, as the user gave it, for the end of an error message.
+std::string Echo(std::string_view option, std::string_view value) {
+    return "--" + std::string(option) + " " + Shortened(value);
+}
+
+std::string Quoted(std::string_view text) {
+    std::string quoted(1, '\'');
+    quoted += Shortened(text);
+    quoted += '\'';
+    return quoted;
+}
+
+std::optional<std::int64_t> ParseWhole(std::string_view text) {
+    std::int64_t value = 0;
+    const char* const end = text.data() + text.size();
+    const auto [stop, error] = std::from_chars(text.data(), end, value);
+    if (text.empty() || error != std::errc{} || stop != end) return std::nullopt;
+    return value;
+}
+
+/// Characters in a UTF-8 text (its bytes that start a character).
+std::size_t CharacterCount(std::string_view text) {
+    return static_cast<std::size_t>(std::count_if(text.begin(), text.end(), [](char c) {
+        return (static_cast<unsigned char>(c) & 0xC0U) != 0x80U;
+    }));
+}
+
+enum class NumberProblem { None, Malformed, OutOfRange, NotFinite };
+
+/// A decimal or exponent number, with an optional sign, and nothing after it.
+NumberProblem ParseNumber(std::string_view text, double& value) {
+    if (text.size() > 1 && text.front() == '+' && text[1] != '-' && text[1] != '+') {
+        text.remove_prefix(1);
+    }
+    const char* const end = text.data() + text.size();
+    const auto [stop, error] = std::from_chars(text.data(), end, value);
+    if (text.empty() || error == std::errc::invalid_argument || stop != end) {
+        return NumberProblem::Malformed;
+    }
+    if (error == std::errc::result_out_of_range) return NumberProblem::OutOfRange;
+    if (!std::isfinite(value)) return NumberProblem::NotFinite;
+    return NumberProblem::None;
+}
+
+std::string WholeNumberExpected(std::string_view what, std::string_view option,
+                                std::string_view value) {
+    return "invalid " + std::string(what) + " " + Quoted(value) + " in " + Echo(option, value) +
+           ": expected a whole number from 1 to " +
+           std::to_string(std::numeric_limits<std::int64_t>::max());
+}
+
+/// Checks a control's text; an error names what is wrong.
+std::optional<std::string> CheckControlText(ControlId id, std::string_view text) {
+    const ControlSpec& spec = Spec(id);
+    const std::size_t length = CharacterCount(text);
+    if (spec.maxLength > 0 && length > static_cast<std::size_t>(spec.maxLength)) {
+        return "text of " + std::to_string(length) + " characters for " + std::string(spec.name) +
+               ", which holds at most " + std::to_string(spec.maxLength);
+    }
+    return std::nullopt;
+}
+
+class Parser {
+public:
+    CommandLine Parse(std::span<const std::string_view> arguments);
+
+private:
+    using Handler = std::optional<std::string> (Parser::*)(std::string_view value);
+    struct Option {
+        std::string_view name;
+        bool takesValue;
+        Handler handler;
+    };
+
+    static const std::array<Option, 11> kOptions;
+
+    std::optional<std::string> OnTicks(std::string_view value);
+    std::optional<std::string> OnControl(std::string_view value);
+    std::optional<std::string> OnChange(std::string_view value);
+    std::optional<std::string> OnSet(std::string_view value);
+    std::optional<std::string> OnEvery(std::string_view value);
+    std::optional<std::string> OnVars(std::string_view value);
+    std::optional<std::string> OnOutput(std::string_view value);
+    std::optional<std::string> OnPng(std::string_view value);
+    std::optional<std::string> OnSize(std::string_view value);
+    std::optional<std::string> OnHelp(std::string_view value);
+    std::optional<std::string> OnVersion(std::string_view value);
+
+    /// The option a name (or unambiguous prefix of one) stands for, or a usage error.
+    const Option* Lookup(std::string_view name, std::string_view argument);
+    std::optional<std::string> CheckWhole();
+
+    CommandLine result_;
+    /// Each change as given, for a message about its tick once the tick count is known.
+    std::vector<std::string> changeEchoes_;
+};
+
+// clang-format off
+const std::array<Parser::Option, 11> Parser::kOptions{{
+    {"ticks",   true,  &Parser::OnTicks},
+    {"control", true,  &Parser::OnControl},
+    {"change",  true,  &Parser::OnChange},
+    {"set",     true,  &Parser::OnSet},
+    {"every",   true,  &Parser::OnEvery},
+    {"vars",    true,  &Parser::OnVars},
+    {"output",  true,  &Parser::OnOutput},
+    {"png",     true,  &Parser::OnPng},
+    {"size",    true,  &Parser::OnSize},
+    {"help",    false, &Parser::OnHelp},
+    {"version", false, &Parser::OnVersion},
+}};
+// clang-format on
+
+CommandLine Parser::Parse(std::span<const std::string_view> arguments) {
+    const auto fail = [this](std::string message, bool usage) {
+        result_.action = CommandAction::Fail;
+        result_.error = std::move(message);
+        result_.suggestHelp = usage;
+        return std::move(result_);
+    };
+    bool optionsEnded = false;
+    for (std::size_t i = 0; i < arguments.size(); ++i) {
+        const std::string_view argument = arguments[i];
+        if (!optionsEnded && argument == "--") {
+            optionsEnded = true;
+            continue;
+        }
+        if (optionsEnded || argument.size() < 2 || argument.front() != '-') {
+            return fail("unexpected argument " + Quoted(argument), true);
+        }
+        if (argument[1] != '-') return fail("unrecognized option " + Quoted(argument), true);
+
+        std::string_view name = argument.substr(2);
+        std::optional<std::string_view> inlineValue;
+        if (const std::size_t equals = name.find('='); equals != std::string_view::npos) {
+            inlineValue = name.substr(equals + 1);
+            name = name.substr(0, equals);
+        }
+        const Option* option = Lookup(name, argument);
+        if (option == nullptr) return fail(result_.error, true);
+
+        std::string_view value;
+        if (option->takesValue) {
+            if (inlineValue) {
+                value = *inlineValue;
+            } else if (i + 1 < arguments.size()) {
+                value = arguments[++i];
+            } else {
+                return fail("option '--" + std::string(option->name) + "' requires an argument",
+                            true);
+            }
+        } else if (inlineValue) {
+            return fail("option '--" + std::string(option->name) + "' doesn't allow an argument",
+                        true);
+        }
+        if (std::optional<std::string> error = (this->*option->handler)(value)) {
+            return fail(std::move(*error), false);
+        }
+        if (result_.action != CommandAction::Run) return std::move(result_);
+    }
+    if (std::optional<std::string> error = CheckWhole()) return fail(std::move(*error), false);
+    return std::move(result_);
+}
+
+const Parser::Option* Parser::Lookup(std::string_view name, std::string_view argument) {
+    std::vector<const Option*> candidates;
+    for (const Option& option : kOptions) {
+        if (option.name == name) return &option;
+        if (!name.empty() && option.name.starts_with(name)) candidates.push_back(&option);
+    }
+    if (candidates.size() == 1) return candidates.front();
+    if (candidates.empty()) {
+        result_.error = "unrecognized option " + Quoted(argument);
+    } else {
+        result_.error = "option " + Quoted(argument) + " is ambiguous; possibilities:";
+        for (const Option* option : candidates) {
+            result_.error += " '--" + std::string(option->name) + "'";
+        }
+    }
+    return nullptr;
+}
+
+std::optional<std::string> Parser::CheckWhole() {
+    RunSettings& settings = result_.settings;
+    for (std::size_t i = 0; i < settings.changes.size(); ++i) {
+        const std::int64_t tick = settings.changes[i].tick;
+        if (tick < 1 || tick > settings.ticks) {
+            return "tick " + std::to_string(tick) + " outside 1.." +
+                   std::to_string(settings.ticks) + " in " + changeEchoes_[i];
+        }
+    }
+    std::stable_sort(
+        settings.changes.begin(), settings.changes.end(),
+        [](const ScheduledChange& a, const ScheduledChange& b) { return a.tick < b.tick; });
+
+    if (!settings.outputPath.empty() && !settings.picturePath.empty()) {
+        std::error_code error;
+        const std::filesystem::path output =
+            std::filesystem::absolute(settings.outputPath, error).lexically_normal();
+        const std::filesystem::path picture =
+            std::filesystem::absolute(settings.picturePath, error).lexically_normal();
+        if (output == picture) {
+            return "--output and --png name the same file " + Quoted(settings.outputPath);
+        }
+    }
+    return std::nullopt;
+}
+
+std::optional<std::string> Parser::OnTicks(std::string_view value) {
+    const std::optional<std::int64_t> ticks = ParseWhole(value);
+    if (!ticks || *ticks < 1) return WholeNumberExpected("tick count", "ticks", value);
+    result_.settings.ticks = *ticks;
+    return std::nullopt;
+}
+
+std::optional<std::string> Parser::OnControl(std::string_view value) {
+    const std::size_t equals = value.find('=');
+    if (equals == std::string_view::npos) {
+        return "expected NAME=TEXT in " + Echo("control", value);
+    }
+    const std::string_view name = value.substr(0, equals);
+    const std::string_view text = value.substr(equals + 1);
+    const std::optional<ControlId> id = FindControl(name);
+    if (!id) return "unknown control " + Quoted(name) + " in " + Echo("control", value);
+    if (std::optional<std::string> error = CheckControlText(*id, text)) {
+        return *error + " in " + Echo("control", value);
+    }
+    result_.settings.controlTexts[Index(*id)] = std::string(text);
+    return std::nullopt;
+}
+
+std::optional<std::string> Parser::OnChange(std::string_view value) {
+    const std::size_t colon = value.find(':');
+    const std::size_t equals = value.find('=', colon == std::string_view::npos ? 0 : colon);
+    if (colon == std::string_view::npos || equals == std::string_view::npos) {
+        return "expected TICK:NAME=TEXT in " + Echo("change", value);
+    }
+    const std::string_view tickText = value.substr(0, colon);
+    const std::string_view name = value.substr(colon + 1, equals - colon - 1);
+    const std::string_view text = value.substr(equals + 1);
+    const std::optional<std::int64_t> tick = ParseWhole(tickText);
+    if (!tick) return "invalid tick " + Quoted(tickText) + " in " + Echo("change", value);
+    const std::optional<ControlId> id = FindControl(name);
+    if (!id) return "unknown control " + Quoted(name) + " in " + Echo("change", value);
+    if (std::optional<std::string> error = CheckControlText(*id, text)) {
+        return *error + " in " + Echo("change", value);
+    }
+    result_.settings.changes.push_back({*tick, *id, std::string(text)});
+    changeEchoes_.push_back(Echo("change", value));
+    return std::nullopt;
+}
+
+std::optional<std::string> Parser::OnSet(std::string_view value) {
+    const std::size_t equals = value.find('=');
+    if (equals == std::string_view::npos) return "expected VAR=NUMBER in " + Echo("set", value);
+    const std::string_view name = value.substr(0, equals);
+    const std::string_view number = value.substr(equals + 1);
+    const std::optional<MarketVariable> variable = FindVariable(name);
+    if (!variable) return "unknown variable " + Quoted(name) + " in " + Echo("set", value);
+    double parsed = 0;
+    switch (ParseNumber(number, parsed)) {
+    case NumberProblem::None:
+        break;
+    case NumberProblem::Malformed:
+        return "invalid number " + Quoted(number) + " in " + Echo("set", value);
+    case NumberProblem::OutOfRange:
+        return "number " + Quoted(number) + " out of the range of a double in " +
+               Echo("set", value);
+    case NumberProblem::NotFinite:
+        return "number " + Quoted(number) + " is not finite in " + Echo("set", value);
+    }
+    result_.settings.variableSettings.push_back({variable->member, parsed});
+    return std::nullopt;
+}
+
+std::optional<std::string> Parser::OnEvery(std::string_view value) {
+    const std::optional<std::int64_t> every = ParseWhole(value);
+    if (!every || *every < 1) return WholeNumberExpected("interval", "every", value);
+    result_.settings.every = *every;
+    return std::nullopt;
+}
+
+std::optional<std::string> Parser::OnVars(std::string_view value) {
+    std::vector<MarketVariable> columns;
+    std::string_view rest = value;
+    while (true) {
+        const std::size_t comma = rest.find(',');
+        const std::string_view name = rest.substr(0, comma);
+        if (name.empty()) return "empty variable name in " + Echo("vars", value);
+        const std::optional<MarketVariable> variable = FindVariable(name);
+        if (!variable) return "unknown variable " + Quoted(name) + " in " + Echo("vars", value);
+        const bool listed = std::any_of(columns.begin(), columns.end(),
+                                        [&](const MarketVariable& c) { return c.name == name; });
+        if (listed) return "variable " + Quoted(name) + " listed twice in " + Echo("vars", value);
+        columns.push_back(*variable);
+        if (comma == std::string_view::npos) break;
+        rest.remove_prefix(comma + 1);
+    }
+    result_.settings.columns = std::move(columns);
+    return std::nullopt;
+}
+
+std::optional<std::string> Parser::OnOutput(std::string_view value) {
+    if (value.empty()) return "empty file name in --output";
+    result_.settings.outputPath = std::string(value);
+    return std::nullopt;
+}
+
+std::optional<std::string> Parser::OnPng(std::string_view value) {
+    if (value.empty()) return "empty file name in --png";
+    result_.settings.picturePath = std::string(value);
+    return std::nullopt;
+}
+
+std::optional<std::string> Parser::OnSize(std::string_view value) {
+    const std::size_t x = value.find('x');
+    const std::optional<std::int64_t> width =
+        x == std::string_view::npos ? std::nullopt : ParseWhole(value.substr(0, x));
+    const std::optional<std::int64_t> height =
+        x == std::string_view::npos ? std::nullopt : ParseWhole(value.substr(x + 1));
+    const auto fits = [](std::optional<std::int64_t> side) {
+        return side && *side >= 1 && *side <= kMaxPictureSide;
+    };
+    if (!fits(width) || !fits(height)) {
+        return "invalid size " + Quoted(value) + " in " + Echo("size", value) +
+               ": expected WIDTHxHEIGHT, each from 1 to " + std::to_string(kMaxPictureSide);
+    }
+    result_.settings.clientWidth = static_cast<int>(*width);
+    result_.settings.clientHeight = static_cast<int>(*height);
+    return std::nullopt;
+}
+
+std::optional<std::string> Parser::OnHelp(std::string_view) {
+    result_.action = CommandAction::ShowHelp;
+    return std::nullopt;
+}
+
+std::optional<std::string> Parser::OnVersion(std::string_view) {
+    result_.action = CommandAction::ShowVersion;
+    return std::nullopt;
+}
+
+/// The names of all model variables, wrapped to lines indented like the help's descriptions.
+std::string VariableList() {
+    constexpr std::size_t kIndent = 2;
+    constexpr std::size_t kWidth = 79;
+    std::string text;
+    std::size_t column = 0;
+    for (std::size_t i = 0; i < kMarketVariables.size(); ++i) {
+        std::string word(kMarketVariables[i].name);
+        if (i + 1 < kMarketVariables.size()) word += ',';
+        if (column == 0) {
+            text.append(kIndent, ' ');
+            column = kIndent;
+        } else if (column + 1 + word.size() > kWidth) {
+            text += "\n";
+            text.append(kIndent, ' ');
+            column = kIndent;
+        } else {
+            text += ' ';
+            ++column;
+        }
+        text += word;
+        column += word.size();
+    }
+    return text + "\n";
+}
+
+} // namespace
+
+CommandLine ParseCommandLine(std::span<const std::string_view> arguments) {
+    return Parser{}.Parse(arguments);
+}
+
+std::string HelpText() {
+    return R"(Usage: mirl-sim [OPTION]...
+Run the Mirl market simulation without a window and print its state as CSV.
+
+The market starts as the window program starts it, with every control showing
+its default, and advances one tick (0.001 day) at a time.
+
+Options:
+      --ticks=N            run N ticks (default 1000; N >= 1)
+      --control=NAME=TEXT  the text control NAME holds at start; it is read by
+                             the value rule, so a text that is no whole number
+                             reads as the control's minimum and a number is
+                             not limited to the range.  Sw and SEp are not
+                             read at start, and SgainRm is not divided by 100
+                             at start.  May be repeated.
+      --change=T:NAME=TEXT just before tick T (1..N) runs, control NAME's
+                             text becomes TEXT and its change handler runs, as
+                             when the user types TEXT (SgainRm stores the
+                             value divided by 100).  The handler runs even when
+                             TEXT equals the current text.  May be repeated;
+                             changes at one tick apply in the order given.
+      --set=VAR=NUMBER     set model variable VAR to NUMBER after the start
+                             values and before the first tick.  NUMBER is a
+                             decimal or exponent number (1e-3); infinities,
+                             NaN and numbers outside the range of a double are
+                             refused.  May be repeated.
+      --every=K            print the state after every K-th tick, and after
+                             the last; by default only after the last tick
+      --vars=LIST          print only these variables (comma-separated, each
+                             at most once), in this order
+      --output=FILE        write the CSV to FILE instead of standard output;
+                             FILE is replaced only when the run succeeds
+      --png=FILE           after the last tick, draw the dashboard once over
+                             the backdrop, as the window's client area shows
+                             it, and save it as a PNG image in FILE
+      --size=WxH           client area size for --png, in pixels (default
+                             1024x768); H is also the client height recorded
+                             at start
+      --help               display this help and exit
+      --version            output version information and exit
+
+Output: a header line, then one line per printed tick:
+  tick,days,VAR...
+where tick counts from 1 and days is the simulated time.  By default VAR is
+every model variable in this order (days among them, so it appears again):
+)" + VariableList() +
+           R"(Every number is written in the shortest form that reads back as the same
+double.
+
+A progress line is shown on standard error during long runs when it is a
+terminal (and the CSV is not going to the same terminal).
+
+Exit status: 0 on success, 2 on any error (bad option or value, unwritable
+output); on an error nothing is printed on standard output and an existing
+output file is left as it was.
+)";
+}
+
+std::string VersionText() {
+    return "mirl-sim (Mirl) " MIRL_VERSION "\n";
+}
+
+} // namespace mirl

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "cli/run_settings.hpp"
+
+namespace mirl {
+
+/// What a command line asks the runner to do.
+enum class CommandAction { Run, ShowHelp, ShowVersion, Fail };
+
+struct CommandLine {
+    CommandAction action = CommandAction::Run;
+    RunSettings settings;
+    /// For Fail: one line naming what is wrong, without the program name.
+    std::string error;
+    /// For Fail: the command line itself is malformed, so a hint to --help follows the error.
+    bool suggestHelp = false;
+};
+
+/// Parses and checks the arguments that follow the program name. Long options only, GNU style:
+/// "--opt=value" or "--opt value", any unambiguous prefix of an option's name, "--" ends the
+/// options. --help and --version act as soon as they are reached.
+CommandLine ParseCommandLine(std::span<const std::string_view> arguments);
+
+/// The text of --help.
+std::string HelpText();
+
+/// The text of --version.
+std::string VersionText();
+
+} // namespace mirl

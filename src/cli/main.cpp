@@ -1,0 +1,30 @@
+#include <string_view>
+#include <vector>
+
+#include "cli/command_line.hpp"
+#include "cli/error_report.hpp"
+#include "cli/simulation_runner.hpp"
+#include "cli/write_all.hpp"
+
+int main(int argc, char* argv[]) {
+    const std::vector<std::string_view> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
+    mirl::CommandLine commandLine = mirl::ParseCommandLine(arguments);
+    constexpr int kStandardOutput = 1;
+    switch (commandLine.action) {
+    case mirl::CommandAction::ShowHelp:
+        return mirl::WriteAll(kStandardOutput, mirl::HelpText()) == 0 ? 0 : mirl::kExitFailure;
+    case mirl::CommandAction::ShowVersion:
+        return mirl::WriteAll(kStandardOutput, mirl::VersionText()) == 0 ? 0 : mirl::kExitFailure;
+    case mirl::CommandAction::Fail:
+        if (commandLine.suggestHelp) {
+            mirl::ReportUsageError(commandLine.error);
+        } else {
+            mirl::ReportError(commandLine.error);
+        }
+        return mirl::kExitFailure;
+    case mirl::CommandAction::Run:
+        break;
+    }
+    mirl::SimulationRunner runner(std::move(commandLine.settings));
+    return runner.Run();
+}

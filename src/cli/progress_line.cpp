@@ -1,0 +1,50 @@
+#include "cli/progress_line.hpp"
+
+#include <algorithm>
+#include <string>
+
+#include "cli/write_all.hpp"
+
+namespace mirl {
+
+namespace {
+
+constexpr auto kQuietStart = std::chrono::milliseconds(500);
+constexpr auto kInterval = std::chrono::milliseconds(200);
+constexpr int kStandardError = 2;
+
+} // namespace
+
+ProgressLine::ProgressLine(std::int64_t totalTicks, bool enabled)
+    : total_(totalTicks), enabled_(enabled), start_(std::chrono::steady_clock::now()) {}
+
+void ProgressLine::Update(std::int64_t ticksDone) {
+    if (!enabled_) return;
+    const auto now = std::chrono::steady_clock::now();
+    if (now - start_ < kQuietStart || (shown_ && now - lastShown_ < kInterval)) return;
+    const double seconds = std::chrono::duration<double>(now - start_).count();
+    const auto percent =
+        static_cast<int>(static_cast<double>(ticksDone) * 100.0 / static_cast<double>(total_));
+    const auto rate = static_cast<std::int64_t>(static_cast<double>(ticksDone) / seconds);
+    std::string line = "\rmirl-sim: tick " + std::to_string(ticksDone) + " of " +
+                       std::to_string(total_) + " (" + std::to_string(percent) + "%, " +
+                       std::to_string(rate) + " ticks/s)";
+    const std::size_t length = line.size() - 1;
+    if (length < shownLength_) line.append(shownLength_ - length, ' ');
+    shownLength_ = std::max(shownLength_, length);
+    WriteAll(kStandardError, line);
+    shown_ = true;
+    lastShown_ = now;
+}
+
+void ProgressLine::Clear() {
+    if (!shown_) return;
+    std::string blank(shownLength_ + 2, ' ');
+    blank.front() = '\r';
+    blank.back() = '\r';
+    WriteAll(kStandardError, blank);
+    shown_ = false;
+    shownLength_ = 0;
+}
+
+} // namespace mirl

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "model/control_id.hpp"
+#include "model/market.hpp"
+#include "model/market_variables.hpp"
+
+namespace mirl {
+
+/// One scheduled change of a control's text, as if the user had typed it in.
+struct ScheduledChange {
+    std::int64_t tick = 1; ///< the change comes just before this tick runs (1-based)
+    ControlId control = ControlId::Sw;
+    std::string text;
+};
+
+/// A model variable set to a number after InitModel, before the first tick.
+struct VariableSetting {
+    double Market::*member = nullptr;
+    double value = 0;
+};
+
+/// Everything one run of the headless runner needs; the defaults are a plain run of 1000 ticks
+/// that prints every variable after the last one.
+struct RunSettings {
+    std::int64_t ticks = 1000;
+    /// The text each control holds when the program starts, indexed by ControlId.
+    std::array<std::string, kControlCount> controlTexts = DefaultControlTexts();
+    /// Ordered by tick; changes at one tick keep the order they were given in.
+    std::vector<ScheduledChange> changes;
+    std::vector<VariableSetting> variableSettings;
+    /// Print a row after every `every`-th tick; 0 prints only after the last tick.
+    std::int64_t every = 0;
+    /// The variables printed after the tick and days columns.
+    std::vector<MarketVariable> columns{kMarketVariables.begin(), kMarketVariables.end()};
+    /// The CSV file; empty writes to standard output.
+    std::string outputPath;
+    /// The PNG file of the dashboard after the last tick; empty draws none.
+    std::string picturePath;
+    int clientWidth = 1024; ///< pixels
+    int clientHeight = 768; ///< pixels; also the client height InitModel records
+
+    static std::array<std::string, kControlCount> DefaultControlTexts();
+};
+
+} // namespace mirl

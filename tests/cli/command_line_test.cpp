@@ -1,0 +1,254 @@
+#include "cli/command_line.hpp"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "model/parameter_table.hpp"
+
+namespace mirl {
+namespace {
+
+CommandLine Parse(const std::vector<std::string>& arguments) {
+    const std::vector<std::string_view> views(arguments.begin(), arguments.end());
+    return ParseCommandLine(views);
+}
+
+struct BadCommandLine {
+    std::vector<std::string> arguments;
+    std::string message; ///< the whole error line, without the program name
+    bool suggestsHelp;
+};
+
+// clang-format off
+const BadCommandLine kBadCommandLines[] = {
+    // Malformed command lines: a hint to --help follows.
+    {{"--bogus"}, "unrecognized option '--bogus'", true},
+    {{"--bogus=3"}, "unrecognized option '--bogus=3'", true},
+    {{"-t"}, "unrecognized option '-t'", true},
+    {{"extra"}, "unexpected argument 'extra'", true},
+    {{"-"}, "unexpected argument '-'", true},
+    {{"--", "--ticks=5"}, "unexpected argument '--ticks=5'", true},
+    {{"--c=x"}, "option '--c=x' is ambiguous; possibilities: '--control' '--change'", true},
+    {{"--ticks"}, "option '--ticks' requires an argument", true},
+    {{"--every", "2", "--vars"}, "option '--vars' requires an argument", true},
+    {{"--help=yes"}, "option '--help' doesn't allow an argument", true},
+    {{"--vers=1"}, "option '--version' doesn't allow an argument", true},
+    // Bad values.
+    {{"--ticks", "0"}, "invalid tick count '0' in --ticks 0: expected a whole number from 1 to 9223372036854775807", false},
+    {{"--ticks=-5"}, "invalid tick count '-5' in --ticks -5: expected a whole number from 1 to 9223372036854775807", false},
+    {{"--ticks=5x"}, "invalid tick count '5x' in --ticks 5x: expected a whole number from 1 to 9223372036854775807", false},
+    {{"--ticks="}, "invalid tick count '' in --ticks : expected a whole number from 1 to 9223372036854775807", false},
+    {{"--ticks=99999999999999999999"}, "invalid tick count '99999999999999999999' in --ticks 99999999999999999999: expected a whole number from 1 to 9223372036854775807", false},
+    {{"--every", "0"}, "invalid interval '0' in --every 0: expected a whole number from 1 to 9223372036854775807", false},
+    {{"--control", "SrefXX=5"}, "unknown control 'SrefXX' in --control SrefXX=5", false},
+    {{"--control", "srefvm=5"}, "unknown control 'srefvm' in --control srefvm=5", false},
+    {{"--control", "SrefVm"}, "expected NAME=TEXT in --control SrefVm", false},
+    {{"--control", "SrefRk=" + std::string(2001, '0')}, "text of 2001 characters for SrefRk, which holds at most 2000 in --control SrefRk=" + std::string(53, '0') + "...", false},
+    {{"--change", "5:SrefVm"}, "expected TICK:NAME=TEXT in --change 5:SrefVm", false},
+    {{"--change", "SrefVm=5"}, "expected TICK:NAME=TEXT in --change SrefVm=5", false},
+    {{"--change", "x:SrefVm=5"}, "invalid tick 'x' in --change x:SrefVm=5", false},
+    {{"--change", ":SrefVm=5"}, "invalid tick '' in --change :SrefVm=5", false},
+    {{"--change", "3:Foo=5"}, "unknown control 'Foo' in --change 3:Foo=5", false},
+    {{"--change", "0:SrefVm=5"}, "tick 0 outside 1..1000 in --change 0:SrefVm=5", false},
+    {{"--change", "-1:SrefVm=5"}, "tick -1 outside 1..1000 in --change -1:SrefVm=5", false},
+    {{"--change", "1001:SrefVm=5"}, "tick 1001 outside 1..1000 in --change 1001:SrefVm=5", false},
+    {{"--change", "11:SrefVm=5", "--ticks", "10"}, "tick 11 outside 1..10 in --change 11:SrefVm=5", false},
+    {{"--change", "3:SrefRk=" + std::string(2001, '1')}, "text of 2001 characters for SrefRk, which holds at most 2000 in --change 3:SrefRk=" + std::string(51, '1') + "...", false},
+    {{"--set", "Foo=1"}, "unknown variable 'Foo' in --set Foo=1", false},
+    {{"--set", "redrawCountdown=1"}, "unknown variable 'redrawCountdown' in --set redrawCountdown=1", false},
+    {{"--set", "Rm"}, "expected VAR=NUMBER in --set Rm", false},
+    {{"--set", "Rm="}, "invalid number '' in --set Rm=", false},
+    {{"--set", "Rm=1x"}, "invalid number '1x' in --set Rm=1x", false},
+    {{"--set", "Rm= 1"}, "invalid number ' 1' in --set Rm= 1", false},
+    {{"--set", "Rm=1,5"}, "invalid number '1,5' in --set Rm=1,5", false},
+    {{"--set", "Rm=0x10"}, "invalid number '0x10' in --set Rm=0x10", false},
+    {{"--set", "Rm=++1"}, "invalid number '++1' in --set Rm=++1", false},
+    {{"--set", "Rm=+"}, "invalid number '+' in --set Rm=+", false},
+    {{"--set", "Rm=nan"}, "number 'nan' is not finite in --set Rm=nan", false},
+    {{"--set", "Rm=-inf"}, "number '-inf' is not finite in --set Rm=-inf", false},
+    {{"--set", "Rm=1e999"}, "number '1e999' out of the range of a double in --set Rm=1e999", false},
+    {{"--vars", ""}, "empty variable name in --vars ", false},
+    {{"--vars", "Vm,,P"}, "empty variable name in --vars Vm,,P", false},
+    {{"--vars", "Vm,"}, "empty variable name in --vars Vm,", false},
+    {{"--vars", "Vm,Foo"}, "unknown variable 'Foo' in --vars Vm,Foo", false},
+    {{"--vars", "Vm,P,Vm"}, "variable 'Vm' listed twice in --vars Vm,P,Vm", false},
+    {{"--output="}, "empty file name in --output", false},
+    {{"--png", ""}, "empty file name in --png", false},
+    {{"--size", "100"}, "invalid size '100' in --size 100: expected WIDTHxHEIGHT, each from 1 to 16384", false},
+    {{"--size", "0x100"}, "invalid size '0x100' in --size 0x100: expected WIDTHxHEIGHT, each from 1 to 16384", false},
+    {{"--size", "100x16385"}, "invalid size '100x16385' in --size 100x16385: expected WIDTHxHEIGHT, each from 1 to 16384", false},
+    {{"--size", "10x10x10"}, "invalid size '10x10x10' in --size 10x10x10: expected WIDTHxHEIGHT, each from 1 to 16384", false},
+    {{"--output", "a.csv", "--png", "./a.csv"}, "--output and --png name the same file 'a.csv'", false},
+};
+// clang-format on
+
+TEST(CommandLineTest, BadCommandLinesFailWithOneLineNamingTheFault) {
+    for (const BadCommandLine& bad : kBadCommandLines) {
+        SCOPED_TRACE(bad.message);
+        const CommandLine result = Parse(bad.arguments);
+        EXPECT_EQ(result.action, CommandAction::Fail);
+        EXPECT_EQ(result.error, bad.message);
+        EXPECT_EQ(result.error.find('\n'), std::string::npos);
+        EXPECT_EQ(result.suggestHelp, bad.suggestsHelp);
+    }
+}
+
+TEST(CommandLineTest, NoOptionsGiveTheDefaults) {
+    const CommandLine result = Parse({});
+    ASSERT_EQ(result.action, CommandAction::Run);
+    const RunSettings& settings = result.settings;
+    EXPECT_EQ(settings.ticks, 1000);
+    EXPECT_EQ(settings.every, 0);
+    EXPECT_TRUE(settings.changes.empty());
+    EXPECT_TRUE(settings.variableSettings.empty());
+    ASSERT_EQ(settings.columns.size(), kMarketVariables.size());
+    for (std::size_t i = 0; i < kMarketVariables.size(); ++i) {
+        EXPECT_EQ(settings.columns[i].name, kMarketVariables[i].name);
+    }
+    for (const ControlSpec& spec : kControls) {
+        EXPECT_EQ(settings.controlTexts[Index(spec.id)], std::to_string(spec.defaultValue))
+            << spec.name;
+    }
+    EXPECT_TRUE(settings.outputPath.empty());
+    EXPECT_TRUE(settings.picturePath.empty());
+    EXPECT_EQ(settings.clientWidth, 1024);
+    EXPECT_EQ(settings.clientHeight, 768);
+}
+
+TEST(CommandLineTest, ValuesAttachedOrSeparateAndNamesAbbreviated) {
+    const std::vector<std::vector<std::string>> spellings{
+        {"--ticks=25", "--every=5"},
+        {"--ticks", "25", "--every", "5"},
+        {"--tick", "25", "--ev=5"},
+        {"--ticks", "7", "--every", "5", "--ticks", "25"}, // the last one counts
+        {"--ticks", "25", "--every", "5", "--"},
+    };
+    for (const auto& arguments : spellings) {
+        const CommandLine result = Parse(arguments);
+        ASSERT_EQ(result.action, CommandAction::Run) << result.error;
+        EXPECT_EQ(result.settings.ticks, 25);
+        EXPECT_EQ(result.settings.every, 5);
+    }
+}
+
+TEST(CommandLineTest, ControlTextsAreKeptAsGiven) {
+    const CommandLine result = Parse({"--control", "SgainRm=50x", "--control=SrefVm=", "--control",
+                                      "SUk=-5", "--control", "SrefRk=" + std::string(2000, '0')});
+    ASSERT_EQ(result.action, CommandAction::Run) << result.error;
+    const auto& texts = result.settings.controlTexts;
+    EXPECT_EQ(texts[Index(ControlId::SgainRm)], "50x");
+    EXPECT_EQ(texts[Index(ControlId::SrefVm)], "");
+    EXPECT_EQ(texts[Index(ControlId::SUk)], "-5");
+    EXPECT_EQ(texts[Index(ControlId::SrefRk)], std::string(2000, '0'));
+    EXPECT_EQ(texts[Index(ControlId::SgainVm)], "30");
+}
+
+TEST(CommandLineTest, ChangesAreOrderedByTickKeepingTheGivenOrderWithinATick) {
+    const CommandLine result =
+        Parse({"--change", "5:SrefVm=1", "--change", "2:SUk=3", "--change", "5:SrefVm=2",
+               "--change", "2:SgainRm=a=b:c", "--change", "1:SrefVm="});
+    ASSERT_EQ(result.action, CommandAction::Run) << result.error;
+    const auto& changes = result.settings.changes;
+    ASSERT_EQ(changes.size(), 5U);
+    const struct {
+        std::int64_t tick;
+        ControlId control;
+        std::string text;
+    } expected[] = {
+        {1, ControlId::SrefVm, ""},  {2, ControlId::SUk, "3"},    {2, ControlId::SgainRm, "a=b:c"},
+        {5, ControlId::SrefVm, "1"}, {5, ControlId::SrefVm, "2"},
+    };
+    for (std::size_t i = 0; i < changes.size(); ++i) {
+        EXPECT_EQ(changes[i].tick, expected[i].tick) << i;
+        EXPECT_EQ(changes[i].control, expected[i].control) << i;
+        EXPECT_EQ(changes[i].text, expected[i].text) << i;
+    }
+}
+
+TEST(CommandLineTest, SetReadsFullNumbers) {
+    const struct {
+        std::string argument;
+        double Market::*member;
+        double value;
+    } cases[] = {
+        {"Rm=0.01", &Market::Rm, 0.01},   {"Rk=+1.5e2", &Market::Rk, 150},
+        {"days=-0", &Market::days, -0.0}, {"dt=1E-3", &Market::dt, 0.001},
+        {"Vm=.5", &Market::Vm, 0.5},      {"Vm=4.9e-324", &Market::Vm, 4.9e-324},
+    };
+    for (const auto& c : cases) {
+        const CommandLine result = Parse({"--set", c.argument});
+        ASSERT_EQ(result.action, CommandAction::Run) << c.argument << ": " << result.error;
+        ASSERT_EQ(result.settings.variableSettings.size(), 1U);
+        EXPECT_EQ(result.settings.variableSettings[0].member, c.member) << c.argument;
+        EXPECT_EQ(std::bit_cast<std::uint64_t>(result.settings.variableSettings[0].value),
+                  std::bit_cast<std::uint64_t>(c.value))
+            << c.argument;
+    }
+}
+
+TEST(CommandLineTest, VarsPicksColumnsInTheGivenOrder) {
+    const CommandLine result = Parse({"--vars", "P,days,Vm"});
+    ASSERT_EQ(result.action, CommandAction::Run) << result.error;
+    const auto& columns = result.settings.columns;
+    ASSERT_EQ(columns.size(), 3U);
+    EXPECT_EQ(columns[0].member, &Market::P);
+    EXPECT_EQ(columns[1].member, &Market::days);
+    EXPECT_EQ(columns[2].member, &Market::Vm);
+}
+
+TEST(CommandLineTest, FilesAndSize) {
+    const CommandLine result =
+        Parse({"--output", "out.csv", "--png=dir/out.png", "--size", "640x480"});
+    ASSERT_EQ(result.action, CommandAction::Run) << result.error;
+    EXPECT_EQ(result.settings.outputPath, "out.csv");
+    EXPECT_EQ(result.settings.picturePath, "dir/out.png");
+    EXPECT_EQ(result.settings.clientWidth, 640);
+    EXPECT_EQ(result.settings.clientHeight, 480);
+}
+
+TEST(CommandLineTest, HelpAndVersionActWhenReached) {
+    const struct {
+        std::vector<std::string> arguments;
+        CommandAction action;
+    } cases[] = {
+        {{"--help"}, CommandAction::ShowHelp},
+        {{"--version"}, CommandAction::ShowVersion},
+        {{"--he"}, CommandAction::ShowHelp},
+        {{"--ticks", "5", "--help", "--bogus"}, CommandAction::ShowHelp},
+        {{"--version", "--help"}, CommandAction::ShowVersion},
+        {{"--bogus", "--help"}, CommandAction::Fail},
+        {{"--ticks=0", "--version"}, CommandAction::Fail},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(Parse(c.arguments).action, c.action) << c.arguments.front();
+    }
+}
+
+TEST(CommandLineTest, HelpNamesEveryOptionAndListsTheColumnOrder) {
+    const std::string help = HelpText();
+    for (const std::string_view option :
+         {"--ticks", "--control", "--change", "--set", "--every", "--vars", "--output", "--png",
+          "--size", "--help", "--version"}) {
+        EXPECT_NE(help.find(option), std::string::npos) << option;
+    }
+    // The variable list: from its first name up to the next blank-free sentence.
+    const std::size_t start = help.find("  Vm, Rm,");
+    ASSERT_NE(start, std::string::npos);
+    const std::size_t end = help.find("Every number", start);
+    std::string listed;
+    for (const char c : help.substr(start, end - start)) {
+        if (c != ' ' && c != '\n') listed += c;
+    }
+    std::string expected;
+    for (const MarketVariable& variable : kMarketVariables) {
+        if (!expected.empty()) expected += ',';
+        expected += variable.name;
+    }
+    EXPECT_EQ(listed, expected);
+}
+
+} // namespace
+} // namespace mirl

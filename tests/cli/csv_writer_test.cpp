@@ -1,0 +1,87 @@
+#include "cli/csv_writer.hpp"
+
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <cerrno>
+#include <charconv>
+#include <csignal>
+#include <cstdio>
+#include <limits>
+#include <unistd.h>
+
+#include "csv_table.hpp"
+
+namespace mirl {
+namespace {
+
+std::string Shortest(double value) {
+    char buffer[32];
+    return std::string(buffer, AppendShortest(buffer, value));
+}
+
+TEST(CsvWriterTest, NumbersAreTheShortestTextThatReadsBackExactly) {
+    const struct {
+        double value;
+        std::string text;
+    } cases[] = {
+        {0.0, "0"},
+        {-0.0, "-0"},
+        {100, "100"},
+        {0.1, "0.1"},
+        {995.3, "995.3"},
+        {1.0 / 3, "0.3333333333333333"},
+        {1.7347234759768071e-17, "1.734723475976807e-17"},
+        {1e21, "1e+21"},
+        {std::numeric_limits<double>::max(), "1.7976931348623157e+308"},
+        {std::numeric_limits<double>::denorm_min(), "5e-324"},
+        {-std::numeric_limits<double>::min(), "-2.2250738585072014e-308"},
+    };
+    for (const auto& c : cases) {
+        const std::string text = Shortest(c.value);
+        EXPECT_EQ(text, c.text);
+        EXPECT_EQ(std::bit_cast<std::uint64_t>(test::ReadNumber(text)),
+                  std::bit_cast<std::uint64_t>(c.value))
+            << text;
+    }
+}
+
+TEST(CsvWriterTest, WritesHeaderAndRowsOfTheChosenColumns) {
+    std::FILE* file = std::tmpfile();
+    ASSERT_NE(file, nullptr);
+    Market market;
+    market.days = 0.002;
+    market.Vm = 399.251095;
+    market.P = 20;
+    {
+        CsvWriter writer({{"P", &Market::P}, {"days", &Market::days}, {"Vm", &Market::Vm}},
+                         fileno(file));
+        writer.WriteHeader();
+        writer.WriteRow(2, market);
+        market.P = -0.5;
+        writer.WriteRow(9000000000, market);
+        EXPECT_EQ(writer.Flush(), 0);
+    }
+    std::rewind(file);
+    char buffer[256] = {};
+    const std::size_t size = std::fread(buffer, 1, sizeof buffer, file);
+    std::fclose(file);
+    EXPECT_EQ(std::string(buffer, size), "tick,days,P,days,Vm\n"
+                                         "2,0.002,20,0.002,399.251095\n"
+                                         "9000000000,0.002,-0.5,0.002,399.251095\n");
+}
+
+TEST(CsvWriterTest, AWriteFailureIsReportedByFlush) {
+    int ends[2];
+    ASSERT_EQ(pipe(ends), 0);
+    close(ends[0]); // nobody reads: writing fails with EPIPE (SIGPIPE is ignored below)
+    const auto previous = std::signal(SIGPIPE, SIG_IGN);
+    CsvWriter writer({{"Vm", &Market::Vm}}, ends[1]);
+    writer.WriteHeader();
+    EXPECT_EQ(writer.Flush(), EPIPE);
+    std::signal(SIGPIPE, previous);
+    close(ends[1]);
+}
+
+} // namespace
+} // namespace mirl

@@ -1,0 +1,365 @@
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <charconv>
+#include <cmath>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "csv_table.hpp"
+#include "model/market.hpp"
+#include "model/market_variables.hpp"
+#include "model/parameter_table.hpp"
+#include "process_runner.hpp"
+#include "temporary_directory.hpp"
+
+namespace mirl {
+namespace {
+
+using test::CsvTable;
+using test::ParseCsv;
+using test::ProcessResult;
+using test::ReadFile;
+using test::TemporaryDirectory;
+using test::WriteFile;
+
+ProcessResult Sim(const std::vector<std::string>& arguments,
+                  const test::EnvironmentChanges& environment = {}) {
+    return test::RunProcess(MIRL_SIM_PATH, arguments, environment);
+}
+
+/// Runs mirl-sim expecting success, and returns its CSV.
+CsvTable SimTable(const std::vector<std::string>& arguments) {
+    const ProcessResult result = Sim(arguments);
+    EXPECT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_EQ(result.err, "");
+    return ParseCsv(result.out);
+}
+
+std::vector<std::string> Lines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    while (start < text.size()) {
+        const std::size_t end = text.find('\n', start);
+        lines.push_back(text.substr(start, end - start));
+        if (end == std::string::npos) break;
+        start = end + 1;
+    }
+    return lines;
+}
+
+bool Near(double actual, double expected) {
+    return std::fabs(actual - expected) <= 1e-10 * std::max(1.0, std::fabs(expected));
+}
+
+TEST(MirlSimTest, FirstTwoTicksFromTheStartState) {
+    const CsvTable table = SimTable({"--ticks", "2", "--every", "1"});
+    ASSERT_EQ(table.rows.size(), 2U);
+    EXPECT_EQ(table.rows[0][0], "1");
+    EXPECT_EQ(table.rows[1][0], "2");
+    const struct {
+        std::string name;
+        double tick1;
+        double tick2;
+    } expected[] = {
+        {"days", 0.001, 0.002},
+        {"errVk", 100, 99.55},
+        {"wantK", 5000, 4977.5},
+        {"spendK", 5000, 4977.5},
+        {"buyK", 500, 248.875},
+        {"Rk", 995.3, 990.3225},
+        {"Vk", 100.45, 100.648875},
+        {"errRw", 0, 0},
+        {"workW", 0, 0},
+        {"errVw", 0, 0.03},
+        {"wantW", 0, 0.6},
+        {"spendW", 0, 0.6},
+        {"buyW", 0, 0.03},
+        {"Rw", 1000, 999.9994},
+        {"Vw", 99.97, 99.94003},
+        {"errFm", 0, 0},
+        {"invFm", 0, 0},
+        {"Fm", 1000, 1000},
+        {"errVm", 100, 100.5},
+        {"ctrlVm", 30, 30.15},
+        {"P", 20, 20},
+        {"errRm", 0, -5},
+        {"ctrlRm", 0, -2.5},
+        {"YkRatio", 1.1, 3.6},
+        {"YkSet", 0, 0},
+        {"Qm", 0, 0},
+        {"Ym", 5000, 4978.1},
+        {"Yk", 0, 0},
+        {"Cm", 0, 0},
+        {"Rm", 1005, 1009.9781},
+        {"Vm", 399.5, 399.251095},
+        {"gainRm", 50, 50},
+    };
+    for (const auto& e : expected) {
+        EXPECT_PRED2(Near, table.Number(0, e.name), e.tick1) << e.name << " at tick 1";
+        EXPECT_PRED2(Near, table.Number(1, e.name), e.tick2) << e.name << " at tick 2";
+    }
+}
+
+TEST(MirlSimTest, HeaderIsTickDaysThenEveryVariableInItsOrder) {
+    const CsvTable table = SimTable({"--ticks", "1"});
+    ASSERT_EQ(table.header.size(), kMarketVariables.size() + 2);
+    EXPECT_EQ(table.header[0], "tick");
+    EXPECT_EQ(table.header[1], "days");
+    for (std::size_t i = 0; i < kMarketVariables.size(); ++i) {
+        EXPECT_EQ(table.header[i + 2], kMarketVariables[i].name);
+    }
+    ASSERT_EQ(table.rows.size(), 1U);
+    EXPECT_EQ(table.rows[0].size(), table.header.size());
+}
+
+TEST(MirlSimTest, VarsPicksTheColumns) {
+    const CsvTable table = SimTable({"--ticks", "1", "--vars", "P,days,Vm"});
+    EXPECT_EQ(table.header, (std::vector<std::string>{"tick", "days", "P", "days", "Vm"}));
+    ASSERT_EQ(table.rows.size(), 1U);
+    EXPECT_EQ(table.rows[0], (std::vector<std::string>{"1", "0.001", "20", "0.001", "399.5"}));
+}
+
+TEST(MirlSimTest, RowsFollowEveryKthTickAndTheLast) {
+    const struct {
+        std::string ticks;
+        std::string every; ///< empty: no --every
+        std::vector<std::string> printed;
+    } cases[] = {
+        {"10", "3", {"3", "6", "9", "10"}},
+        {"10", "5", {"5", "10"}},
+        {"10", "1", {"1", "2", "3", "4", "5", "6", "7", "8", "9", "10"}},
+        {"10", "25", {"10"}},
+        {"10", "", {"10"}},
+        {"1", "", {"1"}},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> arguments{"--ticks", c.ticks, "--vars", "Vm"};
+        if (!c.every.empty()) arguments.insert(arguments.end(), {"--every", c.every});
+        const CsvTable table = SimTable(arguments);
+        std::vector<std::string> printed;
+        for (const auto& row : table.rows)
+            printed.push_back(row.at(0));
+        EXPECT_EQ(printed, c.printed) << "--ticks " << c.ticks << " --every " << c.every;
+    }
+}
+
+// The runner's output read back must be the model's state to the last bit, row by row, with
+// every number in the shortest text that does so.
+TEST(MirlSimTest, EveryPrintedNumberIsTheModelsDoubleInShortestForm) {
+    const CsvTable table = SimTable({"--ticks", "300", "--every", "7", "--set", "Rw=900",
+                                     "--change", "100:SrefVm=650", "--change", "200:SgainRm=20"});
+    Market market;
+    market.InitModel(DefaultControlValue, 768);
+    market.Rw = 900;
+    std::size_t row = 0;
+    for (std::int64_t tick = 1; tick <= 300; ++tick) {
+        if (tick == 100) ApplyControlValue(market, ControlId::SrefVm, 650);
+        if (tick == 200) ApplyControlValue(market, ControlId::SgainRm, 20);
+        market.Tick();
+        if (tick % 7 != 0 && tick != 300) continue;
+        ASSERT_LT(row, table.rows.size());
+        const auto& fields = table.rows[row];
+        EXPECT_EQ(fields[0], std::to_string(tick));
+        for (std::size_t i = 1; i < fields.size(); ++i) {
+            const double expected = i == 1 ? market.days : market.*kMarketVariables[i - 2].member;
+            char shortest[32];
+            char* end = std::to_chars(shortest, shortest + sizeof shortest, expected).ptr;
+            EXPECT_EQ(fields[i], std::string(shortest, end)) << table.header[i] << " at " << tick;
+            EXPECT_EQ(std::bit_cast<std::uint64_t>(test::ReadNumber(fields[i])),
+                      std::bit_cast<std::uint64_t>(expected))
+                << table.header[i] << " at " << tick;
+        }
+        ++row;
+    }
+    EXPECT_EQ(row, table.rows.size());
+}
+
+TEST(MirlSimTest, SetOverridesAStartValue) {
+    // From the start state with Rk 1 the capital consumer spends its whole reserve: Rk ends at 0
+    // up to the rounding of spendK * dt.
+    const CsvTable table = SimTable({"--ticks", "1", "--set", "Rk=1", "--vars", "Rk,spendK"});
+    const double rk = table.Number(0, "Rk");
+    EXPECT_NE(rk, 0.0);
+    EXPECT_LT(std::fabs(rk), 1e-15);
+    EXPECT_PRED2(Near, table.Number(0, "spendK"), 1300);
+}
+
+TEST(MirlSimTest, ControlTextsAreReadAsTheWindowReadsThem) {
+    const struct {
+        std::vector<std::string> arguments;
+        std::string variable;
+        double atTick1;
+    } cases[] = {
+        // At start: the value rule, no range limit; Sw and SEp are not read; no division.
+        {{"--control", "SgainRm=50"}, "gainRm", 50},
+        {{"--control", "SgainRm=20"}, "gainRm", 20},
+        {{"--control", "SUk=abc"}, "Uk", 1},
+        {{"--control", "SUk=-5"}, "Uk", -5},
+        {{"--control", "SrefVm="}, "refVm", 100},
+        {{"--control", "SgainVm=250"}, "gainVm", 250},
+        {{"--control", "SgainVw=2.5"}, "gainVw", 1},
+        {{"--control", "SrefRk=+7"}, "refRk", 7},
+        {{"--control", "SrefVk=99999999999"}, "refVk", 1},
+        {{"--control", "Sw=300"}, "w", 200},
+        {{"--control", "SEp=abc"}, "Ep", 200},
+        // A change runs the handler: SgainRm divides, Sw and SEp take effect.
+        {{"--change", "1:SgainRm=50"}, "gainRm", 0.5},
+        {{"--change", "2:SgainRm=50"}, "gainRm", 50},
+        {{"--change", "1:Sw=300"}, "w", 300},
+        {{"--change", "1:SEp=abc"}, "Ep", 10},
+        {{"--change", "1:SUk=-"}, "Uk", 1},
+        {{"--control", "SUk=7", "--change", "1:SUk=195"}, "Uk", 195},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> arguments{"--ticks", "2", "--every", "1", "--vars", c.variable};
+        arguments.insert(arguments.end(), c.arguments.begin(), c.arguments.end());
+        const CsvTable table = SimTable(arguments);
+        ASSERT_EQ(table.rows.size(), 2U);
+        EXPECT_EQ(table.Number(0, c.variable), c.atTick1) << c.arguments.back();
+    }
+}
+
+TEST(MirlSimTest, ReserveGainAtStartAndAfterAChangeSteerTheSecondTick) {
+    // YkRatio at tick 2 is 1.1 + 0.05 * gainRm.
+    const CsvTable atStart = SimTable({"--ticks", "2", "--control", "SgainRm=50"});
+    const CsvTable changed = SimTable({"--ticks", "2", "--change", "1:SgainRm=50"});
+    EXPECT_PRED2(Near, atStart.Number(0, "YkRatio"), 3.6);
+    EXPECT_PRED2(Near, changed.Number(0, "YkRatio"), 1.125);
+}
+
+TEST(MirlSimTest, ChangesAtOneTickApplyInCommandLineOrder) {
+    const struct {
+        std::vector<std::string> changes;
+        std::vector<double> refVm;
+    } cases[] = {
+        {{"2:SrefVm=700", "2:SrefVm=800"}, {500, 800, 800}},
+        {{"2:SrefVm=800", "2:SrefVm=700"}, {500, 700, 700}},
+        {{"3:SrefVm=900", "2:SrefVm=700"}, {500, 700, 900}},
+        {{"3:SrefVm=900", "2:SrefVm=700", "2:SrefVm=x", "3:SrefVm=1000"}, {500, 100, 1000}},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> arguments{"--ticks", "3", "--every", "1", "--vars", "refVm"};
+        for (const std::string& change : c.changes) {
+            arguments.insert(arguments.end(), {"--change", change});
+        }
+        const CsvTable table = SimTable(arguments);
+        ASSERT_EQ(table.rows.size(), 3U);
+        for (std::size_t row = 0; row < 3; ++row) {
+            EXPECT_EQ(table.Number(row, "refVm"), c.refVm[row]) << c.changes.front();
+        }
+    }
+}
+
+TEST(MirlSimTest, OutputFileHoldsWhatStandardOutputShows) {
+    TemporaryDirectory directory;
+    const std::string target = directory.File("run.csv");
+    WriteFile(target, "old\n");
+    const std::vector<std::string> arguments{"--ticks", "60", "--every", "20"};
+    const ProcessResult toStdout = Sim(arguments);
+    std::vector<std::string> toFileArguments = arguments;
+    toFileArguments.insert(toFileArguments.end(), {"--output", target});
+    const ProcessResult toFile = Sim(toFileArguments);
+    EXPECT_EQ(toFile.exitCode, 0);
+    EXPECT_EQ(toFile.out, "");
+    EXPECT_EQ(toFile.err, "");
+    EXPECT_EQ(ReadFile(target), toStdout.out);
+    EXPECT_EQ(directory.Entries(), std::vector<std::string>{"run.csv"});
+}
+
+/// Checks a failed run: status 2, nothing on standard output, and one line on standard error
+/// (plus the hint to --help) that contains `fragment`.
+void ExpectCleanFailure(const ProcessResult& result, const std::string& fragment) {
+    EXPECT_EQ(result.exitCode, 2);
+    EXPECT_EQ(result.out, "");
+    const std::vector<std::string> lines = Lines(result.err);
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines[0].rfind("mirl-sim: ", 0), 0U) << lines[0];
+    EXPECT_NE(lines[0].find(fragment), std::string::npos) << lines[0];
+    if (lines.size() > 1) {
+        EXPECT_EQ(lines.size(), 2U) << result.err;
+        EXPECT_EQ(lines[1], "Try 'mirl-sim --help' for more information.");
+    }
+}
+
+TEST(MirlSimTest, BadInputFailsBeforeTouchingTheOutput) {
+    const struct {
+        std::vector<std::string> arguments;
+        std::string fragment;
+    } cases[] = {
+        {{"--control", "SrefXX=5"}, "unknown control 'SrefXX' in --control SrefXX=5"},
+        {{"--change", "3:Nope=5"}, "unknown control 'Nope'"},
+        {{"--set", "Foo=1"}, "unknown variable 'Foo' in --set Foo=1"},
+        {{"--vars", "Vm,Foo"}, "unknown variable 'Foo'"},
+        {{"--set", "Rm=1.5.2"}, "invalid number '1.5.2'"},
+        {{"--set", "Rm=nan"}, "not finite"},
+        {{"--ticks", "ten"}, "invalid tick count 'ten'"},
+        {{"--every", "-1"}, "invalid interval '-1'"},
+        {{"--size", "10by10"}, "invalid size '10by10'"},
+        {{"--ticks", "5", "--change", "6:SrefVm=5"}, "tick 6 outside 1..5"},
+        {{"--change", "0:SrefVm=5"}, "tick 0 outside 1..1000"},
+        {{"--frobnicate"}, "unrecognized option '--frobnicate'"},
+        {{"--ticks"}, "option '--ticks' requires an argument"},
+        {{"stray"}, "unexpected argument 'stray'"},
+    };
+    TemporaryDirectory directory;
+    const std::string target = directory.File("keep.csv");
+    const std::string precious = "tick,days\n1,0.001\n";
+    WriteFile(target, precious);
+    for (const auto& c : cases) {
+        std::vector<std::string> arguments{"--output", target};
+        arguments.insert(arguments.end(), c.arguments.begin(), c.arguments.end());
+        SCOPED_TRACE(c.fragment);
+        ExpectCleanFailure(Sim(arguments), c.fragment);
+        EXPECT_EQ(ReadFile(target), precious);
+        EXPECT_EQ(directory.Entries(), std::vector<std::string>{"keep.csv"});
+    }
+}
+
+TEST(MirlSimTest, UnwritableOutputFailsBeforeTheRun) {
+    TemporaryDirectory directory;
+    WriteFile(directory.File("plain"), "plain\n");
+    std::filesystem::create_directory(directory.path() / "folder");
+    const struct {
+        std::string target;
+        std::string fragment;
+    } cases[] = {
+        {directory.File("missing/out.csv"), "No such file or directory"},
+        {directory.File("plain/out.csv"), "Not a directory"},
+        {directory.File("folder"), "Is a directory"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.target);
+        ExpectCleanFailure(Sim({"--output", c.target}),
+                           "cannot write '" + c.target + "': " + c.fragment);
+    }
+    EXPECT_EQ(ReadFile(directory.File("plain")), "plain\n");
+    EXPECT_EQ(directory.Entries(), (std::vector<std::string>{"folder", "plain"}));
+}
+
+TEST(MirlSimTest, ReadOnlyDirectoryKeepsItsFile) {
+    if (geteuid() == 0) GTEST_SKIP() << "root may write into a read-only directory";
+    TemporaryDirectory directory;
+    const std::string target = directory.File("keep.csv");
+    WriteFile(target, "precious\n");
+    ASSERT_EQ(chmod(directory.path().c_str(), 0555), 0);
+    ExpectCleanFailure(Sim({"--output", target}), "cannot write '" + target + "'");
+    chmod(directory.path().c_str(), 0755);
+    EXPECT_EQ(ReadFile(target), "precious\n");
+    EXPECT_EQ(directory.Entries(), std::vector<std::string>{"keep.csv"});
+}
+
+TEST(MirlSimTest, HelpAndVersionGoToStandardOutput) {
+    const ProcessResult help = Sim({"--help"});
+    EXPECT_EQ(help.exitCode, 0);
+    EXPECT_EQ(help.out.rfind("Usage: mirl-sim [OPTION]...\n", 0), 0U);
+    EXPECT_EQ(help.err, "");
+    const ProcessResult version = Sim({"--version"});
+    EXPECT_EQ(version.exitCode, 0);
+    EXPECT_EQ(version.out.rfind("mirl-sim (Mirl) ", 0), 0U);
+    EXPECT_EQ(Lines(version.out).size(), 1U);
+    EXPECT_EQ(version.err, "");
+}
+
+} // namespace
+} // namespace mirl
