@@ -1,0 +1,23 @@
+#include "app/idle_pacing.hpp"
+
+#include "platform/performance_counter.hpp"
+
+namespace mirl {
+
+bool PacingIntervalPassed(std::int64_t frequency, std::int64_t elapsed) {
+    return !(static_cast<double>(frequency) / kTicksPerSecond > static_cast<double>(elapsed));
+}
+
+void PaceTicks(PacingState& state, PerformanceCounter& counter, const std::function<void()>& pump) {
+    std::int64_t elapsed = 0;
+    do {
+        state.counterNow = counter.Now();
+        pump();
+        // A signed 64-bit difference that wraps rather than overflows.
+        elapsed = static_cast<std::int64_t>(static_cast<std::uint64_t>(state.counterNow) -
+                                            static_cast<std::uint64_t>(state.pacingPoint));
+    } while (!PacingIntervalPassed(state.counterFrequency, elapsed));
+    state.pacingPoint = state.counterNow;
+}
+
+} // namespace mirl

@@ -1,0 +1,5 @@
+#include "app/window_program.hpp"
+
+int main(int argc, char** argv) {
+    return mirl::RunMirl005(argc, argv);
+}

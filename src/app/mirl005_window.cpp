@@ -1,0 +1,244 @@
+#include "app/mirl005_window.hpp"
+
+#include <QCloseEvent>
+#include <QFont>
+#include <QFontMetrics>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
+#include <QScreen>
+#include <QWindow>
+#include <QWindowStateChangeEvent>
+
+#include <algorithm>
+#include <chrono>
+
+#include "app/paint_backdrop.hpp"
+#include "model/parameter_table.hpp"
+#include "platform/application.hpp"
+#include "platform/client_area.hpp"
+#include "platform/message_loop.hpp"
+#include "platform/performance_counter.hpp"
+#include "platform/picture_box.hpp"
+#include "platform/spin_edit.hpp"
+
+namespace mirl {
+
+namespace {
+
+constexpr std::chrono::milliseconds kExposeLimit{2000};
+
+QString ToQString(std::string_view text) {
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+/// A font height as the layout gives it: a negative height is a character height in pixels.
+QFont WindowFont(int height) {
+    QFont font(ToQString(kWindowFontName));
+    font.setPixelSize(std::abs(height));
+    return font;
+}
+
+SpinEditSettings SettingsOf(const ControlSpec& spec) {
+    return SpinEditSettings{spec.minValue, spec.maxValue, spec.increment, spec.maxLength,
+                            spec.defaultValue};
+}
+
+QRect ToQRect(const PixelRect& rect) {
+    return QRect(rect.left, rect.top, rect.width, rect.height);
+}
+
+/// A label's width: the layout's, which is its caption's width in Arial at 96 pixels per inch, or
+/// the caption's width in the font at hand where that is wider, so that no caption is cut off.
+int CaptionWidth(int layoutWidth, const QFont& font, const QString& caption) {
+    return std::max(layoutWidth, QFontMetrics(font).horizontalAdvance(caption));
+}
+
+} // namespace
+
+TMirl005::TMirl005(Application& application, MessageLoop& loop, PerformanceCounter& counter,
+                   QWidget* parent)
+    : QWidget(parent), application_(application), loop_(loop), counter_(counter) {
+    setObjectName(QStringLiteral("Mirl005"));
+    setWindowTitle(QStringLiteral("Mirl005"));
+    QPalette colours = palette();
+    colours.setColor(QPalette::Window, colours.color(QPalette::Button));
+    setPalette(colours);
+    setFont(WindowFont(kWindowFontHeight));
+
+    BuildControls();
+    ConnectChangeHandlers();
+
+    // The window is created at its maximised size. The window manager maximises a window only
+    // when it maps it, so the screen's available area is the best estimate of that size until the
+    // window is shown; the first idle call records the client height again from the real one.
+    setGeometry(screen()->availableGeometry());
+    client_->setGeometry(rect());
+
+    MirlCreate();
+}
+
+TMirl005::~TMirl005() = default;
+
+void TMirl005::BuildControls() {
+    client_ = new ClientArea(this);
+    auto* content = new QWidget;
+    content->setObjectName(QStringLiteral("content"));
+    content->resize(kContentWidth, kContentHeight);
+
+    const QFont windowFont = WindowFont(kWindowFontHeight);
+    for (const ParameterRow& row : kParameterRows) {
+        const ControlSpec& spec = Spec(row.control);
+        const QString text = ToQString(spec.caption);
+        auto* caption = new QLabel(text, content);
+        caption->setObjectName(ToQString(spec.label));
+        caption->setTextFormat(Qt::PlainText);
+        const Qt::Alignment horizontal =
+            row.alignment == LabelAlignment::Centred ? Qt::AlignHCenter : Qt::AlignLeft;
+        caption->setAlignment(horizontal | Qt::AlignVCenter);
+        caption->setGeometry(kLabelLeft, row.labelTop,
+                             CaptionWidth(row.labelWidth, windowFont, text), kLabelHeight);
+        captions_[Index(row.control)] = caption;
+
+        auto* edit = new SpinEdit(SettingsOf(spec), content);
+        edit->setObjectName(ToQString(spec.name));
+        edit->setGeometry(ToQRect(EditRect(row.control)));
+        edits_[Index(row.control)] = edit;
+    }
+
+    for (std::size_t i = 0; i < kSectionTitles.size(); ++i) {
+        const SectionTitle& title = kSectionTitles[i];
+        const QString text = ToQString(title.caption);
+        auto* label = new QLabel(text, content);
+        label->setObjectName(ToQString(title.name));
+        label->setTextFormat(Qt::PlainText);
+        QFont font = WindowFont(title.fontHeight);
+        if (title.variablePitch) font.setFixedPitch(false);
+        label->setFont(font);
+        QRect rect = ToQRect(title.rect);
+        rect.setWidth(CaptionWidth(rect.width(), font, text));
+        label->setGeometry(rect);
+        sectionTitles_[i] = label;
+    }
+
+    picture_ = new PictureBox(kPictureRect.width, kPictureRect.height, content);
+    picture_->setObjectName(QStringLiteral("Image1"));
+    picture_->move(kPictureRect.left, kPictureRect.top);
+
+    client_->SetContent(content);
+
+    // Tab order from the layout: down the plant group, then the wage group from SrefVw, SUw last.
+    std::array<const ParameterRow*, kControlCount> byTabOrder{};
+    for (const ParameterRow& row : kParameterRows) {
+        byTabOrder[static_cast<std::size_t>(row.tabOrder)] = &row;
+    }
+    for (std::size_t i = 1; i < byTabOrder.size(); ++i) {
+        QWidget::setTabOrder(Edit(byTabOrder[i - 1]->control).lineEdit(),
+                             Edit(byTabOrder[i]->control).lineEdit());
+    }
+    Edit(byTabOrder.front()->control).lineEdit()->setFocus();
+}
+
+void TMirl005::ConnectChangeHandlers() {
+    // SwChange, SEpChange, ..., SgainRkChange: each stores its own control's value in its model
+    // variable. The defaults are in place already, so building the window ran none of them.
+    for (const ControlSpec& spec : kControls) {
+        const SpinEdit* edit = &Edit(spec.id);
+        connect(edit, &SpinEdit::changed, this,
+                [this, edit, id = spec.id] { ApplyControlValue(market_, id, edit->value()); });
+    }
+}
+
+void TMirl005::MirlCreate() {
+    market_.startClientHeight = ClientSize().height();
+    loop_.SetIdleHandler([this](bool& done) { AppIdle(done); });
+    pacing_.counterFrequency = counter_.Frequency();
+    pacing_.pacingPoint = counter_.Now();
+    market_.InitModel([this](ControlId id) { return Edit(id).value(); }, ClientSize().height());
+    dashboard_ = std::make_unique<Dashboard>(
+        market_, client_->surface(), [this](ControlId id) { return EditGeometry(id); },
+        QLocale::system().decimalPoint().toStdString());
+    firstPaintPending_ = true;
+    client_->surface().SetBrushColour(kBackdropColour);
+    // Last: when the picture fails to load, everything else is in place; the report comes before
+    // the window is shown and the picture area stays white.
+    try {
+        picture_->LoadFromFile(ToQString(kPictureFileName));
+    } catch (...) {
+        application_.ReportCurrentException();
+    }
+}
+
+void TMirl005::ShowMaximised() {
+    // The restored bounds: move() places the frame's top-left corner; resize() sets the client
+    // size, which is the outer size less the frame (fitted once the frame is known, see
+    // FitRestoredSize).
+    move(kRestoredBounds.left, kRestoredBounds.top);
+    resize(kRestoredBounds.width, kRestoredBounds.height);
+    showMaximized();
+    loop_.WaitUntilExposed(*this, kExposeLimit);
+}
+
+void TMirl005::AppIdle(bool& done) {
+    done = false;
+    if (firstPaintPending_) {
+        // On X11 the maximised size is known only after the window manager has mapped the window,
+        // after MirlCreate; take the client height the window really has now.
+        const QSize client = ClientSize();
+        if (client.height() != market_.startClientHeight) {
+            market_.startClientHeight = client.height();
+        }
+        PaintBackdrop(client_->surface(), client.width(), client.height());
+        firstPaintPending_ = false;
+    }
+    market_.Tick(dashboard_->Hook());
+    client_->ShowDrawing();
+    if (afterTick_) afterTick_(market_);
+    PaceTicks(pacing_, counter_, [this] { loop_.ProcessMessages(); });
+}
+
+QSize TMirl005::ClientSize() const {
+    return client_->ClientSize();
+}
+
+ControlRect TMirl005::EditGeometry(ControlId id) const {
+    const SpinEdit& edit = Edit(id);
+    const QPoint origin = edit.mapTo(client_->viewport(), QPoint(0, 0));
+    return ControlRect{origin.x(), origin.y(), edit.width(), edit.height()};
+}
+
+void TMirl005::Cleanup(QCloseEvent& event) {
+    loop_.Terminate();
+    event.accept();
+}
+
+void TMirl005::closeEvent(QCloseEvent* event) {
+    Cleanup(*event);
+}
+
+void TMirl005::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    client_->setGeometry(rect());
+}
+
+void TMirl005::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    if (event->type() != QEvent::WindowStateChange || restoredSizeFitted_) return;
+    const auto* change = static_cast<QWindowStateChangeEvent*>(event);
+    if ((change->oldState() & Qt::WindowMaximized) && windowState() == Qt::WindowNoState) {
+        restoredSizeFitted_ = true;
+        // The frame of the restored window is known only once the window manager has put it back.
+        QMetaObject::invokeMethod(
+            this, [this] { FitRestoredSize(); }, Qt::QueuedConnection);
+    }
+}
+
+void TMirl005::FitRestoredSize() {
+    const QWindow* handle = windowHandle();
+    if (handle == nullptr || windowState() != Qt::WindowNoState) return;
+    const QMargins frame = handle->frameMargins();
+    resize(kRestoredBounds.width - frame.left() - frame.right(),
+           kRestoredBounds.height - frame.top() - frame.bottom());
+}
+
+} // namespace mirl

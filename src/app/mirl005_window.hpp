@@ -1,0 +1,102 @@
+#pragma once
+
+#include <QWidget>
+
+#include <array>
+#include <functional>
+#include <memory>
+#include <string_view>
+
+#include "app/idle_pacing.hpp"
+#include "app/window_layout.hpp"
+#include "dashboard/dashboard.hpp"
+#include "model/control_id.hpp"
+#include "model/market.hpp"
+
+class QLabel;
+
+namespace mirl {
+
+class Application;
+class ClientArea;
+class MessageLoop;
+class PerformanceCounter;
+class PictureBox;
+class SpinEdit;
+
+/// Sees the market after every tick; lets a measuring program count ticks in the real window.
+using AfterTickObserver = std::function<void(const Market&)>;
+
+/// The picture shown on the right, looked up in the current directory.
+inline constexpr std::string_view kPictureFileName = "Mirl004a.bmp";
+
+/// The main window, Mirl005: the sixteen parameter controls with their captions down the left,
+/// the picture on the right, and the dashboard drawn on the client area's surface between them.
+/// It owns the market and the shell's state and drives the simulation from the message loop's
+/// idle event.
+class TMirl005 final : public QWidget {
+public:
+    /// Builds the window from its layout, sized to the screen's available area, and runs
+    /// MirlCreate. The window is not shown yet.
+    TMirl005(Application& application, MessageLoop& loop, PerformanceCounter& counter,
+             QWidget* parent = nullptr);
+    ~TMirl005() override;
+    TMirl005(const TMirl005&) = delete;
+    TMirl005& operator=(const TMirl005&) = delete;
+
+    /// Shows the window maximised (its restored bounds set first) and dispatches events, without
+    /// ticking, until the window is on the screen or 2 s have passed.
+    void ShowMaximised();
+
+    /// The idle handler: the backdrop on the first call, one tick, then the paced pump.
+    void AppIdle(bool& done);
+
+    void SetAfterTick(AfterTickObserver observer) { afterTick_ = std::move(observer); }
+
+    const Market& market() const { return market_; }
+    const PacingState& pacing() const { return pacing_; }
+    bool firstPaintPending() const { return firstPaintPending_; }
+
+    SpinEdit& Edit(ControlId id) const { return *edits_[Index(id)]; }
+    QLabel& Caption(ControlId id) const { return *captions_[Index(id)]; }
+    QLabel& SectionLabel(std::size_t index) const { return *sectionTitles_[index]; }
+    PictureBox& Image1() const { return *picture_; }
+    ClientArea& Client() const { return *client_; }
+
+    /// The client area's current size, pixels.
+    QSize ClientSize() const;
+
+    /// A spin edit's current place in client coordinates (the dashboard's panel anchors).
+    ControlRect EditGeometry(ControlId id) const;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
+private:
+    void BuildControls();
+    void ConnectChangeHandlers();
+    void MirlCreate();
+    void Cleanup(QCloseEvent& event);
+    void FitRestoredSize();
+
+    Application& application_;
+    MessageLoop& loop_;
+    PerformanceCounter& counter_;
+
+    ClientArea* client_ = nullptr;
+    std::array<SpinEdit*, kControlCount> edits_{};
+    std::array<QLabel*, kControlCount> captions_{};
+    std::array<QLabel*, kSectionTitles.size()> sectionTitles_{};
+    PictureBox* picture_ = nullptr;
+
+    Market market_;
+    std::unique_ptr<Dashboard> dashboard_;
+    PacingState pacing_;
+    bool firstPaintPending_ = false;
+    bool restoredSizeFitted_ = false;
+    AfterTickObserver afterTick_;
+};
+
+} // namespace mirl

@@ -1,0 +1,48 @@
+#include "platform/application.hpp"
+
+#include <exception>
+
+namespace mirl {
+
+Application::Application(int& argc, char** argv) : QApplication(argc, argv) {
+    setQuitOnLastWindowClosed(false);
+}
+
+Application& Application::instance() {
+    return *static_cast<Application*>(QCoreApplication::instance());
+}
+
+bool Application::notify(QObject* receiver, QEvent* event) {
+    try {
+        return QApplication::notify(receiver, event);
+    } catch (...) {
+        ReportCurrentException();
+        return false;
+    }
+}
+
+QString Application::Title() const {
+    return ApplicationTitle(applicationFilePath());
+}
+
+void Application::ReportException(std::string_view message) {
+    const QString text =
+        ReportText(QString::fromUtf8(message.data(), static_cast<qsizetype>(message.size())));
+    reporter_->Show(Title(), text);
+}
+
+void Application::ReportCurrentException() {
+    try {
+        throw;
+    } catch (const std::exception& error) {
+        ReportException(error.what());
+    } catch (...) {
+        ReportException("Unknown exception");
+    }
+}
+
+void Application::SetReporter(ExceptionReporter* reporter) {
+    reporter_ = reporter != nullptr ? reporter : &messageBox_;
+}
+
+} // namespace mirl

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QScrollArea>
+
+#include "platform/raster_surface.hpp"
+
+namespace mirl {
+
+/// A window's client area: a drawing surface beneath scrolling content.
+///
+/// A display server lets a program paint its window only inside the window's paint cycle, so
+/// drawing "straight onto the window" is done on an image, the surface, which the client area
+/// shows beneath its content. The surface is in client (viewport) coordinates and does not
+/// scroll; the content widget is transparent and scrolls over it. Painting a part of the client
+/// area paints the window colour, then the surface, then the controls on top: a repaint never
+/// wipes what was drawn on the surface, and the surface never hides a control. The surface keeps
+/// the client area's size, keeping its pixels when the area grows.
+class ClientArea final : public QScrollArea {
+public:
+    explicit ClientArea(QWidget* parent = nullptr);
+
+    /// Puts `content` in the area (taking ownership) and keeps it transparent over the surface.
+    void SetContent(QWidget* content);
+
+    RasterSurface& surface() { return surface_; }
+    const RasterSurface& surface() const { return surface_; }
+
+    /// The size of the client area (the viewport): before the area is first shown Qt has not laid
+    /// out its viewport, and the area's own size is the best estimate.
+    QSize ClientSize() const;
+
+    /// Repaints the part of the client area drawn on the surface since the last call.
+    void ShowDrawing();
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    RasterSurface surface_;
+};
+
+} // namespace mirl

@@ -1,0 +1,26 @@
+#include "platform/exception_report.hpp"
+
+#include <QMessageBox>
+
+namespace mirl {
+
+QString ReportText(QStringView message) {
+    QString text = message.toString();
+    if (!message.isEmpty() && message.back() > u'.') text += u'.';
+    return text;
+}
+
+QString ApplicationTitle(QStringView executablePath) {
+    const qsizetype slash = executablePath.lastIndexOf(u'/');
+    QStringView name = executablePath.mid(slash + 1);
+    const qsizetype dot = name.indexOf(u'.');
+    if (dot >= 0) name = name.left(dot);
+    if (name.isEmpty()) return {};
+    return name.left(1).toString() + name.mid(1).toString().toLower();
+}
+
+void MessageBoxReporter::Show(const QString& caption, const QString& text) {
+    QMessageBox::critical(nullptr, caption, text, QMessageBox::Ok);
+}
+
+} // namespace mirl

@@ -1,0 +1,31 @@
+#include "platform/picture_box.hpp"
+
+#include <QPaintEvent>
+#include <QPainter>
+
+#include "platform/bitmap_file.hpp"
+
+namespace mirl {
+
+PictureBox::PictureBox(int width, int height, QWidget* parent)
+    : QWidget(parent), image_(width, height, QImage::Format_RGB32) {
+    image_.fill(Qt::white);
+    setFixedSize(width, height);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+}
+
+void PictureBox::LoadFromFile(const QString& fileName) {
+    image_.fill(Qt::white);
+    update();
+    const QImage picture = ReadBitmapFile(fileName);
+    if (picture.isNull()) return;
+    QPainter painter(&image_);
+    painter.drawImage(0, 0, picture);
+}
+
+void PictureBox::paintEvent(QPaintEvent* event) {
+    QPainter painter(this);
+    painter.drawImage(event->rect(), image_, event->rect());
+}
+
+} // namespace mirl

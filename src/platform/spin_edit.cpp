@@ -1,0 +1,161 @@
+#include "platform/spin_edit.hpp"
+
+#include <QApplication>
+#include <QFocusEvent>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QLocale>
+#include <QToolButton>
+
+#include "model/value_rule.hpp"
+
+namespace mirl {
+
+namespace {
+
+constexpr int kButtonWidth = 15;
+constexpr int kFrame = 2;              // the edit's border, inside which the buttons stand
+constexpr int kRepeatDelayMs = 400;    // a held button starts repeating after this
+constexpr int kRepeatIntervalMs = 100; // and then steps this often
+
+std::string ToStd(const QString& text) {
+    return text.toStdString();
+}
+
+} // namespace
+
+SpinEdit::SpinEdit(const SpinEditSettings& settings, QWidget* parent)
+    : QWidget(parent), settings_(settings), decimalSeparator_(QLocale::system().decimalPoint()),
+      edit_(new QLineEdit(this)), up_(new QToolButton(this)), down_(new QToolButton(this)) {
+    edit_->setText(QString::number(settings_.value));
+    if (settings_.maxLength > 0) edit_->setMaxLength(settings_.maxLength);
+    // Every character has to pass the key rule, so text comes in only as key presses (or by
+    // pasting): no input method, no dropped text.
+    edit_->setAttribute(Qt::WA_InputMethodEnabled, false);
+    edit_->setAcceptDrops(false);
+    edit_->setTextMargins(0, 0, kButtonWidth, 0);
+    edit_->installEventFilter(this);
+
+    for (QToolButton* button : {up_, down_}) {
+        button->setFocusPolicy(Qt::NoFocus);
+        button->setAutoRepeat(true);
+        button->setAutoRepeatDelay(kRepeatDelayMs);
+        button->setAutoRepeatInterval(kRepeatIntervalMs);
+    }
+    up_->setArrowType(Qt::UpArrow);
+    down_->setArrowType(Qt::DownArrow);
+    up_->setObjectName(QStringLiteral("up"));
+    down_->setObjectName(QStringLiteral("down"));
+
+    setFocusProxy(edit_);
+    setFocusPolicy(edit_->focusPolicy());
+    resize(kWidth, kHeight);
+    LayOutChildren();
+
+    // The text is in place before the first connection, so creating the control signals nothing.
+    connect(edit_, &QLineEdit::textChanged, this, &SpinEdit::changed);
+    connect(up_, &QToolButton::pressed, this, [this] { ArrowPressed(true); });
+    connect(down_, &QToolButton::pressed, this, [this] { ArrowPressed(false); });
+}
+
+std::int32_t SpinEdit::value() const {
+    return ValueOf(ToStd(edit_->text()), settings_.minValue);
+}
+
+QString SpinEdit::text() const {
+    return edit_->text();
+}
+
+void SpinEdit::setText(const QString& text) {
+    if (text != edit_->text()) edit_->setText(text);
+}
+
+void SpinEdit::Step(bool up) {
+    setText(QString::fromStdString(StepText(ToStd(edit_->text()), settings_.increment,
+                                            settings_.minValue, settings_.maxValue, up)));
+}
+
+void SpinEdit::ArrowPressed(bool up) {
+    if (!edit_->hasFocus()) edit_->setFocus(Qt::MouseFocusReason);
+    Step(up);
+}
+
+void SpinEdit::Leave(Qt::FocusReason reason) {
+    // Switching to another window or opening the edit's context menu is not leaving the control.
+    if (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason) return;
+    if (const auto bound =
+            TextOnLeave(ToStd(edit_->text()), settings_.minValue, settings_.maxValue)) {
+        setText(QString::fromStdString(*bound));
+    }
+}
+
+bool SpinEdit::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == edit_) {
+        if (event->type() == QEvent::KeyPress) {
+            return HandleKeyPress(*static_cast<QKeyEvent*>(event));
+        }
+        if (event->type() == QEvent::FocusOut) {
+            Leave(static_cast<QFocusEvent*>(event)->reason());
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+bool SpinEdit::HandleKeyPress(const QKeyEvent& key) {
+    if (key.key() == Qt::Key_Up || key.key() == Qt::Key_Down) {
+        Step(key.key() == Qt::Key_Up);
+        return true;
+    }
+    if (Accepts(key)) return false;
+    QApplication::beep();
+    emit keyRefused();
+    return true;
+}
+
+bool SpinEdit::Accepts(const QKeyEvent& key) const {
+    switch (key.key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        return false;
+    case Qt::Key_Backspace:
+    case Qt::Key_Delete:
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab:
+    case Qt::Key_Escape:
+        return true;
+    default:
+        break;
+    }
+    // Shortcuts (the clipboard keys, select all, undo) type nothing themselves.
+    if (key.modifiers() & (Qt::ControlModifier | Qt::MetaModifier)) return true;
+    const QString text = key.text();
+    if (text == decimalSeparator_) return true;
+    for (const QChar c : text) {
+        if (!AcceptsCharacter(c)) return false;
+    }
+    return true; // also a key that types nothing: navigation, modifiers, function keys
+}
+
+bool SpinEdit::AcceptsCharacter(QChar c) const {
+    if (c >= u'0' && c <= u'9') return true;
+    if (c == u'+' || c == u'-') return true;
+    if (decimalSeparator_.size() == 1 && c == decimalSeparator_.front()) return true;
+    return c.unicode() < 0x20 && c != u'\r' && c != u'\n';
+}
+
+void SpinEdit::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    LayOutChildren();
+}
+
+void SpinEdit::LayOutChildren() {
+    const int w = width();
+    const int h = height();
+    edit_->setGeometry(0, 0, w, h);
+    const int buttonsLeft = w - kFrame - kButtonWidth;
+    const int upHeight = (h - 2 * kFrame) / 2;
+    up_->setGeometry(buttonsLeft, kFrame, kButtonWidth, upHeight);
+    down_->setGeometry(buttonsLeft, kFrame + upHeight, kButtonWidth, h - 2 * kFrame - upHeight);
+}
+
+} // namespace mirl

@@ -1,0 +1,84 @@
+#pragma once
+
+#include <QString>
+#include <QWidget>
+
+#include <cstdint>
+
+class QKeyEvent;
+class QLineEdit;
+class QToolButton;
+
+namespace mirl {
+
+/// What a spin edit is set up with.
+struct SpinEditSettings {
+    std::int32_t minValue = 0;
+    std::int32_t maxValue = 100;
+    std::int32_t increment = 1;
+    int maxLength = 0;      ///< longest text the edit takes; 0: the line edit's own limit (32767)
+    std::int32_t value = 0; ///< the number the text shows at first
+};
+
+/// A numeric spin edit: a one-line edit with an up and a down arrow button at its right.
+///
+/// The value lives in the text and nowhere else: value() reads the text by the value rule every
+/// time, so a half-typed, out-of-range or non-numeric text is simply what the control holds.
+/// Typing takes digits, "+", "-", the locale's decimal separator and control keys other than
+/// Enter; any other character beeps and leaves the text alone (pasting is not checked). The arrow
+/// buttons and the Up and Down keys replace the text by the next step, limited to the range; a
+/// held button repeats, and pressing one gives the edit the focus (the buttons never take it).
+/// Leaving the control puts an out-of-range number back to the nearer bound. changed() comes once
+/// for every change of the text, whatever its cause, and never when a step or bound leaves the
+/// text as it was.
+class SpinEdit final : public QWidget {
+    Q_OBJECT
+
+public:
+    static constexpr int kWidth = 49;
+    static constexpr int kHeight = 23;
+
+    explicit SpinEdit(const SpinEditSettings& settings, QWidget* parent = nullptr);
+
+    /// The current value: the text read by the value rule (the minimum for a text that is no
+    /// number), not limited to the range.
+    std::int32_t value() const;
+
+    QString text() const;
+    /// Replaces the text; changed() comes only when the text differs.
+    void setText(const QString& text);
+
+    /// One arrow step, up or down.
+    void Step(bool up);
+
+    const SpinEditSettings& settings() const { return settings_; }
+    QLineEdit* lineEdit() const { return edit_; }
+    QToolButton* upButton() const { return up_; }
+    QToolButton* downButton() const { return down_; }
+
+signals:
+    /// The text has changed.
+    void changed();
+    /// A typed character was refused (after the beep).
+    void keyRefused();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    bool HandleKeyPress(const QKeyEvent& key);
+    bool Accepts(const QKeyEvent& key) const;
+    bool AcceptsCharacter(QChar c) const;
+    void Leave(Qt::FocusReason reason);
+    void ArrowPressed(bool up);
+    void LayOutChildren();
+
+    SpinEditSettings settings_;
+    QString decimalSeparator_;
+    QLineEdit* edit_;
+    QToolButton* up_;
+    QToolButton* down_;
+};
+
+} // namespace mirl
