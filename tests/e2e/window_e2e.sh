@@ -10,7 +10,7 @@
 #
 # Usage: window_e2e.sh <mirl005> <picture.bmp> <clipboard-text> <artefact folder>
 #   clipboard-text prints the X clipboard's text; it reads what the program copied with Ctrl+C.
-#   On failure the screenshots and the program's output are left in the artefact folder.
+#   The screenshots are left in the artefact folder, on failure with the program's output too.
 # Exits 77 (skipped) when a tool it needs is missing.
 
 set -uo pipefail
@@ -43,6 +43,7 @@ for file in "$app" "$clipboard_text"; do
     [[ -x $file ]] || { echo "FAIL: $file is not an executable"; exit 1; }
 done
 [[ -f $picture ]] || { echo "FAIL: no picture at $picture"; exit 1; }
+app=$(realpath "$app") clipboard_text=$(realpath "$clipboard_text") picture=$(realpath "$picture")
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/mirl-e2e.XXXXXX") || exit 1
 rm -rf "$artefacts" && mkdir -p "$artefacts" || exit 1
@@ -391,4 +392,5 @@ mkdir -p "$HOME" && mkdir -m 700 "$XDG_RUNTIME_DIR"
 start_x
 run_with_picture
 run_without_picture
-echo "PASS"
+cp "$work"/run*.png "$artefacts"/
+echo "PASS (screenshots in $artefacts)"
