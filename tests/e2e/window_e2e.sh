@@ -15,6 +15,9 @@
 
 set -uo pipefail
 
+# shellcheck source-path=SCRIPTDIR source=../../tools/virtual_display.sh
+source "$(dirname "${BASH_SOURCE[0]}")/../../tools/virtual_display.sh"
+
 readonly kSkip=77
 readonly kScreenWidth=1280
 readonly kScreenHeight=1024
@@ -47,13 +50,11 @@ app=$(realpath "$app") clipboard_text=$(realpath "$clipboard_text") picture=$(re
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/mirl-e2e.XXXXXX") || exit 1
 rm -rf "$artefacts" && mkdir -p "$artefacts" || exit 1
-xvfb_pid="" wm_pid="" app_pid="" app_log="" shot=""
+app_pid="" app_log="" shot=""
 
 cleanup() {
-    local pid
-    for pid in "$app_pid" "$wm_pid" "$xvfb_pid"; do
-        [[ -n $pid ]] && kill "$pid" 2>/dev/null && wait "$pid" 2>/dev/null
-    done
+    [[ -n $app_pid ]] && kill "$app_pid" 2>/dev/null && wait "$app_pid" 2>/dev/null
+    stop_virtual_display
     rm -rf "$work"
 }
 trap cleanup EXIT
@@ -86,23 +87,9 @@ wait_for() {
 
 # --- The X server and the window manager ---------------------------------------------------------
 
-wm_ready() {
-    kill -0 "$wm_pid" 2>/dev/null || fail "openbox ended: $(tail -n 5 "$work/openbox.log")"
-    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id"
-}
-
 start_x() {
-    local fd_file="$work/display"
-    Xvfb -displayfd 3 -screen 0 "${kScreenWidth}x${kScreenHeight}x24" -dpi 96 -nolisten tcp -noreset \
-        3>"$fd_file" >"$work/xvfb.log" 2>&1 &
-    xvfb_pid=$!
-    wait_for 10 "display number from Xvfb" test -s "$fd_file"
-    DISPLAY=":$(tr -dc 0-9 <"$fd_file")"
-    export DISPLAY
-    wait_for 10 "answer from Xvfb" xwininfo -root >/dev/null 2>&1
-    openbox --sm-disable >"$work/openbox.log" 2>&1 &
-    wm_pid=$!
-    wait_for 10 "window manager (openbox)" wm_ready
+    start_virtual_display "$work" "$kScreenWidth" "$kScreenHeight" 2>"$work/x-start.log" ||
+        fail "no X server: $(cat "$work/x-start.log")"
     note "X server $DISPLAY with openbox"
 }
 

@@ -1,0 +1,103 @@
+#!/usr/bin/env bash
+# Measures the window program in a virtual X server (Xvfb with openbox, 1280 x 1024):
+#   (a) the tick rate in the real window over a 10 s span (target at least 1190/s; 1200 is the
+#       ceiling),
+#   (b) the time from launch to the first tick (target under 300 ms),
+#   (c) the resident memory of mirl005 itself while it runs (target under 100 MB).
+# (a) and (b) come from mirl005-probe, the same window and loop with an after-tick observer
+# (bench/app); (c) from /proc/<pid>/status of a running mirl005. A measuring script, not a test:
+# it reports the figures against their targets and fails only when it cannot measure.
+#
+# Usage: tools/measure-window.sh [BUILD_DIR] [RUNS]
+#   BUILD_DIR  a build with the benchmarks, holding bin/mirl005 and bin/mirl005-probe
+#              (default: the build with the newest bin/mirl005-probe)
+#   RUNS       probe runs (default 3)
+set -euo pipefail
+
+root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+# shellcheck source-path=SCRIPTDIR source=virtual_display.sh
+source "$root/tools/virtual_display.sh"
+
+build=${1:-}
+if [[ -z $build ]]; then
+    probe=$(find "$root"/build -path '*/bin/mirl005-probe' -printf '%T@ %p\n' 2>/dev/null |
+        sort -rn | head -n 1 | cut -d' ' -f2-)
+    build=${probe%/bin/mirl005-probe}
+fi
+runs=${2:-3}
+build=$(realpath "$build")
+app="$build/bin/mirl005" probe="$build/bin/mirl005-probe"
+for program in "$app" "$probe"; do
+    if [[ ! -x $program ]]; then
+        echo "measure-window: no $program; build the benchmarks and pass the build folder" >&2
+        exit 2
+    fi
+done
+for tool in Xvfb openbox xprop xwininfo; do
+    command -v "$tool" >/dev/null || { echo "measure-window: $tool is not installed" >&2; exit 2; }
+done
+[[ $runs =~ ^[1-9][0-9]*$ ]] || { echo "measure-window: RUNS must be a positive number" >&2; exit 2; }
+
+work=$(mktemp -d "${TMPDIR:-/tmp}/mirl-measure.XXXXXX")
+app_pid=""
+cleanup() {
+    [[ -n $app_pid ]] && kill "$app_pid" 2>/dev/null && wait "$app_pid" 2>/dev/null
+    stop_virtual_display
+    rm -rf "$work"
+}
+trap cleanup EXIT
+export HOME="$work/home" XDG_RUNTIME_DIR="$work/runtime"
+mkdir -p "$HOME" "$work/run" && mkdir -m 700 "$XDG_RUNTIME_DIR"
+cp "$root/assets/Mirl004a.bmp" "$work/run/"
+start_virtual_display "$work"
+unset QT_SCALE_FACTOR QT_SCREEN_SCALE_FACTORS QT_FONT_DPI QT_AUTO_SCREEN_SCALE_FACTOR
+export QT_QPA_PLATFORM=xcb
+
+echo "build: $build"
+echo "display: $DISPLAY (Xvfb 1280x1024, openbox)"
+echo "load average: $(cut -d' ' -f1-3 /proc/loadavg) on $(nproc) cores"
+
+# value <name> <file>: the value of a name=value line.
+value() { awk -F= -v name="$1" '$1 == name { print $2 }' "$2"; }
+
+rates=() firsts=()
+for ((run = 1; run <= runs; ++run)); do
+    out="$work/probe-$run.txt"
+    launched=$(date +%s%N)
+    if ! (cd "$work/run" && timeout 60 "$probe" --launched-at-ns="$launched") >"$out" \
+        2>"$work/probe-$run.log"; then
+        echo "measure-window: probe run $run failed:" >&2
+        cat "$out" "$work/probe-$run.log" >&2
+        exit 1
+    fi
+    rates+=("$(value tick_rate "$out")")
+    firsts+=("$(value first_tick_ms "$out")")
+    printf 'probe run %d: first tick after %s ms; %s ticks in %s s = %s ticks/s; longest gap' \
+        "$run" "${firsts[-1]}" "$(value span_ticks "$out")" "$(value span_s "$out")" "${rates[-1]}"
+    printf ' %s ms; VmHWM %s kB\n' "$(value longest_gap_ms "$out")" "$(value vm_hwm_kb "$out")"
+    printf '    the UI thread ran %s%% of the span and waited for a processor %s%% of it\n' \
+        "$(value cpu_percent "$out")" "$(value runqueue_wait_percent "$out")"
+done
+
+# Resident memory of mirl005 itself, 5 s into its run.
+(cd "$work/run" && exec "$app") >"$work/mirl005.log" 2>&1 &
+app_pid=$!
+sleep 5
+kill -0 "$app_pid" 2>/dev/null || { echo "measure-window: mirl005 ended early" >&2; exit 1; }
+rss_kb=$(awk '$1 == "VmRSS:" { print $2 }' "/proc/$app_pid/status")
+hwm_kb=$(awk '$1 == "VmHWM:" { print $2 }' "/proc/$app_pid/status")
+kill "$app_pid"
+wait "$app_pid" 2>/dev/null || true
+app_pid=""
+
+awk -v rates="${rates[*]}" -v firsts="${firsts[*]}" -v rss="$rss_kb" -v hwm="$hwm_kb" '
+    function verdict(ok) { return ok ? "met" : "MISSED" }
+    BEGIN {
+        n = split(rates, r, " "); split(firsts, f, " ")
+        low = r[1]; high = f[1]
+        for (i = 2; i <= n; ++i) { if (r[i] < low) low = r[i]; if (f[i] > high) high = f[i] }
+        print ""
+        printf "(a) tick rate, lowest of %d runs: %.1f ticks/s (target >= 1190): %s\n", n, low, verdict(low >= 1190)
+        printf "(b) launch to first tick, slowest of %d runs: %.1f ms (target < 300): %s\n", n, high, verdict(high < 300)
+        printf "(c) mirl005 resident memory after 5 s: VmRSS %.1f MB, VmHWM %.1f MB (target < 100): %s\n", rss / 1024, hwm / 1024, verdict(hwm < 100 * 1024)
+    }'
