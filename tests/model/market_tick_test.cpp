@@ -143,7 +143,7 @@ void RecordRedraw(void* context) {
     log.countdowns.push_back(log.market->redrawCountdown);
 }
 
-TEST(RedrawCadence, HookRunsOnTicks1_51_101AfterTheClockAdvance) {
+TEST(RedrawCadence, HookRunsEvery50TicksFromTheFirstAfterTheClockAdvance) {
     Market market = StartMarket();
     RedrawLog log;
     log.market = &market;
