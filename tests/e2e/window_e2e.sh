@@ -50,7 +50,7 @@ app=$(realpath "$app") clipboard_text=$(realpath "$clipboard_text") picture=$(re
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/mirl-e2e.XXXXXX") || exit 1
 rm -rf "$artefacts" && mkdir -p "$artefacts" || exit 1
-app_pid="" app_log="" shot=""
+app_pid="" app_log="" shot="" failures=0
 
 cleanup() {
     [[ -n $app_pid ]] && kill "$app_pid" 2>/dev/null && wait "$app_pid" 2>/dev/null
@@ -62,15 +62,27 @@ trap 'exit 1' INT TERM
 
 note() { echo "  $*"; }
 
-fail() {
-    echo "FAIL: $*"
-    if [[ -n ${DISPLAY:-} ]]; then
-        import -window root "$artefacts/at-failure.png" 2>/dev/null &&
-            echo "  screenshot: $artefacts/at-failure.png"
+# keep_artefacts: the screen as it is now, the screenshots so far and the logs, for a look.
+keep_artefacts() {
+    if [[ -n ${DISPLAY:-} ]] && import -window root "$artefacts/at-failure.png" 2>/dev/null; then
+        echo "  screenshot: $artefacts/at-failure.png"
     fi
     cp "$work"/*.png "$work"/*.log "$artefacts"/ 2>/dev/null
+}
+
+# fail: a fault after which the test cannot go on.
+fail() {
+    echo "FAIL: $*"
+    keep_artefacts
     echo "  artefacts in $artefacts"
     exit 1
+}
+
+# flunk: a check that failed; the test goes on and fails at the end. Returns 1.
+flunk() {
+    echo "FAIL: $*"
+    if ((++failures == 1)); then keep_artefacts; fi
+    return 1
 }
 
 now_ms() { echo $(($(date +%s%N) / 1000000)); }
@@ -155,8 +167,11 @@ close_window() {
     local took=$(($(now_ms) - pressed)) status=0
     wait "$app_pid" || status=$?
     app_pid=""
-    ((status == 0)) || fail "mirl005 ended with status $status"
-    note "Alt+F4: the program ended after ${took} ms with status 0"
+    if ((status == 0)); then
+        note "Alt+F4: the program ended after ${took} ms with status 0"
+    else
+        flunk "mirl005 ended with status $status ${took} ms after Alt+F4"
+    fi
 }
 
 # --- Screenshots and pixels ------------------------------------------------------------------------
@@ -180,7 +195,7 @@ pixel() {
 expect_pixel() {
     local seen
     seen=$(pixel "$1" "$2")
-    [[ $seen == "$3" ]] || fail "$4: client pixel ($1, $2) is RGB($seen), expected RGB($3)"
+    [[ $seen == "$3" ]] || flunk "$4: client pixel ($1, $2) is RGB($seen), expected RGB($3)"
 }
 
 # different_pixels <x> <y> <w> <h> <reference image>: how many pixels of that client area of the
@@ -210,15 +225,15 @@ check_maximised() {
     local state extents workarea
     state=$(xprop -id "$window" _NET_WM_STATE)
     [[ $state == *_NET_WM_STATE_MAXIMIZED_VERT* && $state == *_NET_WM_STATE_MAXIMIZED_HORZ* ]] ||
-        fail "the window is not maximised ($state)"
+        flunk "the window is not maximised ($state)" || return
     read -r -a extents <<<"$(xprop -id "$window" _NET_FRAME_EXTENTS | tr -dc '0-9 ')"
     read -r -a workarea <<<"$(xprop -root _NET_WORKAREA | tr -dc '0-9 ')"
     ((${#extents[@]} == 4 && ${#workarea[@]} >= 4)) || fail "no frame extents or work area"
     local left=${extents[0]} right=${extents[1]} top=${extents[2]} bottom=${extents[3]}
     ((client_x - left == workarea[0] && client_y - top == workarea[1] &&
         client_w + left + right == workarea[2] && client_h + top + bottom == workarea[3])) ||
-        fail "the frame (client ${client_w}x${client_h}+${client_x}+${client_y}, borders" \
-            "$left $right $top $bottom) does not cover the work area ${workarea[*]:0:4}"
+        flunk "the frame (client ${client_w}x${client_h}+${client_x}+${client_y}, borders" \
+            "$left $right $top $bottom) does not cover the work area ${workarea[*]:0:4}" || return
     note "maximised: client ${client_w}x${client_h} at (${client_x}, ${client_y})"
 }
 
@@ -239,10 +254,16 @@ check_picture_area() {
     local differ
     differ=$(different_pixels $((kPicture[0] + from)) "${kPicture[1]}" "$width" "${kPicture[3]}" \
         "$work/picture-part.png")
-    [[ $differ == 0 ]] || fail "$2: $differ pixels of the picture area differ from the expected"
-    note "$2: the picture area x $((kPicture[0] + from))..$((kPicture[0] + kPicture[2] - 1)) matches"
+    if [[ $differ == 0 ]]; then
+        note "$2: x $((kPicture[0] + from))..$((kPicture[0] + kPicture[2] - 1)) as expected"
+    else
+        flunk "$2: $differ pixels of x $((kPicture[0] + from))..$((kPicture[0] + kPicture[2] - 1))" \
+            "differ from the expected"
+    fi
     if ((from > 0)); then
-        expect_pixel $((kPicture[0] + from / 2)) 200 "$kBackdrop" "backdrop over the picture's left"
+        expect_pixel $((kPicture[0] + from / 2)) 200 "$kBackdrop" \
+            "the backdrop (x 153..$((client_w / 2 - 1))) over the picture's left part" &&
+            note "the backdrop covers the picture's left part up to x $((client_w / 2 - 1))"
     fi
 }
 
@@ -256,11 +277,12 @@ check_spin_edit() {
     local inside_x=$((kEditLeft + 3)) inside_y=$((kSrefVmTop + 4)) white_at
     white_at=$(convert "$shot.png" -crop "30x15+$((client_x + inside_x))+$((client_y + inside_y))" \
         +repage -fill black +opaque white -format '%[fx:int(100*mean+0.5)]' info:)
-    ((white_at >= 40)) || fail "SrefVm: only $white_at% of its field at client ($inside_x," \
-        "$inside_y) is white"
-    (($(count_dark "$inside_x" "$inside_y" 30 15) >= 5)) || fail "SrefVm: no text in its field"
+    ((white_at >= 40)) || flunk "SrefVm: only $white_at% of its field at client ($inside_x," \
+        "$inside_y) is white" || return
+    (($(count_dark "$inside_x" "$inside_y" 30 15) >= 5)) ||
+        flunk "SrefVm: no text in its field" || return
     [[ $(pixel $((kEditLeft - 4)) $((kSrefVmTop + 11))) != "$kWhite" ]] ||
-        fail "SrefVm: white reaches left of its place"
+        flunk "SrefVm: white reaches left of its place" || return
     note "SrefVm: field at ($kEditLeft, $kSrefVmTop), $white_at% white, with text"
 }
 
@@ -269,30 +291,33 @@ check_spin_edit() {
 check_reference_tick() {
     local x=$((kGaugeLeft + $1 / kScaleVm20)) y
     for ((y = kPlantBarTop - 5; y <= kPlantBarTop - 2; ++y)); do
-        expect_pixel "$x" "$y" "$kBlack" "reference tick for refVm $1"
+        expect_pixel "$x" "$y" "$kBlack" "reference tick for refVm $1" || return
     done
+    note "reference tick for refVm $1 at x $x"
 }
 
 check_inventory_bar() {
     local y x
     for ((y = kPlantBarTop; y <= kPlantBarTop + 8; ++y)); do
-        expect_pixel "$kGaugeLeft" "$y" "$kMaroon" "plant inventory bar"
+        expect_pixel "$kGaugeLeft" "$y" "$kMaroon" "plant inventory bar" || return
     done
     for ((x = kGaugeLeft; x < kGaugeLeft + 10; ++x)); do
-        expect_pixel "$x" "$kPlantBarTop" "$kMaroon" "plant inventory bar"
+        expect_pixel "$x" "$kPlantBarTop" "$kMaroon" "plant inventory bar" || return
     done
     note "plant inventory bar at x $kGaugeLeft, y $kPlantBarTop..$((kPlantBarTop + 8))"
 }
 
 check_status_line() {
     local top=$((client_h - 25)) bottom=$((client_h - 6))
-    expect_pixel 0 "$top" "$kWhite" "status line's top-left corner"
-    expect_pixel 0 "$bottom" "$kWhite" "status line's bottom-left corner"
-    [[ $(pixel 0 $((bottom + 1))) != "$kWhite" ]] || fail "the status line reaches below y $bottom"
-    [[ $(pixel 0 $((top - 1))) != "$kWhite" ]] || fail "the status line reaches above y $top"
+    expect_pixel 0 "$top" "$kWhite" "status line's top-left corner" || return
+    expect_pixel 0 "$bottom" "$kWhite" "status line's bottom-left corner" || return
+    [[ $(pixel 0 $((bottom + 1))) != "$kWhite" ]] ||
+        flunk "the status line reaches below y $bottom" || return
+    [[ $(pixel 0 $((top - 1))) != "$kWhite" ]] || flunk "the status line reaches above y $top" ||
+        return
     local dark
     dark=$(count_dark 0 "$top" 150 20)
-    ((dark >= 30)) || fail "the status line holds no text ($dark dark pixels)"
+    ((dark >= 30)) || flunk "the status line holds no text ($dark dark pixels)" || return
     note "status line: white box y $top..$bottom with text ($dark dark pixels)"
 }
 
@@ -303,7 +328,7 @@ run_with_picture() {
     launch "$dir"
     await_window Mirl005
     note "window after $(($(now_ms) - launched_at)) ms"
-    window_titled mirl005 >/dev/null && fail "a message box came although the picture is there"
+    window_titled mirl005 >/dev/null && flunk "a message box came although the picture is there"
     read_client_geometry "$window"
     check_maximised
     wait_for 10 "dashboard redraw (maroon plant inventory bar)" dashboard_drawn run1-start
@@ -320,21 +345,26 @@ run_with_picture() {
     local text
     xdotool key --clearmodifiers Tab Tab
     text=$(copied_text ctrl+a ctrl+c) || fail "nothing was copied from the focused edit"
-    [[ $text == 500 ]] || fail "the edit two Tabs after Sw holds \"$text\", expected SrefVm's 500"
+    [[ $text == 500 ]] ||
+        flunk "the edit two Tabs after Sw holds \"$text\", expected SrefVm's 500"
 
     # A real click on SrefVm's up arrow.
     xdotool mousemove --sync $((client_x + kEditLeft + kEditWidth - 6)) \
         $((client_y + kSrefVmTop + 5)) click 1
     text=$(copied_text ctrl+a ctrl+c) || fail "nothing was copied from SrefVm"
-    [[ $text == 600 ]] || fail "after a click on its up arrow SrefVm holds \"$text\", expected 600"
-    note "SrefVm: 500, then 600 after a click on its up arrow"
+    if [[ $text == 600 ]]; then
+        note "SrefVm: 500, then 600 after a click on its up arrow"
+    else
+        flunk "after a click on its up arrow SrefVm holds \"$text\", expected 600"
+    fi
     xdotool mousemove 0 $((kScreenHeight - 1))
     sleep 0.5
     snapshot run1-after-click
-    check_reference_tick 600
-    expect_pixel $((kGaugeLeft + 500 / kScaleVm20)) $((kPlantBarTop - 3)) "$kBackdrop" \
-        "old reference tick, erased"
-    note "reference tick moved from x $((kGaugeLeft + 25)) to x $((kGaugeLeft + 30))"
+    if check_reference_tick 600 &&
+        expect_pixel $((kGaugeLeft + 500 / kScaleVm20)) $((kPlantBarTop - 3)) "$kBackdrop" \
+            "old reference tick, erased"; then
+        note "reference tick moved from x $((kGaugeLeft + 25)) to x $((kGaugeLeft + 30))"
+    fi
     close_window
 }
 
@@ -345,7 +375,7 @@ run_without_picture() {
     launch "$dir"
     await_window mirl005
     local box=$window
-    window_titled Mirl005 >/dev/null && fail "the main window came before the message box"
+    window_titled Mirl005 >/dev/null && flunk "the main window came before the message box"
     note "message box after $(($(now_ms) - launched_at)) ms, main window not yet shown"
     snapshot run2-message-box
 
@@ -357,14 +387,16 @@ run_without_picture() {
             click --repeat 3 --delay 60 1
         text=$(copied_text ctrl+c) && [[ $text == *Cannot* ]] && break
     done
-    [[ $text == "Cannot open file Mirl004a.bmp." ]] ||
-        fail "the message box says \"$text\", expected \"Cannot open file Mirl004a.bmp.\""
-    note "message box \"mirl005\": $text"
+    if [[ $text == "Cannot open file Mirl004a.bmp." ]]; then
+        note "message box \"mirl005\": $text"
+    else
+        flunk "the message box says \"$text\", expected \"Cannot open file Mirl004a.bmp.\""
+    fi
 
     xdotool windowactivate --sync "$box" 2>/dev/null
     xdotool key Return
     await_window Mirl005
-    window_titled mirl005 >/dev/null && fail "the message box is still shown after Return"
+    window_titled mirl005 >/dev/null && flunk "the message box is still shown after Return"
     read_client_geometry "$window"
     check_maximised
     wait_for 10 "dashboard redraw (maroon plant inventory bar)" dashboard_drawn run2-start
@@ -380,4 +412,8 @@ start_x
 run_with_picture
 run_without_picture
 cp "$work"/run*.png "$artefacts"/
+if ((failures > 0)); then
+    echo "FAILED: $failures checks (screenshots and logs in $artefacts)"
+    exit 1
+fi
 echo "PASS (screenshots in $artefacts)"
