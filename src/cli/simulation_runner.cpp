@@ -10,6 +10,7 @@
 #include "cli/atomic_file.hpp"
 #include "cli/csv_writer.hpp"
 #include "cli/error_report.hpp"
+#include "cli/picture_output.hpp"
 #include "cli/progress_line.hpp"
 #include "model/parameter_table.hpp"
 #include "model/value_rule.hpp"
@@ -26,8 +27,9 @@ constexpr int kStandardOutput = 1;
 constexpr int kStandardError = 2;
 
 void RunTicks(Market& market, std::int64_t count) {
-    for (std::int64_t i = 0; i < count; ++i)
+    for (std::int64_t i = 0; i < count; ++i) {
         market.Tick();
+    }
 }
 
 /// The next tick after `done` that is a multiple of `every`, or the last tick if that comes first.
@@ -61,14 +63,17 @@ std::size_t SimulationRunner::ApplyChanges(std::size_t next, std::int64_t tick) 
 }
 
 int SimulationRunner::Run() {
+    std::string error;
+    std::optional<PictureOutput> picture;
     if (!settings_.picturePath.empty()) {
-        ReportError("--png is not available in this build");
-        return kExitFailure;
+        picture.emplace(settings_.picturePath, settings_.clientWidth, settings_.clientHeight);
+        if (!picture->Prepare(error)) {
+            ReportError(error);
+            return kExitFailure;
+        }
     }
-
     std::optional<AtomicFile> csvFile;
     if (!settings_.outputPath.empty()) {
-        std::string error;
         csvFile.emplace();
         if (!csvFile->Open(settings_.outputPath, error)) {
             ReportError(error);
@@ -110,18 +115,20 @@ int SimulationRunner::Run() {
     }
     progress.Clear();
 
+    // Both outputs are complete in their temporary files before either replaces its target.
+    if (picture && !picture->Render(market_, error)) {
+        ReportError(error);
+        return kExitFailure;
+    }
     if (const int failure = csv.Flush(); failure != 0) {
         const std::string what =
             csvFile ? "'" + settings_.outputPath + "'" : std::string("standard output");
         ReportError("cannot write " + what + ": " + std::strerror(failure));
         return kExitFailure;
     }
-    if (csvFile) {
-        std::string error;
-        if (!csvFile->Commit(error)) {
-            ReportError(error);
-            return kExitFailure;
-        }
+    if ((csvFile && !csvFile->Commit(error)) || (picture && !picture->Commit(error))) {
+        ReportError(error);
+        return kExitFailure;
     }
     return 0;
 }

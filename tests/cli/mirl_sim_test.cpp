@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <QColor>
+#include <QImage>
+#include <QString>
+
 #include <bit>
 #include <charconv>
 #include <cmath>
@@ -304,15 +308,19 @@ TEST(MirlSimTest, BadInputFailsBeforeTouchingTheOutput) {
     };
     TemporaryDirectory directory;
     const std::string target = directory.File("keep.csv");
+    const std::string picture = directory.File("keep.png");
     const std::string precious = "tick,days\n1,0.001\n";
+    const std::string preciousPicture = "not really a PNG";
     WriteFile(target, precious);
+    WriteFile(picture, preciousPicture);
     for (const auto& c : cases) {
-        std::vector<std::string> arguments{"--output", target};
+        std::vector<std::string> arguments{"--output", target, "--png", picture};
         arguments.insert(arguments.end(), c.arguments.begin(), c.arguments.end());
         SCOPED_TRACE(c.fragment);
         ExpectCleanFailure(Sim(arguments), c.fragment);
         EXPECT_EQ(ReadFile(target), precious);
-        EXPECT_EQ(directory.Entries(), std::vector<std::string>{"keep.csv"});
+        EXPECT_EQ(ReadFile(picture), preciousPicture);
+        EXPECT_EQ(directory.Entries(), (std::vector<std::string>{"keep.csv", "keep.png"}));
     }
 }
 
@@ -332,9 +340,19 @@ TEST(MirlSimTest, UnwritableOutputFailsBeforeTheRun) {
         SCOPED_TRACE(c.target);
         ExpectCleanFailure(Sim({"--output", c.target}),
                            "cannot write '" + c.target + "': " + c.fragment);
+        ExpectCleanFailure(Sim({"--png", c.target}),
+                           "cannot write '" + c.target + "': " + c.fragment);
     }
     EXPECT_EQ(ReadFile(directory.File("plain")), "plain\n");
     EXPECT_EQ(directory.Entries(), (std::vector<std::string>{"folder", "plain"}));
+}
+
+TEST(MirlSimTest, AFullStandardOutputIsAnError) {
+    if (access("/dev/full", W_OK) != 0) GTEST_SKIP() << "this system has no /dev/full";
+    const ProcessResult result =
+        test::RunProcess("/bin/sh", {"-c", "exec \"$0\" --ticks 5 >/dev/full", MIRL_SIM_PATH});
+    EXPECT_EQ(result.exitCode, 2);
+    EXPECT_EQ(result.err, "mirl-sim: cannot write standard output: No space left on device\n");
 }
 
 TEST(MirlSimTest, ReadOnlyDirectoryKeepsItsFile) {
@@ -359,6 +377,62 @@ TEST(MirlSimTest, HelpAndVersionGoToStandardOutput) {
     EXPECT_EQ(version.out.rfind("mirl-sim (Mirl) ", 0), 0U);
     EXPECT_EQ(Lines(version.out).size(), 1U);
     EXPECT_EQ(version.err, "");
+}
+
+/// An environment with no display at all, as on a build server.
+const test::EnvironmentChanges kNoDisplay{{"DISPLAY", std::nullopt},
+                                          {"WAYLAND_DISPLAY", std::nullopt},
+                                          {"QT_QPA_PLATFORM", std::nullopt}};
+
+TEST(MirlSimTest, PictureShowsTheBackdropAndTheDashboardAtTheRequestedSize) {
+    TemporaryDirectory directory;
+    const std::string target = directory.File("dashboard.png");
+    const ProcessResult result =
+        Sim({"--ticks", "100", "--vars", "P", "--png", target, "--size", "640x480"}, kNoDisplay);
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_EQ(result.err, "");
+    EXPECT_EQ(ParseCsv(result.out).Number(0, "P"), 20);
+
+    const std::string bytes = ReadFile(target);
+    EXPECT_EQ(bytes.substr(0, 8), "\x89PNG\r\n\x1a\n");
+    QImage picture;
+    ASSERT_TRUE(picture.load(QString::fromStdString(target), "PNG"));
+    EXPECT_EQ(picture.width(), 640);
+    EXPECT_EQ(picture.height(), 480);
+    const auto rgb = [&picture](int x, int y) { return picture.pixelColor(x, y).rgb(); };
+    EXPECT_EQ(rgb(200, 10), qRgb(200, 200, 200)); // the backdrop
+    EXPECT_EQ(rgb(10, 10), qRgb(240, 240, 240));  // the window's own background
+    EXPECT_EQ(rgb(400, 10), qRgb(240, 240, 240)); // right of the backdrop (half the width)
+    // The price bar (plant slot 3) at 20 is 150 pixels long: its last column is red.
+    EXPECT_EQ(rgb(231 + 149, 16 + 6 + 3 * 14 + 4), qRgb(255, 0, 0));
+    // The status line's white box, 25 pixels above the bottom, starts with two blanks.
+    EXPECT_EQ(rgb(1, 480 - 25 + 2), qRgb(255, 255, 255));
+    EXPECT_EQ(directory.Entries(), std::vector<std::string>{"dashboard.png"});
+}
+
+TEST(MirlSimTest, WithoutAPictureNoDisplayIsNeeded) {
+    // A GUI application on the xcb platform with no display would abort the run.
+    test::EnvironmentChanges environment = kNoDisplay;
+    environment["QT_QPA_PLATFORM"] = "xcb";
+    const ProcessResult result = Sim({"--ticks", "10", "--vars", "Vm"}, environment);
+    EXPECT_EQ(result.exitCode, 0);
+    EXPECT_EQ(result.err, "");
+    EXPECT_EQ(ParseCsv(result.out).rows.size(), 1U);
+}
+
+TEST(MirlSimTest, APlatformThatCannotStartFailsCleanly) {
+    TemporaryDirectory directory;
+    const std::string target = directory.File("keep.csv");
+    const std::string picture = directory.File("new.png");
+    WriteFile(target, "precious\n");
+    test::EnvironmentChanges environment = kNoDisplay;
+    environment["QT_QPA_PLATFORM"] = "xcb";
+    const ProcessResult result =
+        Sim({"--ticks", "10", "--output", target, "--png", picture}, environment);
+    ExpectCleanFailure(result, "mirl-sim: Qt: ");
+    EXPECT_EQ(Lines(result.err).size(), 1U);
+    EXPECT_EQ(ReadFile(target), "precious\n");
+    EXPECT_EQ(directory.Entries(), std::vector<std::string>{"keep.csv"});
 }
 
 } // namespace

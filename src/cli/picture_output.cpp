@@ -1,0 +1,79 @@
+#include "cli/picture_output.hpp"
+
+#include <QBuffer>
+#include <QByteArray>
+#include <QGuiApplication>
+#include <QLocale>
+
+#include <cstdlib>
+
+#include "app/paint_backdrop.hpp"
+#include "app/window_layout.hpp"
+#include "cli/error_report.hpp"
+#include "dashboard/dashboard.hpp"
+#include "platform/raster_surface.hpp"
+
+namespace mirl {
+
+namespace {
+
+/// The window's own background (the button face), which shows wherever nothing is drawn.
+constexpr Rgb kButtonFace{240, 240, 240};
+
+// QGuiApplication keeps references to these for its whole life.
+int applicationArgc = 1;
+char applicationName[] = "mirl-sim";
+char* applicationArgv[] = {applicationName, nullptr};
+
+// Qt's notes about its environment (no XDG_RUNTIME_DIR, a missing font face) are no concern of a
+// batch run, whose standard error carries only its own errors. Qt's errors come out on one line;
+// a fatal one (no platform plugin) ends the run with the runner's failure status. Qt starts
+// before any output file is opened, so such an end leaves nothing behind.
+void ReportQtMessage(QtMsgType type, const QMessageLogContext&, const QString& message) {
+    if (type != QtCriticalMsg && type != QtFatalMsg) return;
+    ReportError("Qt: " + message.simplified().toStdString());
+    if (type == QtFatalMsg) std::_Exit(kExitFailure);
+}
+
+ControlRect StandardGeometry(ControlId id) {
+    const PixelRect rect = EditRect(id);
+    return {rect.left, rect.top, rect.width, rect.height};
+}
+
+} // namespace
+
+PictureOutput::PictureOutput(std::string path, int width, int height)
+    : path_(std::move(path)), width_(width), height_(height) {}
+
+PictureOutput::~PictureOutput() = default;
+
+bool PictureOutput::Prepare(std::string& error) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+        qputenv("QT_QPA_PLATFORM", QByteArrayLiteral("offscreen"));
+    }
+    qInstallMessageHandler(ReportQtMessage);
+    application_ = std::make_unique<QGuiApplication>(applicationArgc, applicationArgv);
+    return file_.Open(path_, error);
+}
+
+bool PictureOutput::Render(const Market& market, std::string& error) {
+    RasterSurface surface(width_, height_, kButtonFace);
+    PaintBackdrop(surface, width_, height_);
+    Dashboard dashboard(market, surface, StandardGeometry,
+                        QLocale::system().decimalPoint().toStdString());
+    dashboard.RedrawDashboard();
+
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    if (!surface.image().save(&buffer, "PNG")) {
+        error = "cannot encode the picture for '" + path_ + "' as PNG";
+        return false;
+    }
+    if (!file_.Write(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())))) {
+        return file_.Commit(error); // reports the write failure and removes the temporary file
+    }
+    return true;
+}
+
+} // namespace mirl

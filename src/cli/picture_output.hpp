@@ -1,0 +1,44 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "cli/atomic_file.hpp"
+#include "model/market.hpp"
+
+class QGuiApplication;
+
+namespace mirl {
+
+/// The runner's picture: what the window's client area shows of the dashboard, drawn once over
+/// the backdrop and saved as a PNG image. Qt is started only here, on the offscreen platform
+/// unless the environment names another, so a run without a picture needs no display at all.
+class PictureOutput {
+public:
+    /// A picture of `width` x `height` client pixels, to be saved in `path`.
+    PictureOutput(std::string path, int width, int height);
+    ~PictureOutput();
+    PictureOutput(const PictureOutput&) = delete;
+    PictureOutput& operator=(const PictureOutput&) = delete;
+
+    /// Starts the GUI platform, then opens the file; called before the run begins and before
+    /// any other output is opened. On failure returns false and sets `error` to a line naming
+    /// the file and the reason.
+    bool Prepare(std::string& error);
+
+    /// Draws the backdrop and one redraw of the dashboard for `market`, encodes the PNG and
+    /// writes it to the temporary file; the target is not touched yet.
+    bool Render(const Market& market, std::string& error);
+
+    /// Puts the written picture in place of the target.
+    bool Commit(std::string& error) { return file_.Commit(error); }
+
+private:
+    std::string path_;
+    int width_;
+    int height_;
+    std::unique_ptr<QGuiApplication> application_;
+    AtomicFile file_;
+};
+
+} // namespace mirl
