@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Measures the headless runner's speed: ticks per second of a long run that prints only the last
-# tick, on one core. Uses hyperfine when it is installed, else the shell's clock.
+# tick. The runner has one thread, so this is the speed of one core. Uses hyperfine when it is
+# installed, else the shell's clock (and /usr/bin/time for the CPU time).
 #
 # Usage: tools/measure-throughput.sh [MIRL_SIM] [RUNS] [TICKS]
 #   MIRL_SIM  the built runner (default: the newest build/*/bin/mirl-sim)
@@ -20,40 +21,48 @@ if [[ -z "$sim" || ! -x "$sim" ]]; then
     exit 2
 fi
 
-# Keep to one core when taskset is there, so the figure is a single-core one.
-pin=()
-if command -v taskset >/dev/null; then pin=(taskset -c 0); fi
-
 echo "mirl-sim: $sim"
 echo "ticks per run: $ticks, runs: $runs"
 
+# Wall time is the figure; the CPU time (user + system) is shown beside it, since on a machine
+# shared with other work a run may wait for the core and the wall time then overstates its cost.
 if command -v hyperfine >/dev/null; then
     csv=$(mktemp)
     trap 'rm -f "$csv"' EXIT
     hyperfine --style basic --warmup 1 --runs "$runs" --export-csv "$csv" \
-        "${pin[*]} $sim --ticks $ticks" >&2
-    # Columns: command,mean,stddev,median,user,system,min,max (seconds).
+        "$sim --ticks $ticks" >&2
+    # Columns: command,mean,stddev,median,user,system,min,max (seconds; user and system are means).
     awk -F, -v ticks="$ticks" 'NR == 2 {
         printf "median: %.2f s, %.1f million ticks/s\n", $4, ticks / $4 / 1e6
         printf "best:   %.2f s, %.1f million ticks/s\n", $7, ticks / $7 / 1e6
+        printf "mean CPU time: %.2f s, %.1f million ticks/s\n", $5 + $6, ticks / ($5 + $6) / 1e6
     }' "$csv"
     exit 0
 fi
 
-seconds=()
+timer=()
+if [[ -x /usr/bin/time ]]; then timer=(/usr/bin/time -f "%U %S" -o /dev/stderr); fi
+results=()
 for ((run = 1; run <= runs; ++run)); do
     start=$(date +%s%N)
-    "${pin[@]}" "$sim" --ticks "$ticks" >/dev/null
+    cpu=$( { "${timer[@]}" "$sim" --ticks "$ticks" >/dev/null; } 2>&1 | tail -n 1)
     end=$(date +%s%N)
-    elapsed=$(awk -v ns=$((end - start)) 'BEGIN { printf "%.3f", ns / 1e9 }')
-    seconds+=("$elapsed")
-    awk -v s="$elapsed" -v ticks="$ticks" -v run="$run" \
-        'BEGIN { printf "run %d: %.2f s, %.1f million ticks/s\n", run, s, ticks / s / 1e6 }'
+    [[ ${#timer[@]} -gt 0 ]] || cpu="0 0"
+    line=$(awk -v ns=$((end - start)) -v cpu="$cpu" -v ticks="$ticks" -v run="$run" 'BEGIN {
+        split(cpu, t, " "); s = ns / 1e9; c = t[1] + t[2]
+        printf "%.3f %.3f run %d: %.2f s, %.1f million ticks/s", s, c, run, s, ticks / s / 1e6
+        if (c > 0) printf " (CPU %.2f s, %.1f million ticks/s)", c, ticks / c / 1e6
+    }')
+    results+=("$line")
+    echo "${line#* * }"
 done
-printf '%s\n' "${seconds[@]}" | sort -n | awk -v ticks="$ticks" '
-    { s[NR] = $1 }
+printf '%s\n' "${results[@]}" | sort -n | awk -v ticks="$ticks" '
+    { s[NR] = $1; c[NR] = $2 }
     END {
         median = (NR % 2) ? s[(NR + 1) / 2] : (s[NR / 2] + s[NR / 2 + 1]) / 2
         printf "median: %.2f s, %.1f million ticks/s\n", median, ticks / median / 1e6
         printf "best:   %.2f s, %.1f million ticks/s\n", s[1], ticks / s[1] / 1e6
+        best = 0
+        for (i = 1; i <= NR; ++i) if (c[i] > 0 && (best == 0 || c[i] < best)) best = c[i]
+        if (best > 0) printf "least CPU time: %.2f s, %.1f million ticks/s\n", best, ticks / best / 1e6
     }'
