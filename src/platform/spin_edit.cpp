@@ -47,8 +47,8 @@ SpinEdit::SpinEdit(const SpinEditSettings& settings, QWidget* parent)
     up_->setObjectName(QStringLiteral("up"));
     down_->setObjectName(QStringLiteral("down"));
 
-    setFocusProxy(edit_);
-    setFocusPolicy(edit_->focusPolicy());
+    // The edit takes the focus for the control; the control itself stays out of the tab chain.
+    setFocusPolicy(Qt::NoFocus);
     resize(kWidth, kHeight);
     LayOutChildren();
 

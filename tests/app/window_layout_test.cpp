@@ -1,0 +1,184 @@
+// The main window as built from the layout tables: its own properties, every label, spin edit and
+// the picture at its place with its caption and name, the tab order, the focus at start, and the
+// scroll bars that come when the client area is smaller than the content.
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QScrollBar>
+#include <QTest>
+
+#include <string>
+#include <vector>
+
+#include "app/window_layout.hpp"
+#include "model/parameter_table.hpp"
+#include "platform/client_area.hpp"
+#include "platform/picture_box.hpp"
+#include "platform/spin_edit.hpp"
+#include "window_test_support.hpp"
+
+namespace mirl::test {
+namespace {
+
+QString Q(std::string_view text) {
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+/// Where a widget of the content stands in the client area.
+QRect InClient(const TMirl005& window, const QWidget& widget) {
+    return QRect(widget.mapTo(window.Client().viewport(), QPoint(0, 0)), widget.size());
+}
+
+using WindowLayoutTest = WindowTest;
+
+TEST_F(WindowLayoutTest, TheWindowsOwnProperties) {
+    EXPECT_EQ(window->objectName(), QStringLiteral("Mirl005"));
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("Mirl005"));
+    EXPECT_EQ(window->font().family(), QStringLiteral("Arial"));
+    EXPECT_EQ(window->font().pixelSize(), 11);
+    EXPECT_EQ(window->palette().color(QPalette::Window), window->palette().color(QPalette::Button));
+    EXPECT_TRUE(window->findChildren<QMenuBar*>().isEmpty());
+    const Qt::WindowFlags flags = window->windowFlags();
+    EXPECT_TRUE(flags & Qt::WindowSystemMenuHint);
+    EXPECT_TRUE(flags & Qt::WindowMinimizeButtonHint);
+    EXPECT_TRUE(flags & Qt::WindowMaximizeButtonHint);
+    EXPECT_FALSE(window->isVisible()) << "built, not shown";
+}
+
+TEST_F(WindowLayoutTest, EveryParameterRowStandsWhereTheLayoutPutsIt) {
+    ShowWithClientSize({1000, 700});
+    for (const ParameterRow& row : kParameterRows) {
+        const ControlSpec& spec = Spec(row.control);
+        const QString name = Q(spec.name);
+        const QLabel& caption = window->Caption(row.control);
+        EXPECT_EQ(caption.objectName(), Q(spec.label));
+        EXPECT_EQ(caption.text(), Q(spec.caption)) << name.toStdString();
+        EXPECT_TRUE(caption.text().startsWith(u' '));
+        const int textWidth = caption.fontMetrics().horizontalAdvance(caption.text());
+        EXPECT_EQ(InClient(*window, caption),
+                  QRect(0, row.labelTop, std::max(row.labelWidth, textWidth), 14))
+            << name.toStdString();
+        const Qt::Alignment horizontal =
+            row.alignment == LabelAlignment::Centred ? Qt::AlignHCenter : Qt::AlignLeft;
+        EXPECT_EQ(caption.alignment(), horizontal | Qt::AlignVCenter) << name.toStdString();
+        EXPECT_EQ(caption.font().pixelSize(), 11);
+
+        const SpinEdit& edit = window->Edit(row.control);
+        EXPECT_EQ(edit.objectName(), name);
+        EXPECT_EQ(InClient(*window, edit), QRect(112, row.editTop, 49, 23)) << name.toStdString();
+        EXPECT_EQ(edit.text(), QString::number(spec.defaultValue)) << name.toStdString();
+        EXPECT_EQ(edit.settings().minValue, spec.minValue);
+        EXPECT_EQ(edit.settings().maxValue, spec.maxValue);
+        EXPECT_EQ(edit.settings().increment, spec.increment);
+        EXPECT_EQ(edit.lineEdit()->maxLength(), row.control == ControlId::SrefRk ? 2000 : 32767);
+    }
+}
+
+TEST_F(WindowLayoutTest, SectionTitlesAndThePicture) {
+    ShowWithClientSize({1000, 700});
+    const struct {
+        const char* name;
+        QRect rect;
+        const char16_t* caption;
+        int pixelSize;
+    } titles[] = {
+        {"Label1", {56, 0, 33, 10}, u"P L A N T", 8},
+        {"Label2", {8, 192, 143, 10}, u"W A G E   I N C O M E  C O N S U M E R", 8},
+        {"Label3", {8, 378, 135, 12}, u"CAPITAL INCOME CONSUMER", 9},
+    };
+    for (std::size_t i = 0; i < std::size(titles); ++i) {
+        const QLabel& label = window->SectionLabel(i);
+        EXPECT_EQ(label.objectName(), QString::fromLatin1(titles[i].name));
+        EXPECT_EQ(label.text(), QString::fromUtf16(titles[i].caption));
+        EXPECT_EQ(label.font().pixelSize(), titles[i].pixelSize);
+        QRect expected = titles[i].rect;
+        expected.setWidth(
+            std::max(expected.width(), label.fontMetrics().horizontalAdvance(label.text())));
+        EXPECT_EQ(InClient(*window, label), expected) << titles[i].name;
+    }
+    const PictureBox& picture = window->Image1();
+    EXPECT_EQ(picture.objectName(), QStringLiteral("Image1"));
+    EXPECT_EQ(InClient(*window, picture), QRect(472, 0, 329, 497));
+    EXPECT_EQ(picture.image().size(), QSize(329, 497));
+}
+
+TEST_F(WindowLayoutTest, OnlyTheSpinEditsTakeTheFocus) {
+    for (const QWidget* widget : window->findChildren<QWidget*>()) {
+        const bool isEditBox = qobject_cast<const QLineEdit*>(widget) != nullptr;
+        const bool isSpinEdit = qobject_cast<const SpinEdit*>(widget) != nullptr;
+        if (isEditBox || isSpinEdit) continue;
+        EXPECT_EQ(widget->focusPolicy(), Qt::NoFocus)
+            << widget->metaObject()->className() << " " << widget->objectName().toStdString();
+    }
+}
+
+TEST_F(WindowLayoutTest, TabRunsDownThePlantGroupThenFromSrefVwWithSUwLastAndWraps) {
+    ShowWithClientSize({1000, 700});
+    const auto focused = [] {
+        const QWidget* edit = QApplication::focusWidget();
+        return edit != nullptr && edit->parentWidget() != nullptr
+                   ? edit->parentWidget()->objectName().toStdString()
+                   : std::string("(none)");
+    };
+    ASSERT_TRUE(QTest::qWaitFor([&] { return focused() == "Sw"; })) << "the focus starts on Sw";
+    std::vector<std::string> order{focused()};
+    for (int i = 0; i < 16; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        order.push_back(focused());
+    }
+    const std::vector<std::string> expected{
+        "Sw",      "SEp", "SrefVm", "SgainVm", "SrefRm", "SgainRm", "SrefVw", "SgainVw", "SrefRw",
+        "SgainRw", "SUk", "SrefVk", "SGainVk", "SrefRk", "SgainRk", "SUw",    "Sw"};
+    EXPECT_EQ(order, expected);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+    EXPECT_EQ(focused(), "SUw");
+}
+
+TEST_F(WindowLayoutTest, ScrollBarsComeWhereTheClientAreaIsSmallerThanTheContent) {
+    const struct {
+        QSize window;
+        bool horizontal;
+        bool vertical;
+    } cases[] = {
+        {{801, 519}, false, false}, {{1600, 1000}, false, false}, {{569, 431}, true, true},
+        {{1200, 400}, false, true}, {{700, 900}, true, false},
+    };
+    window->show();
+    for (const auto& c : cases) {
+        window->resize(c.window);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return window->size() == c.window; }));
+        QCoreApplication::processEvents();
+        const ClientArea& client = window->Client();
+        EXPECT_EQ(client.horizontalScrollBar()->isVisible(), c.horizontal) << c.window.width();
+        EXPECT_EQ(client.verticalScrollBar()->isVisible(), c.vertical) << c.window.height();
+        const QSize content = client.widget()->size();
+        EXPECT_EQ(content, QSize(801, 519));
+        if (c.horizontal) {
+            EXPECT_EQ(client.horizontalScrollBar()->maximum(), 801 - client.viewport()->width());
+        }
+    }
+}
+
+TEST_F(WindowLayoutTest, ScrollingMovesTheControlsWithTheContent) {
+    ShowWithClientSize({1000, 700});
+    window->resize(569, 431);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window->size() == QSize(569, 431); }));
+    QCoreApplication::processEvents();
+    const SpinEdit& edit = window->Edit(ControlId::SgainRk);
+    window->Client().verticalScrollBar()->setValue(100);
+    EXPECT_EQ(edit.geometry(), QRect(112, 496, 49, 23)) << "its place in the content";
+    EXPECT_EQ(InClient(*window, edit), QRect(112, 396, 49, 23));
+    const ControlRect anchor = window->EditGeometry(ControlId::SgainRk);
+    EXPECT_EQ(QRect(anchor.left, anchor.top, anchor.width, anchor.height), QRect(112, 396, 49, 23));
+}
+
+TEST_F(WindowLayoutTest, ShownMaximisedWithTheRestoredBoundsKept) {
+    window->ShowMaximised();
+    EXPECT_TRUE(window->isMaximized());
+    EXPECT_TRUE(window->windowHandle()->isExposed());
+    EXPECT_EQ(window->normalGeometry(), QRect(221, 141, 569, 431));
+}
+
+} // namespace
+} // namespace mirl::test

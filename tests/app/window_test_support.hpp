@@ -1,0 +1,65 @@
+#pragma once
+
+#include <QByteArray>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "app/mirl005_window.hpp"
+#include "fake_counter.hpp"
+#include "platform/application.hpp"
+#include "platform/message_loop.hpp"
+#include "widget_test_support.hpp"
+
+namespace mirl::test {
+
+/// The main window built in a fresh current directory (so that the picture file is the test's
+/// business), with its own message loop and a fake counter.
+class WindowTest : public ::testing::Test {
+protected:
+    static constexpr std::int64_t kFrequency = 3'579'545;
+    static constexpr std::int64_t kStartReading = 777;
+
+    void SetUp() override {
+        ASSERT_TRUE(folder.isValid());
+        previousFolder = QDir::currentPath();
+        ASSERT_TRUE(QDir::setCurrent(folder.path()));
+        PreparePicture();
+        Reports().reports.clear();
+        window = std::make_unique<TMirl005>(Application::instance(), loop, counter);
+    }
+
+    void TearDown() override {
+        window.reset();
+        QDir::setCurrent(previousFolder);
+    }
+
+    /// Writes the current directory's picture file, if any, before the window is built.
+    virtual void PreparePicture() {}
+
+    void WritePicture(const QByteArray& bytes) {
+        QFile file(QStringLiteral("Mirl004a.bmp"));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        ASSERT_EQ(file.write(bytes), bytes.size());
+    }
+
+    /// Shows the window with the given client size (the content fits, so no scroll bars).
+    void ShowWithClientSize(QSize size) {
+        window->resize(size);
+        ASSERT_TRUE(ShowActive(*window));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return window->ClientSize() == size; }));
+    }
+
+    QTemporaryDir folder;
+    QString previousFolder;
+    MessageLoop loop{Application::instance()};
+    FakeCounter counter{kFrequency, {kStartReading}, kFrequency};
+    std::unique_ptr<TMirl005> window;
+};
+
+} // namespace mirl::test

@@ -1,0 +1,103 @@
+// The standard exception report: its text and caption rules, and the application object that
+// reports an exception escaping an event handler and goes on with the next event.
+#include "platform/exception_report.hpp"
+
+#include <QCoreApplication>
+#include <QEvent>
+#include <QObject>
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+
+#include "platform/application.hpp"
+#include "widget_test_support.hpp"
+
+namespace mirl::test {
+namespace {
+
+struct Case {
+    const char16_t* input;
+    const char16_t* expected;
+};
+
+TEST(ReportText, AppendsAFullStopAfterACharacterThatSortsAfterIt) {
+    const Case cases[] = {
+        {u"Stream read error", u"Stream read error."},
+        {u"Cannot open file Mirl004a.bmp", u"Cannot open file Mirl004a.bmp."},
+        {u"Bitmap image is not valid", u"Bitmap image is not valid."},
+        {u"Error 42", u"Error 42."},               // a digit sorts after "."
+        {u"a/", u"a/."},                           // "/" is the character right after "."
+        {u"Gr\u00f6\u00dfe", u"Gr\u00f6\u00dfe."}, // so does every letter beyond ASCII
+        {u"Done.", u"Done."},
+        {u"Stop!", u"Stop!"},
+        {u"a,", u"a,"},
+        {u"a-", u"a-"}, // "-" is the character right before "."
+        {u"a ", u"a "},
+        {u"line\n", u"line\n"},
+        {u"", u""},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(ReportText(QString::fromUtf16(c.input)), QString::fromUtf16(c.expected))
+            << QString::fromUtf16(c.input).toStdString();
+    }
+}
+
+TEST(ApplicationTitle, IsTheFileNameCutAtItsFirstDotWithTheRestInLowerCase) {
+    const Case cases[] = {
+        {u"/usr/local/bin/mirl005", u"mirl005"},
+        {u"/opt/MIRL005.EXE", u"Mirl005"},
+        {u"Mirl005", u"Mirl005"},
+        {u"/a/b.c/Mirl.tar.gz", u"Mirl"}, // a dot in a folder name does not count
+        {u"/x/\u00c4BC", u"\u00c4bc"},
+        {u"/x/.hidden", u""},
+        {u"", u""},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(ApplicationTitle(QString::fromUtf16(c.input)), QString::fromUtf16(c.expected))
+            << QString::fromUtf16(c.input).toStdString();
+    }
+}
+
+TEST(ApplicationReport, ShowsTheMessageUnderTheExecutablesTitle) {
+    Reports().reports.clear();
+    Application::instance().ReportException("Stream read error");
+    ASSERT_EQ(Reports().reports.size(), 1u);
+    EXPECT_EQ(Reports().reports[0].caption, QStringLiteral("exception_report_test"));
+    EXPECT_EQ(Reports().reports[0].text, QStringLiteral("Stream read error."));
+}
+
+/// Throws from its handler of the first two events it gets, then handles them.
+class FailingReceiver final : public QObject {
+public:
+    static QEvent::Type Type() {
+        static const auto type = static_cast<QEvent::Type>(QEvent::registerEventType());
+        return type;
+    }
+
+    bool event(QEvent* event) override {
+        if (event->type() != Type()) return QObject::event(event);
+        ++received;
+        if (received == 1) throw std::runtime_error("Handler failed");
+        if (received == 2) throw 42;
+        return true;
+    }
+
+    int received = 0;
+};
+
+TEST(ApplicationReport, AnExceptionFromAnEventHandlerIsReportedAndTheNextEventFollows) {
+    Reports().reports.clear();
+    FailingReceiver receiver;
+    for (int i = 0; i < 3; ++i) {
+        QCoreApplication::postEvent(&receiver, new QEvent(FailingReceiver::Type()));
+    }
+    QCoreApplication::processEvents();
+    EXPECT_EQ(receiver.received, 3);
+    ASSERT_EQ(Reports().reports.size(), 2u);
+    EXPECT_EQ(Reports().reports[0].text, QStringLiteral("Handler failed."));
+    EXPECT_EQ(Reports().reports[1].text, QStringLiteral("Unknown exception."));
+}
+
+} // namespace
+} // namespace mirl::test
