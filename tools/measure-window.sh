@@ -5,7 +5,10 @@
 #   (b) the time from launch to the first tick (target under 300 ms),
 #   (c) the resident memory of mirl005 itself while it runs (target under 100 MB).
 # (a) and (b) come from mirl005-probe, the same window and loop with an after-tick observer
-# (bench/app); (c) from /proc/<pid>/status of a running mirl005. A measuring script, not a test:
+# (bench/app); (c) from /proc/<pid>/status of a running mirl005. One more probe run without pacing
+# shows the headroom: how many ticks per second the window manages when nothing holds it back.
+# The probe also tells how long its thread waited for a processor: on a busy machine the paced
+# rate falls short of 1200 by about that share. A measuring script, not a test:
 # it reports the figures against their targets and fails only when it cannot measure.
 #
 # Usage: tools/measure-window.sh [BUILD_DIR] [RUNS]
@@ -60,16 +63,23 @@ echo "load average: $(cut -d' ' -f1-3 /proc/loadavg) on $(nproc) cores"
 # value <name> <file>: the value of a name=value line.
 value() { awk -F= -v name="$1" '$1 == name { print $2 }' "$2"; }
 
-rates=() firsts=()
-for ((run = 1; run <= runs; ++run)); do
-    out="$work/probe-$run.txt"
+# probe_run <name> [options...]: one run of the probe; its figures go to $work/<name>.txt.
+probe_run() {
+    local name=$1 launched
+    shift
     launched=$(date +%s%N)
-    if ! (cd "$work/run" && timeout 60 "$probe" --launched-at-ns="$launched") >"$out" \
-        2>"$work/probe-$run.log"; then
-        echo "measure-window: probe run $run failed:" >&2
-        cat "$out" "$work/probe-$run.log" >&2
+    if ! (cd "$work/run" && timeout 60 "$probe" --launched-at-ns="$launched" "$@") \
+        >"$work/$name.txt" 2>"$work/$name.log"; then
+        echo "measure-window: probe run $name failed:" >&2
+        cat "$work/$name.txt" "$work/$name.log" >&2
         exit 1
     fi
+}
+
+rates=() firsts=()
+for ((run = 1; run <= runs; ++run)); do
+    probe_run "probe-$run"
+    out="$work/probe-$run.txt"
     rates+=("$(value tick_rate "$out")")
     firsts+=("$(value first_tick_ms "$out")")
     printf 'probe run %d: first tick after %s ms; %s ticks in %s s = %s ticks/s; longest gap' \
@@ -78,6 +88,12 @@ for ((run = 1; run <= runs; ++run)); do
     printf '    the UI thread ran %s%% of the span and waited for a processor %s%% of it\n' \
         "$(value cpu_percent "$out")" "$(value runqueue_wait_percent "$out")"
 done
+
+probe_run unpaced --unpaced --span-s=5
+unpaced_rate=$(value tick_rate "$work/unpaced.txt")
+printf 'unpaced run: %s ticks/s; the UI thread ran %s%% of the span, waited %s%%\n' \
+    "$unpaced_rate" "$(value cpu_percent "$work/unpaced.txt")" \
+    "$(value runqueue_wait_percent "$work/unpaced.txt")"
 
 # Resident memory of mirl005 itself, 5 s into its run.
 (cd "$work/run" && exec "$app") >"$work/mirl005.log" 2>&1 &
@@ -90,7 +106,8 @@ kill "$app_pid"
 wait "$app_pid" 2>/dev/null || true
 app_pid=""
 
-awk -v rates="${rates[*]}" -v firsts="${firsts[*]}" -v rss="$rss_kb" -v hwm="$hwm_kb" '
+awk -v rates="${rates[*]}" -v firsts="${firsts[*]}" -v rss="$rss_kb" -v hwm="$hwm_kb" \
+    -v unpaced="$unpaced_rate" '
     function verdict(ok) { return ok ? "met" : "MISSED" }
     BEGIN {
         n = split(rates, r, " "); split(firsts, f, " ")
@@ -98,6 +115,7 @@ awk -v rates="${rates[*]}" -v firsts="${firsts[*]}" -v rss="$rss_kb" -v hwm="$hw
         for (i = 2; i <= n; ++i) { if (r[i] < low) low = r[i]; if (f[i] > high) high = f[i] }
         print ""
         printf "(a) tick rate, lowest of %d runs: %.1f ticks/s (target >= 1190): %s\n", n, low, verdict(low >= 1190)
+        printf "    headroom: %.0f ticks/s without pacing\n", unpaced
         printf "(b) launch to first tick, slowest of %d runs: %.1f ms (target < 300): %s\n", n, high, verdict(high < 300)
         printf "(c) mirl005 resident memory after 5 s: VmRSS %.1f MB, VmHWM %.1f MB (target < 100): %s\n", rss / 1024, hwm / 1024, verdict(hwm < 100 * 1024)
     }'

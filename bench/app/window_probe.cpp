@@ -3,12 +3,15 @@
 // a measuring span, then closes the window and prints its figures as name=value lines.
 // tools/measure-window.sh runs it in a virtual X server.
 //
-// Usage: mirl005-probe [--launched-at-ns=N] [--warm-up-s=S] [--span-s=S]
+// Usage: mirl005-probe [--launched-at-ns=N] [--warm-up-s=S] [--span-s=S] [--unpaced]
 //   --launched-at-ns  when the caller launched the probe, CLOCK_REALTIME in ns (date +%s%N); the
 //                     first tick is timed from there. Without it, from the process's start time
 //                     in /proc/self/stat, which the kernel keeps in steps of 10 ms.
 //   --warm-up-s       seconds after the first tick before the span starts (default 1)
 //   --span-s          length of the measuring span in seconds (default 10)
+//   --unpaced         the same window and loop with a performance counter of frequency 0, which
+//                     the loop takes as "no pacing": every idle call ticks and pumps once. Shows
+//                     how many ticks per second the window could run, the headroom above 1200.
 
 #include <QApplication>
 #include <QMetaObject>
@@ -29,7 +32,11 @@
 #include <string_view>
 #include <vector>
 
+#include "app/mirl005_window.hpp"
 #include "app/window_program.hpp"
+#include "platform/application.hpp"
+#include "platform/message_loop.hpp"
+#include "platform/performance_counter.hpp"
 
 namespace {
 
@@ -41,6 +48,7 @@ struct ProbeSettings {
     std::optional<std::int64_t> launchedAtNs; ///< CLOCK_REALTIME, ns
     double warmUpS = 1.0;
     double spanS = 10.0;
+    bool unpaced = false;
 };
 
 std::int64_t ReadClockNs(clockid_t clock) {
@@ -117,6 +125,8 @@ std::optional<ProbeSettings> TakeSettings(int& argc, char** argv) {
             if (!ParseSeconds(*warmUp, settings.warmUpS)) return std::nullopt;
         } else if (const auto span = value("--span-s=")) {
             if (!ParseSeconds(*span, settings.spanS)) return std::nullopt;
+        } else if (arg == "--unpaced") {
+            settings.unpaced = true;
         } else {
             kept.push_back(argv[i]);
         }
@@ -145,6 +155,26 @@ struct Figures {
     bool closing = false;
 };
 
+/// A performance counter of frequency 0: the pacing threshold is then 0 and every pacing loop ends
+/// after one pump.
+class UnpacedCounter final : public mirl::PerformanceCounter {
+public:
+    std::int64_t Frequency() override { return 0; }
+    std::int64_t Now() override { return 0; }
+};
+
+/// RunMirl005 with the unpaced counter in place of the monotonic one.
+int RunUnpaced(int& argc, char** argv, mirl::AfterTickObserver afterTick) {
+    mirl::Application application(argc, argv);
+    mirl::MessageLoop loop(application);
+    UnpacedCounter counter;
+    mirl::TMirl005 window(application, loop, counter);
+    window.SetAfterTick(std::move(afterTick));
+    window.ShowMaximised();
+    loop.Run();
+    return 0;
+}
+
 void CloseMainWindow() {
     QMetaObject::invokeMethod(
         qApp,
@@ -162,7 +192,7 @@ int main(int argc, char** argv) {
     const std::optional<ProbeSettings> settings = TakeSettings(argc, argv);
     if (!settings) {
         std::fprintf(stderr, "usage: mirl005-probe [--launched-at-ns=N] [--warm-up-s=S] "
-                             "[--span-s=S]\n");
+                             "[--span-s=S] [--unpaced]\n");
         return 2;
     }
 
@@ -200,7 +230,8 @@ int main(int argc, char** argv) {
         }
         figures.lastTick = now;
     };
-    const int status = mirl::RunMirl005(argc, argv, observe);
+    const int status =
+        settings->unpaced ? RunUnpaced(argc, argv, observe) : mirl::RunMirl005(argc, argv, observe);
 
     if (figures.firstTickMs) {
         std::printf("first_tick_ms=%.1f\nfirst_tick_from=%s\n", *figures.firstTickMs,
