@@ -50,7 +50,7 @@ app=$(realpath "$app") clipboard_text=$(realpath "$clipboard_text") picture=$(re
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/mirl-e2e.XXXXXX") || exit 1
 rm -rf "$artefacts" && mkdir -p "$artefacts" || exit 1
-app_pid="" app_log="" shot="" failures=0
+app_pid="" app_log="" shot="" copied="" failures=0
 
 cleanup() {
     [[ -n $app_pid ]] && kill "$app_pid" 2>/dev/null && wait "$app_pid" 2>/dev/null
@@ -212,11 +212,21 @@ count_dark() {
         -colorspace Gray -threshold 50% -negate -format '%[fx:int(mean*w*h+0.5)]' info:
 }
 
-# copied_text <keys...>: presses the keys (which should copy something), prints the clipboard.
-copied_text() {
+# copy_and_read <pattern> <keys...>: presses the keys, which should copy something, and sets
+# `copied` to the clipboard's text once it matches the pattern, or after 3 s to what it holds
+# then. (The program takes the keys at its next pump; on a busy machine that can take a while,
+# and until then the clipboard holds the previous text.)
+copy_and_read() {
+    local pattern=$1 limit=$(($(now_ms) + 3000))
+    shift
     xdotool key --clearmodifiers "$@"
-    sleep 0.2
-    timeout 10 env QT_QPA_PLATFORM=xcb "$clipboard_text" 2>/dev/null
+    while true; do
+        copied=$(timeout 10 env QT_QPA_PLATFORM=xcb "$clipboard_text" 2>/dev/null)
+        # shellcheck disable=SC2053 # the pattern is a glob on purpose
+        [[ $copied == $pattern ]] && return 0
+        (($(now_ms) < limit)) || return 1
+        sleep 0.2
+    done
 }
 
 # --- Checks ----------------------------------------------------------------------------------------
@@ -342,20 +352,17 @@ run_with_picture() {
 
     # Focus starts on Sw; Tab, Tab reaches SrefVm, which selects its text.
     xdotool windowactivate --sync "$window" 2>/dev/null
-    local text
     xdotool key --clearmodifiers Tab Tab
-    text=$(copied_text ctrl+a ctrl+c) || fail "nothing was copied from the focused edit"
-    [[ $text == 500 ]] ||
-        flunk "the edit two Tabs after Sw holds \"$text\", expected SrefVm's 500"
+    copy_and_read 500 ctrl+a ctrl+c ||
+        flunk "the edit two Tabs after Sw holds \"$copied\", expected SrefVm's 500"
 
     # A real click on SrefVm's up arrow.
     xdotool mousemove --sync $((client_x + kEditLeft + kEditWidth - 6)) \
         $((client_y + kSrefVmTop + 5)) click 1
-    text=$(copied_text ctrl+a ctrl+c) || fail "nothing was copied from SrefVm"
-    if [[ $text == 600 ]]; then
+    if copy_and_read 600 ctrl+a ctrl+c; then
         note "SrefVm: 500, then 600 after a click on its up arrow"
     else
-        flunk "after a click on its up arrow SrefVm holds \"$text\", expected 600"
+        flunk "after a click on its up arrow SrefVm holds \"$copied\", expected 600"
     fi
     xdotool mousemove 0 $((kScreenHeight - 1))
     sleep 0.5
@@ -381,16 +388,17 @@ run_without_picture() {
 
     # Select the message by a triple click on its text (somewhere in the box's upper part), copy.
     read_client_geometry "$box"
-    local y text=""
-    for ((y = 8; y <= 40 && y < client_h - 30; y += 4)); do
+    local y
+    copied=""
+    for ((y = 12; y <= 40 && y < client_h - 30; y += 4)); do
         xdotool mousemove --sync $((client_x + client_w / 2)) $((client_y + y)) \
             click --repeat 3 --delay 60 1
-        text=$(copied_text ctrl+c) && [[ $text == *Cannot* ]] && break
+        copy_and_read "*Cannot*" ctrl+c && break
     done
-    if [[ $text == "Cannot open file Mirl004a.bmp." ]]; then
-        note "message box \"mirl005\": $text"
+    if [[ $copied == "Cannot open file Mirl004a.bmp." ]]; then
+        note "message box \"mirl005\": $copied"
     else
-        flunk "the message box says \"$text\", expected \"Cannot open file Mirl004a.bmp.\""
+        flunk "the message box says \"$copied\", expected \"Cannot open file Mirl004a.bmp.\""
     fi
 
     xdotool windowactivate --sync "$box" 2>/dev/null
