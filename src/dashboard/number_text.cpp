@@ -50,13 +50,20 @@ DecimalDigits ExactDigits(Ext magnitude) {
     std::string large;
     char* first = small.data();
     char* last = small.data() + small.size();
-    auto result = std::to_chars(first, last, magnitude, std::chars_format::fixed, precision);
+    // A value that is a double takes the double conversion, which is much the faster.
+    const auto asDouble = static_cast<double>(magnitude);
+    const auto convert = [&] {
+        return static_cast<Ext>(asDouble) == magnitude
+                   ? std::to_chars(first, last, asDouble, std::chars_format::fixed, precision)
+                   : std::to_chars(first, last, magnitude, std::chars_format::fixed, precision);
+    };
+    auto result = convert();
     if (result.ec != std::errc{}) {
         // Up to 4933 integer digits (extended range) and 16446 decimals (extended subnormals).
         large.resize(static_cast<std::size_t>(precision) + 5000);
         first = large.data();
         last = large.data() + large.size();
-        result = std::to_chars(first, last, magnitude, std::chars_format::fixed, precision);
+        result = convert();
     }
     DecimalDigits out;
     out.digits.reserve(static_cast<std::size_t>(result.ptr - first));

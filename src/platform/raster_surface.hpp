@@ -3,15 +3,22 @@
 #include <QFont>
 #include <QFontMetrics>
 #include <QImage>
-#include <QPainter>
+#include <QPoint>
+#include <QRawFont>
 #include <QRect>
 #include <QString>
 
+#include <cstddef>
+#include <cstdint>
+#include <functional>
 #include <map>
-#include <memory>
 #include <optional>
+#include <string>
+#include <string_view>
 #include <tuple>
+#include <unordered_map>
 #include <utility>
+#include <vector>
 
 #include "platform/surface.hpp"
 
@@ -42,8 +49,8 @@ public:
     /// take `background`.
     void Resize(int width, int height, Rgb background);
 
-    /// The pixels drawn so far (ends any drawing under way, so the image can be shown or saved).
-    const QImage& image() const;
+    /// The pixels drawn so far, to be shown or saved.
+    const QImage& image() const { return image_; }
     int width() const { return image_.width(); }
     int height() const { return image_.height(); }
 
@@ -55,28 +62,64 @@ public:
 
 private:
     struct FontKey {
-        QString name;
+        std::string name;
         int height;
         friend bool operator<(const FontKey& a, const FontKey& b) {
             return std::tie(a.height, a.name) < std::tie(b.height, b.name);
         }
     };
+    /// A text as the font lays it out: its width and, once it has been written, the pixels its
+    /// characters ink, relative to the top-left corner of its cell.
+    struct TextEntry {
+        int width = 0;
+        bool inked = false;
+        std::vector<QPoint> ink;
+        QRect inkBounds;
+    };
+    struct TextHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view text) const noexcept {
+            return std::hash<std::string_view>{}(text);
+        }
+    };
+    /// A glyph of a face at a position whose fractional part is (offsetX, offsetY); its ink is
+    /// kept relative to the position's whole part.
+    struct GlyphKey {
+        quint32 index;
+        double offsetX;
+        double offsetY;
+        friend bool operator<(const GlyphKey& a, const GlyphKey& b) {
+            return std::tie(a.index, a.offsetX, a.offsetY) <
+                   std::tie(b.index, b.offsetX, b.offsetY);
+        }
+    };
+    struct FaceGlyphs {
+        QRawFont face;
+        std::map<GlyphKey, std::vector<QPoint>> glyphs;
+    };
     struct FontEntry {
         QFont font;
         QFontMetrics metrics;
+        std::unordered_map<std::string, TextEntry, TextHash, std::equal_to<>> texts;
+        std::vector<FaceGlyphs> faces; // the font's face and any fallback faces its texts used
     };
 
-    QPainter& Painter();
-    void EndPainting() const;
-    const FontEntry& CurrentFont();
+    FontEntry& CurrentFont();
+    TextEntry& Measured(FontEntry& font, std::string_view text);
+    TextEntry& Inked(FontEntry& font, std::string_view text);
+    void InkByGlyphs(FontEntry& font, TextEntry& entry, const QString& text, bool takeWidth);
+    void InkByDrawing(const FontEntry& font, TextEntry& entry, const QString& text);
+    const std::vector<QPoint>& GlyphInk(FaceGlyphs& face, const GlyphKey& key);
+    void Fill(std::int64_t left, std::int64_t top, std::int64_t right, std::int64_t bottom,
+              Rgb colour);
     void MarkDirty(const QRect& rect);
 
     QImage image_;
-    mutable std::unique_ptr<QPainter> painter_;
+    QImage scratch_; // where a text is written once to find its ink
     Rgb brush_{kWhite};
-    QString fontName_ = QStringLiteral("Arial");
+    std::string fontName_ = "Arial";
     int fontHeight_ = -11;
-    const FontEntry* font_ = nullptr; // current font, from fonts_
+    FontEntry* font_ = nullptr; // current font, from fonts_
     std::map<FontKey, FontEntry> fonts_;
     int penX_ = 0;
     int penY_ = 0;
