@@ -29,6 +29,7 @@ constexpr int kMaxBarLength = 150;
 constexpr int kGaugeWidth = 200; // the erased part of a gauge ends at x0 + 199
 constexpr int kStripAbove = 5;   // the strip above the bar: rows y - 5 to y - 2
 constexpr int kStripGap = 1;
+constexpr int kNumberIndent = 1;    // a number that fits its bar starts this far into it
 constexpr int kNumberDrop = 1;      // the number's top below y
 constexpr int kNumberFitMargin = 3; // a bar shorter than the number's width minus this is short
 constexpr int kNumberWidth = 5;
@@ -126,7 +127,7 @@ void Dashboard::DrawPanel(Panel panel) {
         surface_.SetFontHeight(kNumberFontHeight);
         const int numberWidth = surface_.TextWidth(number);
         const bool fitsBar = length >= std::int64_t{numberWidth} - kNumberFitMargin;
-        const std::int64_t numberX = fitsBar ? x0 + 1 : x0 + length + layout.textOffset;
+        const std::int64_t numberX = fitsBar ? x0 + kNumberIndent : x0 + length + layout.textOffset;
         number.push_back(' ');
         surface_.TextOut(Px(numberX), Px(y + kNumberDrop), number);
 
