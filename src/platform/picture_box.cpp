@@ -19,8 +19,11 @@ void PictureBox::LoadFromFile(const QString& fileName) {
     update();
     const QImage picture = ReadBitmapFile(fileName);
     if (picture.isNull()) return;
-    QPainter painter(&image_);
-    painter.drawImage(0, 0, picture);
+    {
+        QPainter painter(&image_);
+        painter.drawImage(0, 0, picture);
+    }
+    update();
 }
 
 void PictureBox::paintEvent(QPaintEvent* event) {
