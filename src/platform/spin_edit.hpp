@@ -28,7 +28,8 @@ struct SpinEditSettings {
 /// Enter; any other character beeps and leaves the text alone (pasting is not checked). The arrow
 /// buttons and the Up and Down keys replace the text by the next step, limited to the range; a
 /// held button repeats, and pressing one gives the edit the focus (the buttons never take it).
-/// Leaving the control puts an out-of-range number back to the nearer bound. changed() comes once
+/// Leaving the control puts an out-of-range number back to the nearer bound. The edit, lineEdit(),
+/// is what takes the keyboard focus and stands in the tab order. changed() comes once
 /// for every change of the text, whatever its cause, and never when a step or bound leaves the
 /// text as it was.
 class SpinEdit final : public QWidget {
