@@ -60,7 +60,9 @@ inline constexpr std::array<ParameterRow, kControlCount> kParameterRows{{
     // clang-format on
 }};
 
-constexpr const ParameterRow& Row(ControlId id) { return kParameterRows[Index(id)]; }
+constexpr const ParameterRow& Row(ControlId id) {
+    return kParameterRows[Index(id)];
+}
 
 /// A spin edit's place in the content.
 constexpr PixelRect EditRect(ControlId id) {

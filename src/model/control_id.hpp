@@ -27,6 +27,8 @@ enum class ControlId : unsigned char {
 
 inline constexpr std::size_t kControlCount = 16;
 
-constexpr std::size_t Index(ControlId id) { return static_cast<std::size_t>(id); }
+constexpr std::size_t Index(ControlId id) {
+    return static_cast<std::size_t>(id);
+}
 
 } // namespace mirl

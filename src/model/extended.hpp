@@ -16,7 +16,9 @@ inline constexpr bool kExtendedIsX87 = std::numeric_limits<long double>::digits 
 using Ext = std::conditional_t<kExtendedIsX87, long double, double>;
 
 /// Rounds an expression's result to double, the one rounding of an assignment.
-constexpr double Store(Ext value) { return static_cast<double>(value); }
+constexpr double Store(Ext value) {
+    return static_cast<double>(value);
+}
 
 /// Floors x at a: unless x >= a, x becomes a (a NaN becomes a too). A value equal to a is kept.
 constexpr void FloorAt(double& x, double a) {

@@ -84,9 +84,9 @@ struct Market {
     double wantK = 0;  ///< spending wanted, $/day
 
     // Clock and display.
-    double dt = 0;                     ///< length of one tick, days
-    double days = 0;                   ///< simulated time since InitModel, days
-    std::int32_t redrawCountdown = 0;  ///< ticks left until the next redraw
+    double dt = 0;                      ///< length of one tick, days
+    double days = 0;                    ///< simulated time since InitModel, days
+    std::int32_t redrawCountdown = 0;   ///< ticks left until the next redraw
     std::int32_t startClientHeight = 0; ///< client height of the window at start, pixels
 
     /// Puts every variable at its start value, reading fourteen parameter controls.

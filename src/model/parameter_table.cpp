@@ -2,12 +2,14 @@
 
 namespace mirl {
 
-static_assert([] {
-    for (std::size_t i = 0; i < kControls.size(); ++i) {
-        if (Index(kControls[i].id) != i) return false;
-    }
-    return true;
-}(), "kControls must be indexed by ControlId");
+static_assert(
+    [] {
+        for (std::size_t i = 0; i < kControls.size(); ++i) {
+            if (Index(kControls[i].id) != i) return false;
+        }
+        return true;
+    }(),
+    "kControls must be indexed by ControlId");
 
 std::optional<ControlId> FindControl(std::string_view name) {
     for (const ControlSpec& spec : kControls) {
@@ -23,6 +25,8 @@ void ApplyControlValue(Market& market, ControlId id, std::int32_t value) {
     market.*spec.variable = spec.storedPercent ? converted / 100 : converted;
 }
 
-std::int32_t DefaultControlValue(ControlId id) { return Spec(id).defaultValue; }
+std::int32_t DefaultControlValue(ControlId id) {
+    return Spec(id).defaultValue;
+}
 
 } // namespace mirl

@@ -20,10 +20,10 @@ struct ControlSpec {
     std::int32_t maxValue;
     std::int32_t increment;
     std::int32_t defaultValue;
-    std::int32_t maxLength;    ///< longest text the edit takes; 0 when the control sets none
-    double Market::*variable;  ///< the model variable its change handler sets
-    bool storedPercent;        ///< the handler stores value / 100 (only the reserve gain)
-    bool readAtStart;          ///< InitModel reads it
+    std::int32_t maxLength;   ///< longest text the edit takes; 0 when the control sets none
+    double Market::*variable; ///< the model variable its change handler sets
+    bool storedPercent;       ///< the handler stores value / 100 (only the reserve gain)
+    bool readAtStart;         ///< InitModel reads it
 };
 
 /// The sixteen controls, indexed by ControlId.
@@ -49,7 +49,9 @@ inline constexpr std::array<ControlSpec, kControlCount> kControls{{
     // clang-format on
 }};
 
-constexpr const ControlSpec& Spec(ControlId id) { return kControls[Index(id)]; }
+constexpr const ControlSpec& Spec(ControlId id) {
+    return kControls[Index(id)];
+}
 
 /// Finds a control by its name ("SrefVm"); case matters.
 std::optional<ControlId> FindControl(std::string_view name);
