@@ -39,15 +39,18 @@ QSize ClientArea::ClientSize() const {
 }
 
 void ClientArea::ShowDrawing() {
-    const QRect dirty = surface_.TakeDirtyRect();
+    // The panels and the status line lie far apart: repainting their bounding box would repaint
+    // every control between them, so only the drawn rectangles are repainted.
+    const QRegion dirty = surface_.TakeDirtyRegion();
     if (!dirty.isEmpty()) viewport()->update(dirty);
 }
 
 void ClientArea::paintEvent(QPaintEvent* event) {
+    // The surface always covers the whole viewport; copy just the rectangles asked for.
     QPainter painter(viewport());
-    const QRect area = event->rect();
-    painter.fillRect(area, palette().color(QPalette::Window));
-    painter.drawImage(area.topLeft(), surface_.image(), area);
+    const QImage& image = surface_.image();
+    for (const QRect& area : event->region())
+        painter.drawImage(area.topLeft(), image, area);
 }
 
 void ClientArea::resizeEvent(QResizeEvent* event) {

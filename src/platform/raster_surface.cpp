@@ -48,7 +48,7 @@ RasterSurface::RasterSurface(int width, int height, Rgb background)
 RasterSurface::~RasterSurface() = default;
 
 void RasterSurface::MarkDirty(const QRect& rect) {
-    dirty_ |= rect.intersected(image_.rect());
+    dirty_ += rect.intersected(image_.rect());
 }
 
 void RasterSurface::SetBrushColour(Rgb colour) {

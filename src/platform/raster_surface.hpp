@@ -6,6 +6,7 @@
 #include <QPoint>
 #include <QRawFont>
 #include <QRect>
+#include <QRegion>
 #include <QString>
 
 #include <cstddef>
@@ -58,7 +59,7 @@ public:
     std::optional<Rgb> PixelAt(int x, int y) const;
 
     /// The area drawn since the last call, and starts a new one.
-    QRect TakeDirtyRect() { return std::exchange(dirty_, QRect{}); }
+    QRegion TakeDirtyRegion() { return std::exchange(dirty_, QRegion{}); }
 
 private:
     struct FontKey {
@@ -123,7 +124,7 @@ private:
     std::map<FontKey, FontEntry> fonts_;
     int penX_ = 0;
     int penY_ = 0;
-    QRect dirty_;
+    QRegion dirty_; // kept as separate rectangles, so a repaint touches only what changed
 };
 
 } // namespace mirl

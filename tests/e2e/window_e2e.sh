@@ -247,33 +247,22 @@ check_maximised() {
     note "maximised: client ${client_w}x${client_h} at (${client_x}, ${client_y})"
 }
 
-# The backdrop, painted over the window once, reaches from x 153 to half the client width; where
-# it covers the left of the picture, the picture shows only to its right.
-picture_shown_from() {
-    local from=$((client_w / 2 - kPicture[0]))
-    ((from < 0)) && from=0
-    echo "$from"
-}
-
 # check_picture_area <reference image of the whole 329 x 497 area> <what>
+# The backdrop is part of the drawing beneath the controls, so the picture shows whole however
+# far the backdrop reaches; just left of it the backdrop is grey where it reaches that far.
 check_picture_area() {
-    local from width
-    from=$(picture_shown_from)
-    width=$((kPicture[2] - from))
-    convert "$1" -crop "${width}x${kPicture[3]}+${from}+0" +repage "$work/picture-part.png"
     local differ
-    differ=$(different_pixels $((kPicture[0] + from)) "${kPicture[1]}" "$width" "${kPicture[3]}" \
-        "$work/picture-part.png")
+    differ=$(different_pixels "${kPicture[0]}" "${kPicture[1]}" "${kPicture[2]}" "${kPicture[3]}" "$1")
     if [[ $differ == 0 ]]; then
-        note "$2: x $((kPicture[0] + from))..$((kPicture[0] + kPicture[2] - 1)) as expected"
+        note "$2: x ${kPicture[0]}..$((kPicture[0] + kPicture[2] - 1)) as expected"
     else
-        flunk "$2: $differ pixels of x $((kPicture[0] + from))..$((kPicture[0] + kPicture[2] - 1))" \
+        flunk "$2: $differ pixels of x ${kPicture[0]}..$((kPicture[0] + kPicture[2] - 1))" \
             "differ from the expected"
     fi
-    if ((from > 0)); then
-        expect_pixel $((kPicture[0] + from / 2)) 200 "$kBackdrop" \
-            "the backdrop (x 153..$((client_w / 2 - 1))) over the picture's left part" &&
-            note "the backdrop covers the picture's left part up to x $((client_w / 2 - 1))"
+    if ((client_w / 2 > kPicture[0])); then
+        expect_pixel $((kPicture[0] - 5)) $((kPicture[3] + 10)) "$kBackdrop" \
+            "the backdrop (x 153..$((client_w / 2 - 1))) left of and below the picture" &&
+            note "the backdrop reaches x $((client_w / 2 - 1)) beneath the picture"
     fi
 }
 
