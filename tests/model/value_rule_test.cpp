@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <limits>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -21,6 +22,10 @@ struct ValueCase {
     std::string_view text;
     std::optional<std::int32_t> number; ///< the value when the text is a whole number
 };
+
+void PrintTo(const ValueCase& c, std::ostream* os) {
+    *os << '"' << c.text << '"';
+}
 
 class ValueRule : public ::testing::TestWithParam<ValueCase> {};
 
@@ -66,6 +71,11 @@ struct StepCase {
     std::int32_t expected;
 };
 
+void PrintTo(const StepCase& c, std::ostream* os) {
+    *os << c.value << (c.up ? " + " : " - ") << c.increment << " in " << c.minValue << ".."
+        << c.maxValue;
+}
+
 class ArrowStep : public ::testing::TestWithParam<StepCase> {};
 
 TEST_P(ArrowStep, AddsOrSubtractsTheIncrementWithinTheRange) {
@@ -94,6 +104,10 @@ struct LeaveCase {
     std::string_view text;
     std::optional<std::string_view> becomes;
 };
+
+void PrintTo(const LeaveCase& c, std::ostream* os) {
+    *os << Spec(c.control).name << " \"" << c.text << '"';
+}
 
 class LeaveRule : public ::testing::TestWithParam<LeaveCase> {};
 
