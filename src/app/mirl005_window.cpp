@@ -39,9 +39,9 @@ QFont WindowFont(int height) {
     return font;
 }
 
-SpinEditSettings SettingsOf(const ControlSpec& spec) {
-    return SpinEditSettings{spec.minValue, spec.maxValue, spec.increment, spec.maxLength,
-                            spec.defaultValue};
+SpinEditSettings SettingsOf(const ParameterControl& control) {
+    return SpinEditSettings{control.minValue, control.maxValue, control.increment,
+                            control.maxLength, control.defaultValue};
 }
 
 QRect ToQRect(const PixelRect& rect) {
@@ -88,10 +88,10 @@ void TMirl005::BuildControls() {
 
     const QFont windowFont = WindowFont(kWindowFontHeight);
     for (const ParameterRow& row : kParameterRows) {
-        const ControlSpec& spec = Spec(row.control);
-        const QString text = ToQString(spec.caption);
+        const ParameterControl& control = ControlOf(row.control);
+        const QString text = ToQString(control.caption);
         auto* caption = new QLabel(text, content);
-        caption->setObjectName(ToQString(spec.label));
+        caption->setObjectName(ToQString(control.label));
         caption->setTextFormat(Qt::PlainText);
         const Qt::Alignment horizontal =
             row.alignment == LabelAlignment::Centred ? Qt::AlignHCenter : Qt::AlignLeft;
@@ -100,8 +100,8 @@ void TMirl005::BuildControls() {
                              CaptionWidth(row.labelWidth, windowFont, text), kLabelHeight);
         captions_[Index(row.control)] = caption;
 
-        auto* edit = new SpinEdit(SettingsOf(spec), content);
-        edit->setObjectName(ToQString(spec.name));
+        auto* edit = new SpinEdit(SettingsOf(control), content);
+        edit->setObjectName(ToQString(control.name));
         edit->setGeometry(ToQRect(EditRect(row.control)));
         edits_[Index(row.control)] = edit;
     }
@@ -142,10 +142,10 @@ void TMirl005::BuildControls() {
 void TMirl005::ConnectChangeHandlers() {
     // SwChange, SEpChange, ..., SgainRkChange: each stores its own control's value in its model
     // variable. The defaults are in place already, so building the window ran none of them.
-    for (const ControlSpec& spec : kControls) {
-        const SpinEdit* edit = &Edit(spec.id);
+    for (const ParameterControl& control : kControls) {
+        const SpinEdit* edit = &Edit(control.id);
         connect(edit, &SpinEdit::changed, this,
-                [this, edit, id = spec.id] { ApplyControlValue(market_, id, edit->value()); });
+                [this, edit, id = control.id] { ApplyControlValue(market_, id, edit->value()); });
     }
 }
 

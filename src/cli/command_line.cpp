@@ -82,11 +82,12 @@ std::string WholeNumberExpected(std::string_view what, std::string_view option,
 
 /// Checks a control's text; an error names what is wrong.
 std::optional<std::string> CheckControlText(ControlId id, std::string_view text) {
-    const ControlSpec& spec = Spec(id);
+    const ParameterControl& control = ControlOf(id);
     const std::size_t length = CharacterCount(text);
-    if (spec.maxLength > 0 && length > static_cast<std::size_t>(spec.maxLength)) {
-        return "text of " + std::to_string(length) + " characters for " + std::string(spec.name) +
-               ", which holds at most " + std::to_string(spec.maxLength);
+    if (control.maxLength > 0 && length > static_cast<std::size_t>(control.maxLength)) {
+        return "text of " + std::to_string(length) + " characters for " +
+               std::string(control.name) + ", which holds at most " +
+               std::to_string(control.maxLength);
     }
     return std::nullopt;
 }

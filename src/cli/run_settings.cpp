@@ -6,8 +6,8 @@ namespace mirl {
 
 std::array<std::string, kControlCount> RunSettings::DefaultControlTexts() {
     std::array<std::string, kControlCount> texts;
-    for (const ControlSpec& spec : kControls) {
-        texts[Index(spec.id)] = std::to_string(spec.defaultValue);
+    for (const ParameterControl& control : kControls) {
+        texts[Index(control.id)] = std::to_string(control.defaultValue);
     }
     return texts;
 }

@@ -44,7 +44,7 @@ SimulationRunner::SimulationRunner(RunSettings settings) : settings_(std::move(s
 void SimulationRunner::Start() {
     const auto& texts = settings_.controlTexts;
     market_.InitModel(
-        [&texts](ControlId id) { return ValueOf(texts[Index(id)], Spec(id).minValue); },
+        [&texts](ControlId id) { return ValueOf(texts[Index(id)], ControlOf(id).minValue); },
         settings_.clientHeight);
     for (const VariableSetting& setting : settings_.variableSettings) {
         market_.*setting.member = setting.value;
@@ -57,7 +57,8 @@ std::size_t SimulationRunner::ApplyChanges(std::size_t next, std::int64_t tick) 
         const ScheduledChange& change = changes[next];
         std::string& text = settings_.controlTexts[Index(change.control)];
         text = change.text;
-        ApplyControlValue(market_, change.control, ValueOf(text, Spec(change.control).minValue));
+        ApplyControlValue(market_, change.control,
+                          ValueOf(text, ControlOf(change.control).minValue));
     }
     return next;
 }

@@ -12,21 +12,21 @@ static_assert(
     "kControls must be indexed by ControlId");
 
 std::optional<ControlId> FindControl(std::string_view name) {
-    for (const ControlSpec& spec : kControls) {
-        if (spec.name == name) return spec.id;
+    for (const ParameterControl& control : kControls) {
+        if (control.name == name) return control.id;
     }
     return std::nullopt;
 }
 
 void ApplyControlValue(Market& market, ControlId id, std::int32_t value) {
-    const ControlSpec& spec = Spec(id);
+    const ParameterControl& control = ControlOf(id);
     const double converted = static_cast<double>(value);
     // An IEEE division gives the double nearest value / 100.
-    market.*spec.variable = spec.storedPercent ? converted / 100 : converted;
+    market.*control.variable = control.storedPercent ? converted / 100 : converted;
 }
 
 std::int32_t DefaultControlValue(ControlId id) {
-    return Spec(id).defaultValue;
+    return ControlOf(id).defaultValue;
 }
 
 } // namespace mirl

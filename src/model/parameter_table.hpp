@@ -11,7 +11,7 @@
 namespace mirl {
 
 /// One parameter control: its names, caption, range, step, default and the variable it sets.
-struct ControlSpec {
+struct ParameterControl {
     ControlId id;
     std::string_view name;    ///< the control's name, e.g. "SrefVm"
     std::string_view label;   ///< the name of its caption label, e.g. "LRefVm"
@@ -27,7 +27,7 @@ struct ControlSpec {
 };
 
 /// The sixteen controls, indexed by ControlId.
-inline constexpr std::array<ControlSpec, kControlCount> kControls{{
+inline constexpr std::array<ParameterControl, kControlCount> kControls{{
     // clang-format off
     // id                  name        label       caption                    min  max     inc  def maxLen variable          percent start
     {ControlId::Sw,      "Sw",      "LW",      " Wage, $/day",             10, 500,    10, 200, 0,    &Market::w,      false, false},
@@ -49,7 +49,7 @@ inline constexpr std::array<ControlSpec, kControlCount> kControls{{
     // clang-format on
 }};
 
-constexpr const ControlSpec& Spec(ControlId id) {
+constexpr const ParameterControl& ControlOf(ControlId id) {
     return kControls[Index(id)];
 }
 

@@ -49,9 +49,9 @@ protected:
     void SetUp() override {
         WindowTest::SetUp();
         ShowWithClientSize({1000, 700});
-        for (const ControlSpec& spec : kControls) {
-            QObject::connect(&window->Edit(spec.id), &SpinEdit::changed, window.get(),
-                             [this, id = spec.id] { ++changes[Index(id)]; });
+        for (const ParameterControl& control : kControls) {
+            QObject::connect(&window->Edit(control.id), &SpinEdit::changed, window.get(),
+                             [this, id = control.id] { ++changes[Index(id)]; });
         }
     }
 
@@ -91,7 +91,7 @@ protected:
         }
     }
 
-    double Variable(ControlId id) const { return window->market().*Spec(id).variable; }
+    double Variable(ControlId id) const { return window->market().*ControlOf(id).variable; }
 
     std::array<int, kControlCount> changes{};
 };
@@ -171,36 +171,36 @@ TEST_F(WindowControlsTest, GainRmIsTheDefaultItselfUntilTheControlChanges) {
 }
 
 TEST_F(WindowControlsTest, EnterOrALetterChangesNothingInAnyControl) {
-    for (const ControlSpec& spec : kControls) {
-        Focus(spec.id);
-        const QString before = window->Edit(spec.id).text();
+    for (const ParameterControl& control : kControls) {
+        Focus(control.id);
+        const QString before = window->Edit(control.id).text();
         const Snapshot market = Take(window->market());
         changes = {};
-        QTest::keyClick(window->Edit(spec.id).lineEdit(), Qt::Key_Return);
-        QTest::keyClick(window->Edit(spec.id).lineEdit(), Qt::Key_Enter);
-        QTest::keyClicks(window->Edit(spec.id).lineEdit(), QStringLiteral("x"));
-        EXPECT_EQ(window->Edit(spec.id).text(), before) << spec.name;
-        EXPECT_EQ(changes, (std::array<int, kControlCount>{})) << spec.name;
-        EXPECT_EQ(Take(window->market()), market) << spec.name;
+        QTest::keyClick(window->Edit(control.id).lineEdit(), Qt::Key_Return);
+        QTest::keyClick(window->Edit(control.id).lineEdit(), Qt::Key_Enter);
+        QTest::keyClicks(window->Edit(control.id).lineEdit(), QStringLiteral("x"));
+        EXPECT_EQ(window->Edit(control.id).text(), before) << control.name;
+        EXPECT_EQ(changes, (std::array<int, kControlCount>{})) << control.name;
+        EXPECT_EQ(Take(window->market()), market) << control.name;
     }
 }
 
 TEST_F(WindowControlsTest, EachHandlerStoresItsOwnControlsValueAndNothingElse) {
-    for (const ControlSpec& spec : kControls) {
-        Focus(spec.id);
+    for (const ParameterControl& control : kControls) {
+        Focus(control.id);
         Snapshot expected = Take(window->market());
         for (std::size_t i = 0; i < kMarketVariables.size(); ++i) {
-            if (kMarketVariables[i].member == spec.variable) {
-                expected[i] = spec.storedPercent ? 7.0 / 100 : 7.0;
+            if (kMarketVariables[i].member == control.variable) {
+                expected[i] = control.storedPercent ? 7.0 / 100 : 7.0;
             }
         }
         changes = {};
-        QTest::keyClick(window->Edit(spec.id).lineEdit(), Qt::Key_A, Qt::ControlModifier);
-        QTest::keyClicks(window->Edit(spec.id).lineEdit(), QStringLiteral("7"));
-        EXPECT_EQ(Take(window->market()), expected) << spec.name;
+        QTest::keyClick(window->Edit(control.id).lineEdit(), Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(window->Edit(control.id).lineEdit(), QStringLiteral("7"));
+        EXPECT_EQ(Take(window->market()), expected) << control.name;
         std::array<int, kControlCount> expectedChanges{};
-        expectedChanges[Index(spec.id)] = 1;
-        EXPECT_EQ(changes, expectedChanges) << spec.name;
+        expectedChanges[Index(control.id)] = 1;
+        EXPECT_EQ(changes, expectedChanges) << control.name;
     }
 }
 

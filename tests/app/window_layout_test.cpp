@@ -49,11 +49,11 @@ TEST_F(WindowLayoutTest, TheWindowsOwnProperties) {
 TEST_F(WindowLayoutTest, EveryParameterRowStandsWhereTheLayoutPutsIt) {
     ShowWithClientSize({1000, 700});
     for (const ParameterRow& row : kParameterRows) {
-        const ControlSpec& spec = Spec(row.control);
-        const QString name = Q(spec.name);
+        const ParameterControl& control = ControlOf(row.control);
+        const QString name = Q(control.name);
         const QLabel& caption = window->Caption(row.control);
-        EXPECT_EQ(caption.objectName(), Q(spec.label));
-        EXPECT_EQ(caption.text(), Q(spec.caption)) << name.toStdString();
+        EXPECT_EQ(caption.objectName(), Q(control.label));
+        EXPECT_EQ(caption.text(), Q(control.caption)) << name.toStdString();
         EXPECT_TRUE(caption.text().startsWith(u' '));
         const int textWidth = caption.fontMetrics().horizontalAdvance(caption.text());
         EXPECT_EQ(InClient(*window, caption),
@@ -67,10 +67,10 @@ TEST_F(WindowLayoutTest, EveryParameterRowStandsWhereTheLayoutPutsIt) {
         const SpinEdit& edit = window->Edit(row.control);
         EXPECT_EQ(edit.objectName(), name);
         EXPECT_EQ(InClient(*window, edit), QRect(112, row.editTop, 49, 23)) << name.toStdString();
-        EXPECT_EQ(edit.text(), QString::number(spec.defaultValue)) << name.toStdString();
-        EXPECT_EQ(edit.settings().minValue, spec.minValue);
-        EXPECT_EQ(edit.settings().maxValue, spec.maxValue);
-        EXPECT_EQ(edit.settings().increment, spec.increment);
+        EXPECT_EQ(edit.text(), QString::number(control.defaultValue)) << name.toStdString();
+        EXPECT_EQ(edit.settings().minValue, control.minValue);
+        EXPECT_EQ(edit.settings().maxValue, control.maxValue);
+        EXPECT_EQ(edit.settings().increment, control.increment);
         EXPECT_EQ(edit.lineEdit()->maxLength(), row.control == ControlId::SrefRk ? 2000 : 32767);
     }
 }

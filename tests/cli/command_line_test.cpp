@@ -108,9 +108,9 @@ TEST(CommandLineTest, NoOptionsGiveTheDefaults) {
     for (std::size_t i = 0; i < kMarketVariables.size(); ++i) {
         EXPECT_EQ(settings.columns[i].name, kMarketVariables[i].name);
     }
-    for (const ControlSpec& spec : kControls) {
-        EXPECT_EQ(settings.controlTexts[Index(spec.id)], std::to_string(spec.defaultValue))
-            << spec.name;
+    for (const ParameterControl& control : kControls) {
+        EXPECT_EQ(settings.controlTexts[Index(control.id)], std::to_string(control.defaultValue))
+            << control.name;
     }
     EXPECT_TRUE(settings.outputPath.empty());
     EXPECT_TRUE(settings.picturePath.empty());

@@ -101,8 +101,8 @@ TEST(MarketInit, ReadsEachOfTheFourteenStartControlsOnce) {
         {ControlId::SrefRk, 1},  {ControlId::SgainRk, 1},
     };
     EXPECT_EQ(reads, expected);
-    for (const ControlSpec& spec : kControls) {
-        EXPECT_EQ(reads.contains(spec.id), spec.readAtStart) << spec.name;
+    for (const ParameterControl& control : kControls) {
+        EXPECT_EQ(reads.contains(control.id), control.readAtStart) << control.name;
     }
 }
 

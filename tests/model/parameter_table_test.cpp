@@ -61,20 +61,20 @@ class ControlRow : public ::testing::TestWithParam<Row> {};
 
 TEST_P(ControlRow, MatchesTheWindowsControl) {
     const Row& row = GetParam();
-    const ControlSpec& spec = Spec(row.id);
-    EXPECT_EQ(spec.id, row.id);
-    EXPECT_EQ(spec.name, row.name);
-    EXPECT_EQ(spec.label, row.label);
-    EXPECT_EQ(spec.caption, row.caption);
-    EXPECT_EQ(spec.minValue, row.minValue);
-    EXPECT_EQ(spec.maxValue, row.maxValue);
-    EXPECT_EQ(spec.increment, row.increment);
-    EXPECT_EQ(spec.defaultValue, row.defaultValue);
+    const ParameterControl& control = ControlOf(row.id);
+    EXPECT_EQ(control.id, row.id);
+    EXPECT_EQ(control.name, row.name);
+    EXPECT_EQ(control.label, row.label);
+    EXPECT_EQ(control.caption, row.caption);
+    EXPECT_EQ(control.minValue, row.minValue);
+    EXPECT_EQ(control.maxValue, row.maxValue);
+    EXPECT_EQ(control.increment, row.increment);
+    EXPECT_EQ(control.defaultValue, row.defaultValue);
     EXPECT_EQ(DefaultControlValue(row.id), row.defaultValue);
-    EXPECT_EQ(spec.maxLength, row.maxLength);
-    EXPECT_EQ(spec.variable, Member(row.variable)) << "sets " << row.variable;
-    EXPECT_EQ(spec.storedPercent, row.storedPercent);
-    EXPECT_EQ(spec.readAtStart, row.readAtStart);
+    EXPECT_EQ(control.maxLength, row.maxLength);
+    EXPECT_EQ(control.variable, Member(row.variable)) << "sets " << row.variable;
+    EXPECT_EQ(control.storedPercent, row.storedPercent);
+    EXPECT_EQ(control.readAtStart, row.readAtStart);
 }
 
 INSTANTIATE_TEST_SUITE_P(Controls, ControlRow, ::testing::ValuesIn(kRows),

@@ -106,20 +106,20 @@ struct LeaveCase {
 };
 
 void PrintTo(const LeaveCase& c, std::ostream* os) {
-    *os << Spec(c.control).name << " \"" << c.text << '"';
+    *os << ControlOf(c.control).name << " \"" << c.text << '"';
 }
 
 class LeaveRule : public ::testing::TestWithParam<LeaveCase> {};
 
 TEST_P(LeaveRule, ReplacesOnlyNumbersOutsideTheRange) {
     const LeaveCase& c = GetParam();
-    const ControlSpec& spec = Spec(c.control);
-    const std::optional<std::string> text = TextOnLeave(c.text, spec.minValue, spec.maxValue);
+    const ParameterControl& control = ControlOf(c.control);
+    const std::optional<std::string> text = TextOnLeave(c.text, control.minValue, control.maxValue);
     if (c.becomes) {
         EXPECT_EQ(text, std::optional<std::string>{std::string(*c.becomes)})
-            << spec.name << " \"" << c.text << '"';
+            << control.name << " \"" << c.text << '"';
     } else {
-        EXPECT_EQ(text, std::nullopt) << spec.name << " \"" << c.text << '"';
+        EXPECT_EQ(text, std::nullopt) << control.name << " \"" << c.text << '"';
     }
 }
 
@@ -171,10 +171,10 @@ class ControlScript : public ::testing::TestWithParam<Script> {};
 
 TEST_P(ControlScript, TextValueAndHandlerFollowTheRules) {
     const Script& script = GetParam();
-    const ControlSpec& spec = Spec(script.control);
+    const ParameterControl& control = ControlOf(script.control);
     Market market = test::StartMarket();
     std::string text(script.startText);
-    ASSERT_EQ(market.*spec.variable, script.startVariable);
+    ASSERT_EQ(market.*control.variable, script.startVariable);
 
     int step = 0;
     for (const Action& action : script.actions) {
@@ -186,20 +186,20 @@ TEST_P(ControlScript, TextValueAndHandlerFollowTheRules) {
             break;
         case Action::Up:
         case Action::Down:
-            next = StepText(text, spec.increment, spec.minValue, spec.maxValue,
+            next = StepText(text, control.increment, control.minValue, control.maxValue,
                             action.kind == Action::Up);
             break;
         case Action::Leave:
-            next = TextOnLeave(text, spec.minValue, spec.maxValue).value_or(text);
+            next = TextOnLeave(text, control.minValue, control.maxValue).value_or(text);
             break;
         }
         const bool changed = next != text;
         text = next;
-        if (changed) ApplyControlValue(market, script.control, ValueOf(text, spec.minValue));
+        if (changed) ApplyControlValue(market, script.control, ValueOf(text, control.minValue));
 
         EXPECT_EQ(text, action.text) << "step " << step;
         EXPECT_EQ(changed, action.changeEvent) << "step " << step;
-        EXPECT_EQ(market.*spec.variable, action.variable) << "step " << step;
+        EXPECT_EQ(market.*control.variable, action.variable) << "step " << step;
     }
 }
 
