@@ -4,11 +4,6 @@ namespace mirl {
 
 namespace {
 
-constexpr Rgb kMaroon{128, 0, 0};
-constexpr Rgb kGreen{0, 128, 0};
-constexpr Rgb kYellow{255, 255, 0};
-constexpr Rgb kRed{255, 0, 0};
-constexpr Rgb kBlue{0, 0, 255};
 constexpr Rgb kPlantIncome{255, 200, 200};
 constexpr Rgb kCapitalIncome{255, 180, 180};
 

@@ -13,8 +13,14 @@ struct Rgb {
     friend constexpr bool operator==(Rgb, Rgb) = default;
 };
 
+// The program's named colours.
 inline constexpr Rgb kBackdropColour{200, 200, 200};
 inline constexpr Rgb kWhite{255, 255, 255};
+inline constexpr Rgb kMaroon{128, 0, 0};
+inline constexpr Rgb kGreen{0, 128, 0};
+inline constexpr Rgb kYellow{255, 255, 0};
+inline constexpr Rgb kRed{255, 0, 0};
+inline constexpr Rgb kBlue{0, 0, 255};
 
 /// The drawing operations the dashboard and the backdrop use, in client pixels with y growing
 /// downwards. Drawing is immediate: what is drawn stays until something is drawn over it.

@@ -18,9 +18,6 @@ namespace {
 constexpr int kX0 = kStandardX0;
 constexpr Rgb kCanvas{255, 0, 255};
 constexpr Rgb kBlack{0, 0, 0};
-constexpr Rgb kMaroon{128, 0, 0};
-constexpr Rgb kRed{255, 0, 0};
-constexpr Rgb kBlue{0, 0, 255};
 
 class DashboardPixelsTest : public ::testing::Test {
 protected:

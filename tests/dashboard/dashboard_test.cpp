@@ -124,10 +124,6 @@ struct FillCase {
     int length;
 };
 
-constexpr Rgb kMaroon{128, 0, 0};
-constexpr Rgb kRed{255, 0, 0};
-constexpr Rgb kBlue{0, 0, 255};
-
 const FillCase kFillCases[] = {
     {"Vm 400", &Market::Vm, 400, kPlantPlace, 0, kMaroon, 20},
     {"Vm 3010 capped", &Market::Vm, 3010, kPlantPlace, 0, kMaroon, 150},
