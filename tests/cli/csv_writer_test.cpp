@@ -54,7 +54,7 @@ TEST(CsvWriterTest, WritesHeaderAndRowsOfTheChosenColumns) {
     market.Vm = 399.251095;
     market.P = 20;
     {
-        CsvWriter writer({{"P", &Market::P}, {"days", &Market::days}, {"Vm", &Market::Vm}},
+        CsvWriter writer({*FindVariable("P"), *FindVariable("days"), *FindVariable("Vm")},
                          fileno(file));
         writer.WriteHeader();
         writer.WriteRow(2, market);
@@ -76,7 +76,7 @@ TEST(CsvWriterTest, AWriteFailureIsReportedByFlush) {
     ASSERT_EQ(pipe(ends), 0);
     close(ends[0]); // nobody reads: writing fails with EPIPE (SIGPIPE is ignored below)
     const auto previous = std::signal(SIGPIPE, SIG_IGN);
-    CsvWriter writer({{"Vm", &Market::Vm}}, ends[1]);
+    CsvWriter writer({*FindVariable("Vm")}, ends[1]);
     writer.WriteHeader();
     EXPECT_EQ(writer.Flush(), EPIPE);
     std::signal(SIGPIPE, previous);
