@@ -32,11 +32,11 @@
 #include <string_view>
 #include <vector>
 
-#include "app/mirl005_window.hpp"
-#include "app/window_program.hpp"
-#include "platform/application.hpp"
-#include "platform/message_loop.hpp"
-#include "platform/performance_counter.hpp"
+#include "mirl/app/mirl005_window.hpp"
+#include "mirl/app/window_program.hpp"
+#include "mirl/platform/application.hpp"
+#include "mirl/platform/message_loop.hpp"
+#include "mirl/platform/performance_counter.hpp"
 
 namespace {
 

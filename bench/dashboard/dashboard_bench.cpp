@@ -6,27 +6,22 @@
 
 #include <array>
 
-#include "app/paint_backdrop.hpp"
-#include "app/window_layout.hpp"
-#include "dashboard/dashboard.hpp"
-#include "dashboard/number_text.hpp"
-#include "model/market.hpp"
-#include "model/parameter_table.hpp"
-#include "platform/raster_surface.hpp"
+#include "mirl/dashboard/dashboard.hpp"
+#include "mirl/dashboard/number_text.hpp"
+#include "mirl/model/market.hpp"
+#include "mirl/model/parameter_table.hpp"
+#include "mirl/platform/raster_surface.hpp"
+#include "mirl/shell/paint_backdrop.hpp"
+#include "mirl/shell/window_layout.hpp"
 
 namespace {
 
 using namespace mirl;
 
-ControlRect StandardRect(ControlId id) {
-    const PixelRect rect = EditRect(id);
-    return {rect.left, rect.top, rect.width, rect.height};
-}
-
 /// A market after `warmUpTicks` ticks from its start values, drawn once on a fresh surface.
 struct Scene {
     explicit Scene(int warmUpTicks) {
-        market.InitModel([](ControlId id) { return DefaultControlValue(id); }, 768);
+        market.InitModel(DefaultControlValue);
         for (int i = 0; i < warmUpTicks; ++i)
             market.Tick();
         PaintBackdrop(surface, 1024, 768);
@@ -39,7 +34,7 @@ struct Scene {
 
     Market market;
     RasterSurface surface{1024, 768, Rgb{240, 240, 240}};
-    Dashboard dashboard{market, surface, StandardRect, "."};
+    Dashboard dashboard{market, surface, EditRect, ".", 768};
 };
 
 // The redraw as the program runs it: the market advances 50 ticks between two redraws (outside

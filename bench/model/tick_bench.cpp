@@ -1,7 +1,7 @@
 #include <benchmark/benchmark.h>
 
-#include "model/market.hpp"
-#include "model/parameter_table.hpp"
+#include "mirl/model/market.hpp"
+#include "mirl/model/parameter_table.hpp"
 
 namespace {
 
@@ -12,7 +12,7 @@ void NoRedraw(void*) {}
 // the figure is for the settled run, not the start-up transient.
 void BM_Tick(benchmark::State& state) {
     mirl::Market market;
-    market.InitModel(mirl::DefaultControlValue, 600);
+    market.InitModel(mirl::DefaultControlValue);
     const mirl::RedrawHook hook{&NoRedraw, nullptr};
     for (int tick = 0; tick < 100'000; ++tick)
         market.Tick(hook);

@@ -1,6 +1,6 @@
-#include "app/idle_pacing.hpp"
+#include "mirl/app/idle_pacing.hpp"
 
-#include "platform/performance_counter.hpp"
+#include "mirl/platform/performance_counter.hpp"
 
 namespace mirl {
 

@@ -1,4 +1,4 @@
-#include "app/window_program.hpp"
+#include "mirl/app/window_program.hpp"
 
 int main(int argc, char** argv) {
     return mirl::RunMirl005(argc, argv);

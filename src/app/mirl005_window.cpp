@@ -1,4 +1,4 @@
-#include "app/mirl005_window.hpp"
+#include "mirl/app/mirl005_window.hpp"
 
 #include <QCloseEvent>
 #include <QFont>
@@ -13,14 +13,14 @@
 #include <algorithm>
 #include <chrono>
 
-#include "app/paint_backdrop.hpp"
-#include "model/parameter_table.hpp"
-#include "platform/application.hpp"
-#include "platform/client_area.hpp"
-#include "platform/message_loop.hpp"
-#include "platform/performance_counter.hpp"
-#include "platform/picture_box.hpp"
-#include "platform/spin_edit.hpp"
+#include "mirl/model/parameter_table.hpp"
+#include "mirl/platform/application.hpp"
+#include "mirl/platform/client_area.hpp"
+#include "mirl/platform/message_loop.hpp"
+#include "mirl/platform/performance_counter.hpp"
+#include "mirl/platform/picture_box.hpp"
+#include "mirl/platform/spin_edit.hpp"
+#include "mirl/shell/paint_backdrop.hpp"
 
 namespace mirl {
 
@@ -150,14 +150,14 @@ void TMirl005::ConnectChangeHandlers() {
 }
 
 void TMirl005::MirlCreate() {
-    market_.startClientHeight = ClientSize().height();
+    // The dashboard keeps the start client height, from which it places the status line.
+    dashboard_ = std::make_unique<Dashboard>(
+        market_, client_->surface(), [this](ControlId id) { return EditGeometry(id); },
+        QLocale::system().decimalPoint().toStdString(), ClientSize().height());
     loop_.SetIdleHandler([this](bool& done) { AppIdle(done); });
     pacing_.counterFrequency = counter_.Frequency();
     pacing_.pacingPoint = counter_.Now();
-    market_.InitModel([this](ControlId id) { return Edit(id).value(); }, ClientSize().height());
-    dashboard_ = std::make_unique<Dashboard>(
-        market_, client_->surface(), [this](ControlId id) { return EditGeometry(id); },
-        QLocale::system().decimalPoint().toStdString());
+    market_.InitModel([this](ControlId id) { return Edit(id).value(); });
     firstPaintPending_ = true;
     client_->surface().SetBrushColour(kBackdropColour);
     // Last: when the picture fails to load, everything else is in place; the report comes before
@@ -185,9 +185,7 @@ void TMirl005::AppIdle(bool& done) {
         // On X11 the maximised size is known only after the window manager has mapped the window,
         // after MirlCreate; take the client height the window really has now.
         const QSize client = ClientSize();
-        if (client.height() != market_.startClientHeight) {
-            market_.startClientHeight = client.height();
-        }
+        dashboard_->SetStartClientHeight(client.height());
         PaintBackdrop(client_->surface(), client.width(), client.height());
         firstPaintPending_ = false;
     }
@@ -201,10 +199,14 @@ QSize TMirl005::ClientSize() const {
     return client_->ClientSize();
 }
 
-ControlRect TMirl005::EditGeometry(ControlId id) const {
+PixelRect TMirl005::EditGeometry(ControlId id) const {
     const SpinEdit& edit = Edit(id);
     const QPoint origin = edit.mapTo(client_->viewport(), QPoint(0, 0));
-    return ControlRect{origin.x(), origin.y(), edit.width(), edit.height()};
+    return PixelRect{origin.x(), origin.y(), edit.width(), edit.height()};
+}
+
+std::int32_t TMirl005::startClientHeight() const {
+    return dashboard_->startClientHeight();
 }
 
 void TMirl005::Cleanup(QCloseEvent& event) {

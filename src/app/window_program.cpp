@@ -1,8 +1,8 @@
-#include "app/window_program.hpp"
+#include "mirl/app/window_program.hpp"
 
-#include "platform/application.hpp"
-#include "platform/message_loop.hpp"
-#include "platform/performance_counter.hpp"
+#include "mirl/platform/application.hpp"
+#include "mirl/platform/message_loop.hpp"
+#include "mirl/platform/performance_counter.hpp"
 
 namespace mirl {
 

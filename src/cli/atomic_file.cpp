@@ -1,6 +1,6 @@
-#include "cli/atomic_file.hpp"
+#include "mirl/cli/atomic_file.hpp"
 
-#include "cli/write_all.hpp"
+#include "mirl/cli/write_all.hpp"
 
 #include <cerrno>
 #include <cstdio>

@@ -1,4 +1,4 @@
-#include "cli/command_line.hpp"
+#include "mirl/cli/command_line.hpp"
 
 #include <algorithm>
 #include <charconv>
@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-#include "model/parameter_table.hpp"
+#include "mirl/model/parameter_table.hpp"
 
 #ifndef MIRL_VERSION
 #define MIRL_VERSION "unknown"

@@ -1,10 +1,10 @@
-#include "cli/csv_writer.hpp"
+#include "mirl/cli/csv_writer.hpp"
 
 #include <algorithm>
 #include <charconv>
 #include <string_view>
 
-#include "cli/write_all.hpp"
+#include "mirl/cli/write_all.hpp"
 
 namespace mirl {
 

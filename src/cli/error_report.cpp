@@ -1,8 +1,8 @@
-#include "cli/error_report.hpp"
+#include "mirl/cli/error_report.hpp"
 
 #include <string>
 
-#include "cli/write_all.hpp"
+#include "mirl/cli/write_all.hpp"
 
 namespace mirl {
 

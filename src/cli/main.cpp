@@ -1,10 +1,10 @@
 #include <string_view>
 #include <vector>
 
-#include "cli/command_line.hpp"
-#include "cli/error_report.hpp"
-#include "cli/simulation_runner.hpp"
-#include "cli/write_all.hpp"
+#include "mirl/cli/command_line.hpp"
+#include "mirl/cli/error_report.hpp"
+#include "mirl/cli/simulation_runner.hpp"
+#include "mirl/cli/write_all.hpp"
 
 int main(int argc, char* argv[]) {
     const std::vector<std::string_view> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);

@@ -1,4 +1,4 @@
-#include "cli/picture_output.hpp"
+#include "mirl/cli/picture_output.hpp"
 
 #include <QBuffer>
 #include <QByteArray>
@@ -7,11 +7,11 @@
 
 #include <cstdlib>
 
-#include "app/paint_backdrop.hpp"
-#include "app/window_layout.hpp"
-#include "cli/error_report.hpp"
-#include "dashboard/dashboard.hpp"
-#include "platform/raster_surface.hpp"
+#include "mirl/cli/error_report.hpp"
+#include "mirl/dashboard/dashboard.hpp"
+#include "mirl/platform/raster_surface.hpp"
+#include "mirl/shell/paint_backdrop.hpp"
+#include "mirl/shell/window_layout.hpp"
 
 namespace mirl {
 
@@ -35,11 +35,6 @@ void ReportQtMessage(QtMsgType type, const QMessageLogContext&, const QString& m
     if (type == QtFatalMsg) std::_Exit(kExitFailure);
 }
 
-ControlRect StandardGeometry(ControlId id) {
-    const PixelRect rect = EditRect(id);
-    return {rect.left, rect.top, rect.width, rect.height};
-}
-
 } // namespace
 
 PictureOutput::PictureOutput(std::string path, int width, int height)
@@ -59,8 +54,8 @@ bool PictureOutput::Prepare(std::string& error) {
 bool PictureOutput::Render(const Market& market, std::string& error) {
     RasterSurface surface(width_, height_, kButtonFace);
     PaintBackdrop(surface, width_, height_);
-    Dashboard dashboard(market, surface, StandardGeometry,
-                        QLocale::system().decimalPoint().toStdString());
+    Dashboard dashboard(market, surface, EditRect, QLocale::system().decimalPoint().toStdString(),
+                        height_);
     dashboard.RedrawDashboard();
 
     QByteArray bytes;

@@ -1,9 +1,9 @@
-#include "cli/progress_line.hpp"
+#include "mirl/cli/progress_line.hpp"
 
 #include <algorithm>
 #include <string>
 
-#include "cli/write_all.hpp"
+#include "mirl/cli/write_all.hpp"
 
 namespace mirl {
 

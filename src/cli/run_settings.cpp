@@ -1,6 +1,6 @@
-#include "cli/run_settings.hpp"
+#include "mirl/cli/run_settings.hpp"
 
-#include "model/parameter_table.hpp"
+#include "mirl/model/parameter_table.hpp"
 
 namespace mirl {
 

@@ -1,4 +1,4 @@
-#include "cli/simulation_runner.hpp"
+#include "mirl/cli/simulation_runner.hpp"
 
 #include <algorithm>
 #include <cstring>
@@ -7,13 +7,13 @@
 #include <unistd.h>
 #include <utility>
 
-#include "cli/atomic_file.hpp"
-#include "cli/csv_writer.hpp"
-#include "cli/error_report.hpp"
-#include "cli/picture_output.hpp"
-#include "cli/progress_line.hpp"
-#include "model/parameter_table.hpp"
-#include "model/value_rule.hpp"
+#include "mirl/cli/atomic_file.hpp"
+#include "mirl/cli/csv_writer.hpp"
+#include "mirl/cli/error_report.hpp"
+#include "mirl/cli/picture_output.hpp"
+#include "mirl/cli/progress_line.hpp"
+#include "mirl/model/parameter_table.hpp"
+#include "mirl/model/value_rule.hpp"
 
 namespace mirl {
 
@@ -44,8 +44,7 @@ SimulationRunner::SimulationRunner(RunSettings settings) : settings_(std::move(s
 void SimulationRunner::Start() {
     const auto& texts = settings_.controlTexts;
     market_.InitModel(
-        [&texts](ControlId id) { return ValueOf(texts[Index(id)], ControlOf(id).minValue); },
-        settings_.clientHeight);
+        [&texts](ControlId id) { return ValueOf(texts[Index(id)], ControlOf(id).minValue); });
     for (const VariableSetting& setting : settings_.variableSettings) {
         market_.*setting.member = setting.value;
     }

@@ -1,4 +1,4 @@
-#include "cli/write_all.hpp"
+#include "mirl/cli/write_all.hpp"
 
 #include <cerrno>
 #include <unistd.h>

@@ -1,4 +1,4 @@
-#include "dashboard/dashboard.hpp"
+#include "mirl/dashboard/dashboard.hpp"
 
 #include <algorithm>
 #include <array>
@@ -7,9 +7,9 @@
 #include <string_view>
 #include <utility>
 
-#include "dashboard/gauge_length.hpp"
-#include "dashboard/number_text.hpp"
-#include "model/extended.hpp"
+#include "mirl/dashboard/gauge_length.hpp"
+#include "mirl/dashboard/number_text.hpp"
+#include "mirl/model/extended.hpp"
 
 namespace mirl {
 
@@ -69,9 +69,10 @@ int Px(std::int64_t position) {
 } // namespace
 
 Dashboard::Dashboard(const Market& market, Surface& surface, ControlGeometry geometry,
-                     std::string decimalSeparator)
+                     std::string decimalSeparator, std::int32_t startClientHeight)
     : market_(market), surface_(surface), geometry_(std::move(geometry)),
-      decimalSeparator_(std::move(decimalSeparator)), gaugeTable_(MakeGaugeTable()) {}
+      decimalSeparator_(std::move(decimalSeparator)), startClientHeight_(startClientHeight),
+      gaugeTable_(MakeGaugeTable()) {}
 
 RedrawHook Dashboard::Hook() {
     return {[](void* context) { static_cast<Dashboard*>(context)->RedrawDashboard(); }, this};
@@ -99,8 +100,8 @@ void Dashboard::DrawCapitalPanel() {
 // pixel after the bar, so the column x0 + L keeps what the previous redraw left there.
 void Dashboard::DrawPanel(Panel panel) {
     const PanelLayout& layout = kPanelLayouts[static_cast<std::size_t>(panel)];
-    const ControlRect leftAnchor = geometry_(layout.leftAnchor);
-    const ControlRect topAnchor = geometry_(layout.topAnchor);
+    const PixelRect leftAnchor = geometry_(layout.leftAnchor);
+    const PixelRect topAnchor = geometry_(layout.topAnchor);
     const std::int64_t x0 = std::int64_t{leftAnchor.left} + leftAnchor.width + kAnchorGap;
     const std::int64_t top = topAnchor.top;
 
@@ -153,10 +154,10 @@ void Dashboard::DrawStatusLine() {
     surface_.SetFontHeight(kCaptionFontHeight);
     const std::string text = StatusText();
     const int width = surface_.TextWidth(text);
-    const std::int64_t top = std::int64_t{market_.startClientHeight} - kStatusRise;
+    const std::int64_t top = std::int64_t{startClientHeight_} - kStatusRise;
     surface_.SetBrushColour(kWhite);
     surface_.FillRect(0, Px(top), Px(std::int64_t{width} + kStatusBoxPadding),
-                      Px(std::int64_t{market_.startClientHeight} - kStatusBoxGap));
+                      Px(std::int64_t{startClientHeight_} - kStatusBoxGap));
     surface_.TextOut(0, Px(top), text);
     surface_.SetBrushColour(kBackdropColour);
 }

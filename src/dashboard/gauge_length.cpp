@@ -1,9 +1,9 @@
-#include "dashboard/gauge_length.hpp"
+#include "mirl/dashboard/gauge_length.hpp"
 
 #include <cmath>
 #include <limits>
 
-#include "model/extended.hpp"
+#include "mirl/model/extended.hpp"
 
 namespace mirl {
 

@@ -1,4 +1,4 @@
-#include "dashboard/gauge_table.hpp"
+#include "mirl/dashboard/gauge_table.hpp"
 
 namespace mirl {
 

@@ -1,4 +1,4 @@
-#include "dashboard/number_text.hpp"
+#include "mirl/dashboard/number_text.hpp"
 
 #include <algorithm>
 #include <array>

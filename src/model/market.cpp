@@ -1,6 +1,6 @@
-#include "market.hpp"
+#include "mirl/model/market.hpp"
 
-#include "extended.hpp"
+#include "mirl/model/extended.hpp"
 
 namespace mirl {
 
@@ -26,7 +26,7 @@ double Read(const ControlValueReader& controlValue, ControlId id) {
 
 } // namespace
 
-void Market::InitModel(const ControlValueReader& controlValue, std::int32_t clientHeight) {
+void Market::InitModel(const ControlValueReader& controlValue) {
     InitPlant();
     InitCapitalSector(controlValue);
     InitWageSector(controlValue);
@@ -36,7 +36,6 @@ void Market::InitModel(const ControlValueReader& controlValue, std::int32_t clie
     dt = 0.001;
     redrawCountdown = 1;
     days = 0;
-    startClientHeight = clientHeight;
 }
 
 void Market::InitPlant() {

@@ -1,8 +1,9 @@
-#include "market_variables.hpp"
+#include "mirl/model/market_variables.hpp"
 
 namespace mirl {
 
-static_assert(sizeof(Market) == kMarketVariables.size() * sizeof(double) + 2 * sizeof(std::int32_t),
+// The doubles, then the countdown padded to the alignment of a double.
+static_assert(sizeof(Market) == (kMarketVariables.size() + 1) * sizeof(double),
               "every double of Market must be listed in kMarketVariables");
 
 std::optional<MarketVariable> FindVariable(std::string_view name) {

@@ -1,4 +1,4 @@
-#include "parameter_table.hpp"
+#include "mirl/model/parameter_table.hpp"
 
 namespace mirl {
 

@@ -1,4 +1,4 @@
-#include "value_rule.hpp"
+#include "mirl/model/value_rule.hpp"
 
 #include <algorithm>
 #include <charconv>

@@ -1,4 +1,4 @@
-#include "platform/application.hpp"
+#include "mirl/platform/application.hpp"
 
 #include <exception>
 

@@ -1,4 +1,4 @@
-#include "platform/bitmap_file.hpp"
+#include "mirl/platform/bitmap_file.hpp"
 
 #include <QFile>
 #include <QFileInfo>

@@ -1,4 +1,4 @@
-#include "platform/client_area.hpp"
+#include "mirl/platform/client_area.hpp"
 
 #include <QPaintEvent>
 #include <QPainter>

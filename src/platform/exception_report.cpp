@@ -1,4 +1,4 @@
-#include "platform/exception_report.hpp"
+#include "mirl/platform/exception_report.hpp"
 
 #include <QMessageBox>
 

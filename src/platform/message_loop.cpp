@@ -1,4 +1,4 @@
-#include "platform/message_loop.hpp"
+#include "mirl/platform/message_loop.hpp"
 
 #include <QElapsedTimer>
 #include <QEvent>
@@ -6,7 +6,7 @@
 #include <QWidget>
 #include <QWindow>
 
-#include "platform/application.hpp"
+#include "mirl/platform/application.hpp"
 
 namespace mirl {
 

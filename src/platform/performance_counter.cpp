@@ -1,4 +1,4 @@
-#include "platform/performance_counter.hpp"
+#include "mirl/platform/performance_counter.hpp"
 
 #include <ctime>
 

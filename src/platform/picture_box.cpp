@@ -1,9 +1,9 @@
-#include "platform/picture_box.hpp"
+#include "mirl/platform/picture_box.hpp"
 
 #include <QPaintEvent>
 #include <QPainter>
 
-#include "platform/bitmap_file.hpp"
+#include "mirl/platform/bitmap_file.hpp"
 
 namespace mirl {
 

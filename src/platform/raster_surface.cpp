@@ -1,4 +1,4 @@
-#include "platform/raster_surface.hpp"
+#include "mirl/platform/raster_surface.hpp"
 
 #include <QGlyphRun>
 #include <QPainter>

@@ -1,4 +1,4 @@
-#include "platform/spin_edit.hpp"
+#include "mirl/platform/spin_edit.hpp"
 
 #include <QApplication>
 #include <QFocusEvent>
@@ -7,7 +7,8 @@
 #include <QLocale>
 #include <QToolButton>
 
-#include "model/value_rule.hpp"
+#include "mirl/model/value_rule.hpp"
+#include "mirl/shell/window_layout.hpp"
 
 namespace mirl {
 
@@ -49,7 +50,7 @@ SpinEdit::SpinEdit(const SpinEditSettings& settings, QWidget* parent)
 
     // The edit takes the focus for the control; the control itself stays out of the tab chain.
     setFocusPolicy(Qt::NoFocus);
-    resize(kWidth, kHeight);
+    resize(kEditWidth, kEditHeight);
     LayOutChildren();
 
     // The text is in place before the first connection, so creating the control signals nothing.

@@ -4,7 +4,7 @@
 #include <deque>
 #include <functional>
 
-#include "platform/performance_counter.hpp"
+#include "mirl/platform/performance_counter.hpp"
 
 namespace mirl::test {
 

@@ -1,6 +1,6 @@
 // The idle loop's pacing: the real-valued threshold of 1/1200 s, the order of reading and
 // pumping, and the pacing point taken from the last reading.
-#include "app/idle_pacing.hpp"
+#include "mirl/app/idle_pacing.hpp"
 
 #include <gtest/gtest.h>
 

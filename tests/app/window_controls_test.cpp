@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "model/market_variables.hpp"
-#include "model/parameter_table.hpp"
-#include "platform/spin_edit.hpp"
+#include "mirl/model/market_variables.hpp"
+#include "mirl/model/parameter_table.hpp"
+#include "mirl/platform/spin_edit.hpp"
 #include "window_test_support.hpp"
 
 namespace mirl::test {

@@ -11,11 +11,11 @@
 #include <string>
 #include <vector>
 
-#include "app/window_layout.hpp"
-#include "model/parameter_table.hpp"
-#include "platform/client_area.hpp"
-#include "platform/picture_box.hpp"
-#include "platform/spin_edit.hpp"
+#include "mirl/model/parameter_table.hpp"
+#include "mirl/platform/client_area.hpp"
+#include "mirl/platform/picture_box.hpp"
+#include "mirl/platform/spin_edit.hpp"
+#include "mirl/shell/window_layout.hpp"
 #include "window_test_support.hpp"
 
 namespace mirl::test {
@@ -169,7 +169,7 @@ TEST_F(WindowLayoutTest, ScrollingMovesTheControlsWithTheContent) {
     window->Client().verticalScrollBar()->setValue(100);
     EXPECT_EQ(edit.geometry(), QRect(112, 496, 49, 23)) << "its place in the content";
     EXPECT_EQ(InClient(*window, edit), QRect(112, 396, 49, 23));
-    const ControlRect anchor = window->EditGeometry(ControlId::SgainRk);
+    const PixelRect anchor = window->EditGeometry(ControlId::SgainRk);
     EXPECT_EQ(QRect(anchor.left, anchor.top, anchor.width, anchor.height), QRect(112, 396, 49, 23));
 }
 

@@ -8,10 +8,10 @@
 
 #include <string>
 
-#include "model/parameter_table.hpp"
-#include "platform/client_area.hpp"
-#include "platform/picture_box.hpp"
-#include "platform/spin_edit.hpp"
+#include "mirl/model/parameter_table.hpp"
+#include "mirl/platform/client_area.hpp"
+#include "mirl/platform/picture_box.hpp"
+#include "mirl/platform/spin_edit.hpp"
 #include "window_test_support.hpp"
 
 namespace mirl::test {
@@ -37,7 +37,7 @@ protected:
 
 TEST_F(WindowRunTest, MirlCreateLeavesTheModelAndTheShellReady) {
     const Market& market = window->market();
-    EXPECT_EQ(market.startClientHeight, window->ClientSize().height());
+    EXPECT_EQ(window->startClientHeight(), window->ClientSize().height());
     EXPECT_EQ(window->pacing().counterFrequency, kFrequency);
     EXPECT_EQ(window->pacing().pacingPoint, kStartReading);
     EXPECT_EQ(counter.reads, 1);
@@ -95,7 +95,7 @@ TEST_P(WindowRunBackdropTest, TheFirstIdleCallPaintsTheBackdropOnceThenEveryCall
     Idle();
     EXPECT_FALSE(window->firstPaintPending());
     EXPECT_EQ(window->market().days, 0.001);
-    EXPECT_EQ(window->market().startClientHeight, 1000) << "recorded again from the real client";
+    EXPECT_EQ(window->startClientHeight(), 1000) << "recorded again from the real client";
     // Row 700 lies below the panels and above the status line. The right edge is width / 2.
     EXPECT_EQ(SurfaceAt(152, 700), WindowColour());
     EXPECT_EQ(SurfaceAt(153, 700), kBackdropColour);

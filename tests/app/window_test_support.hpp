@@ -10,10 +10,10 @@
 
 #include <memory>
 
-#include "app/mirl005_window.hpp"
 #include "fake_counter.hpp"
-#include "platform/application.hpp"
-#include "platform/message_loop.hpp"
+#include "mirl/app/mirl005_window.hpp"
+#include "mirl/platform/application.hpp"
+#include "mirl/platform/message_loop.hpp"
 #include "widget_test_support.hpp"
 
 namespace mirl::test {

@@ -1,4 +1,4 @@
-#include "cli/atomic_file.hpp"
+#include "mirl/cli/atomic_file.hpp"
 
 #include <gtest/gtest.h>
 

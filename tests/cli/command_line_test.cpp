@@ -1,4 +1,4 @@
-#include "cli/command_line.hpp"
+#include "mirl/cli/command_line.hpp"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "model/parameter_table.hpp"
+#include "mirl/model/parameter_table.hpp"
 
 namespace mirl {
 namespace {

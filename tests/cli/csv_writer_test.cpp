@@ -1,4 +1,4 @@
-#include "cli/csv_writer.hpp"
+#include "mirl/cli/csv_writer.hpp"
 
 #include <gtest/gtest.h>
 

@@ -11,9 +11,9 @@
 #include <unistd.h>
 
 #include "csv_table.hpp"
-#include "model/market.hpp"
-#include "model/market_variables.hpp"
-#include "model/parameter_table.hpp"
+#include "mirl/model/market.hpp"
+#include "mirl/model/market_variables.hpp"
+#include "mirl/model/parameter_table.hpp"
 #include "process_runner.hpp"
 #include "temporary_directory.hpp"
 
@@ -154,7 +154,7 @@ TEST(MirlSimTest, EveryPrintedNumberIsTheModelsDoubleInShortestForm) {
     const CsvTable table = SimTable({"--ticks", "300", "--every", "7", "--set", "Rw=900",
                                      "--change", "100:SrefVm=650", "--change", "200:SgainRm=20"});
     Market market;
-    market.InitModel(DefaultControlValue, 768);
+    market.InitModel(DefaultControlValue);
     market.Rw = 900;
     std::size_t row = 0;
     for (std::int64_t tick = 1; tick <= 300; ++tick) {

@@ -1,16 +1,16 @@
 // The dashboard on a real raster surface: bar, erase, strip and tick pixels, where the number
 // cell lands, and the status box. Every check reads single pixels; the surface starts in a colour
 // that nothing draws, so an untouched pixel shows.
-#include "dashboard/dashboard.hpp"
+#include "mirl/dashboard/dashboard.hpp"
 
 #include <gtest/gtest.h>
 
 #include <optional>
 #include <string>
 
-#include "dashboard/number_text.hpp"
 #include "dashboard_test_support.hpp"
-#include "platform/raster_surface.hpp"
+#include "mirl/dashboard/number_text.hpp"
+#include "mirl/platform/raster_surface.hpp"
 
 namespace mirl::test {
 namespace {
@@ -33,9 +33,9 @@ protected:
     /// The number text as the gauge writes it.
     static std::string Number(double value) { return FormatFixed(value, 5, 1); }
 
-    Market market = DefaultMarket(600);
+    Market market = DefaultMarket();
     RasterSurface surface{1024, 768, kCanvas};
-    Dashboard dashboard{market, surface, StandardGeometry(), "."};
+    Dashboard dashboard{market, surface, EditRect, ".", kStartClientHeight};
 };
 
 struct BarCase {
@@ -64,7 +64,7 @@ TEST_F(DashboardPixelsTest, BarsHaveTheirColourAndLength) {
     for (const BarCase& c : kBarCases) {
         surface.SetBrushColour(kCanvas);
         surface.FillRect(0, 0, 1024, 768);
-        market = DefaultMarket(600);
+        market = DefaultMarket();
         market.*c.variable = c.value;
         dashboard.RedrawDashboard();
         const int y = BarTop(c.panel, c.slot);
@@ -102,7 +102,7 @@ const ShrinkCase kShrinkCases[] = {
 
 TEST_F(DashboardPixelsTest, PlantPanelKeepsTheOldBarColumnAfterAShrink) {
     for (const ShrinkCase& c : kShrinkCases) {
-        market = DefaultMarket(600);
+        market = DefaultMarket();
         market.*c.variable = c.before;
         dashboard.RedrawDashboard();
         market.*c.variable = c.after;
@@ -148,7 +148,7 @@ TEST_F(DashboardPixelsTest, ShortBarHasItsNumberAfterIt) {
     for (const ShortBarCase& c : kShortBarCases) {
         surface.SetBrushColour(kCanvas);
         surface.FillRect(0, 0, 1024, 768);
-        market = DefaultMarket(600);
+        market = DefaultMarket();
         market.*c.variable = c.value;
         dashboard.RedrawDashboard();
         const int y = BarTop(c.panel, 0);
@@ -178,7 +178,7 @@ TEST_F(DashboardPixelsTest, NumberFitsABarOfItsWidthLessThree) {
     for (int length = 1; length <= 40; ++length) {
         const int width = Width(Number(2.0 * length), -7);
         if (length != width - 3 && length != width - 4) continue;
-        market = DefaultMarket(600);
+        market = DefaultMarket();
         market.Vw = 2.0 * length;
         dashboard.RedrawDashboard();
         const bool inside = length == width - 3;
@@ -213,7 +213,7 @@ TEST_F(DashboardPixelsTest, NegativeValuePaintsNoBarAndErasesLeftOfX0) {
     }
     EXPECT_TRUE(ink) << "the number starts left of x0";
 
-    market = DefaultMarket(600);
+    market = DefaultMarket();
     market.Vw = -10; // L = -5 in the wage panel, whose erase starts at x0 + L
     dashboard.RedrawDashboard();
     EXPECT_EQ(At(kX0 - 5, BarTop(kWagePlace, 0)), kBackdropColour);

@@ -1,6 +1,6 @@
 // The dashboard's drawing calls, on a surface that records them: what is written where, which
 // rectangles are filled in which colour, where the reference ticks go.
-#include "dashboard/dashboard.hpp"
+#include "mirl/dashboard/dashboard.hpp"
 
 #include <gtest/gtest.h>
 
@@ -36,9 +36,9 @@ protected:
         return surface.fills.at(static_cast<std::size_t>(3 * DrawnIndex(panel, slot) + which));
     }
 
-    Market market = DefaultMarket(600);
+    Market market = DefaultMarket();
     RecordingSurface surface;
-    Dashboard dashboard{market, surface, StandardGeometry(), "."};
+    Dashboard dashboard{market, surface, EditRect, ".", kStartClientHeight};
 };
 
 TEST_F(DashboardCallsTest, CaptionsStandInTheirSlotsInPanelOrder) {
@@ -104,7 +104,7 @@ const NumberCase kNumberCases[] = {
 
 TEST_F(DashboardCallsTest, NumberTextStandsInsideOrAfterTheBar) {
     for (const NumberCase& c : kNumberCases) {
-        market = DefaultMarket(600);
+        market = DefaultMarket();
         market.*c.variable = c.value;
         Redraw();
         const RecordingSurface::Text& number = Number(c.panel, c.slot);
@@ -138,7 +138,7 @@ const FillCase kFillCases[] = {
 
 TEST_F(DashboardCallsTest, BarEraseAndStripRectangles) {
     for (const FillCase& c : kFillCases) {
-        market = DefaultMarket(600);
+        market = DefaultMarket();
         market.*c.variable = c.value;
         Redraw();
         const int y = BarTop(c.panel, c.slot);
@@ -200,17 +200,17 @@ TEST_F(DashboardCallsTest, ReferenceTickHasNoLimit) {
 }
 
 TEST_F(DashboardCallsTest, PanelsFollowTheirAnchorsAtEveryRedraw) {
-    ControlRect srefVm = StandardRect(ControlId::SrefVm);
-    ControlRect sw = StandardRect(ControlId::Sw);
-    ControlRect suw = StandardRect(ControlId::SUw);
+    PixelRect srefVm = EditRect(ControlId::SrefVm);
+    PixelRect sw = EditRect(ControlId::Sw);
+    PixelRect suw = EditRect(ControlId::SUw);
     Dashboard moved{market, surface,
                     [&](ControlId id) {
                         if (id == ControlId::SrefVm) return srefVm;
                         if (id == ControlId::Sw) return sw;
                         if (id == ControlId::SUw) return suw;
-                        return StandardRect(id);
+                        return EditRect(id);
                     },
-                    "."};
+                    ".", kStartClientHeight};
     srefVm = {300, 999, 60, 23}; // only its left and width place the plant panel
     sw = {-50, 50, 10, 23};      // only its top
     suw = {0, 300, 49, 23};
@@ -273,7 +273,8 @@ TEST(DashboardStatusTextTest, DaysAndRatioJoinedWithoutBlanks) {
         market.days = c.days;
         market.YkRatio = c.ratio;
         RecordingSurface surface;
-        const Dashboard dashboard(market, surface, StandardGeometry(), std::string(c.separator));
+        const Dashboard dashboard(market, surface, EditRect, std::string(c.separator),
+                                  kStartClientHeight);
         EXPECT_EQ(dashboard.StatusText(), c.expected);
     }
 }
@@ -281,7 +282,7 @@ TEST(DashboardStatusTextTest, DaysAndRatioJoinedWithoutBlanks) {
 TEST(DashboardHookTest, FirstTickRedrawsThroughTheHook) {
     Market market = DefaultMarket();
     RecordingSurface surface;
-    Dashboard dashboard(market, surface, StandardGeometry(), ".");
+    Dashboard dashboard(market, surface, EditRect, ".", kStartClientHeight);
     market.Tick(dashboard.Hook());
     ASSERT_FALSE(surface.texts.empty());
     EXPECT_EQ(surface.texts.back().text, "  Days: 0.001Yk = Yw x 1.10");
@@ -294,7 +295,7 @@ TEST(DashboardHookTest, FirstTickRedrawsThroughTheHook) {
 TEST(DashboardGaugeTableTest, OnlyThePanelRowsAreFilled) {
     Market market = DefaultMarket();
     RecordingSurface surface;
-    const Dashboard dashboard(market, surface, StandardGeometry(), ".");
+    const Dashboard dashboard(market, surface, EditRect, ".", kStartClientHeight);
     const GaugeTable& table = dashboard.gaugeTable();
     for (std::size_t row = 0; row < table.size(); ++row) {
         const bool drawn = row <= 4 || (row >= 7 && row <= 13);

@@ -4,31 +4,24 @@
 #include <string>
 #include <vector>
 
-#include "app/window_layout.hpp"
-#include "dashboard/dashboard.hpp"
-#include "model/market.hpp"
-#include "model/parameter_table.hpp"
-#include "platform/surface.hpp"
+#include "mirl/dashboard/dashboard.hpp"
+#include "mirl/model/market.hpp"
+#include "mirl/model/parameter_table.hpp"
+#include "mirl/shell/surface.hpp"
+#include "mirl/shell/window_layout.hpp"
 
 namespace mirl::test {
 
 /// The gauges' left edge x0 in the standard layout: edit left 112 + width 49 + 70.
 inline constexpr int kStandardX0 = 231;
 
-/// The spin edits where the window puts them.
-inline ControlRect StandardRect(ControlId id) {
-    const PixelRect rect = EditRect(id);
-    return {rect.left, rect.top, rect.width, rect.height};
-}
-
-inline ControlGeometry StandardGeometry() {
-    return StandardRect;
-}
+/// The client height at start in the tests, which places the status line, pixels.
+inline constexpr std::int32_t kStartClientHeight = 600;
 
 /// A market at its start values with every control at its default.
-inline Market DefaultMarket(std::int32_t clientHeight = 600) {
+inline Market DefaultMarket() {
     Market market;
-    market.InitModel([](ControlId id) { return DefaultControlValue(id); }, clientHeight);
+    market.InitModel(DefaultControlValue);
     return market;
 }
 

@@ -1,11 +1,11 @@
-#include "dashboard/gauge_length.hpp"
+#include "mirl/dashboard/gauge_length.hpp"
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <limits>
 
-#include "model/extended.hpp"
+#include "mirl/model/extended.hpp"
 
 namespace mirl {
 namespace {

@@ -1,4 +1,4 @@
-#include "dashboard/number_text.hpp"
+#include "mirl/dashboard/number_text.hpp"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // result must be exactly what QPainter::drawText gives, for the dashboard's texts and for texts
 // with kerning, fallback faces and control characters, first time and every time after, also
 // where a text is cut by the image's edge.
-#include "platform/raster_surface.hpp"
+#include "mirl/platform/raster_surface.hpp"
 
 #include <QFont>
 #include <QFontMetrics>
@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "dashboard/number_text.hpp"
+#include "mirl/dashboard/number_text.hpp"
 
 namespace mirl {
 namespace {

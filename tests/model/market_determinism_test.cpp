@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "model/extended.hpp"
+#include "mirl/model/extended.hpp"
 #include "model_test_support.hpp"
 
 // A long run must give the same state to the last bit in every build (optimised, debug,

@@ -54,27 +54,15 @@ TEST(MarketInit, ClockAndCountdownStartSoThatTheFirstTickRedraws) {
     EXPECT_EQ(market.dt, 0.001);
 }
 
-class StartClientHeight : public ::testing::TestWithParam<std::int32_t> {};
-
-TEST_P(StartClientHeight, IsRecorded) {
-    Market market;
-    market.InitModel(DefaultControlValue, GetParam());
-    EXPECT_EQ(market.startClientHeight, GetParam());
-}
-
-INSTANTIATE_TEST_SUITE_P(Heights, StartClientHeight, ::testing::Values(0, 1, 519, 600, 1080));
-
 // Whatever the wage and productivity controls show, both start at the constant 200.
 class WageAndProductivityAtStart : public ::testing::TestWithParam<std::int32_t> {};
 
 TEST_P(WageAndProductivityAtStart, Are200WhateverTheirControlsHold) {
     const std::int32_t shown = GetParam();
     Market market;
-    market.InitModel(
-        [shown](ControlId id) {
-            return id == ControlId::Sw || id == ControlId::SEp ? shown : DefaultControlValue(id);
-        },
-        test::kClientHeight);
+    market.InitModel([shown](ControlId id) {
+        return id == ControlId::Sw || id == ControlId::SEp ? shown : DefaultControlValue(id);
+    });
     EXPECT_EQ(market.w, 200.0);
     EXPECT_EQ(market.Ep, 200.0);
 }
@@ -86,12 +74,10 @@ INSTANTIATE_TEST_SUITE_P(ControlValues, WageAndProductivityAtStart,
 TEST(MarketInit, ReadsEachOfTheFourteenStartControlsOnce) {
     std::map<ControlId, int> reads;
     Market market;
-    market.InitModel(
-        [&reads](ControlId id) {
-            ++reads[id];
-            return DefaultControlValue(id);
-        },
-        test::kClientHeight);
+    market.InitModel([&reads](ControlId id) {
+        ++reads[id];
+        return DefaultControlValue(id);
+    });
 
     const std::map<ControlId, int> expected{
         {ControlId::SrefVm, 1},  {ControlId::SgainVm, 1}, {ControlId::SrefRm, 1},
@@ -130,14 +116,12 @@ TEST(MarketInit, StoresEachStartControlValueInItsVariable) {
         {ControlId::SgainRk, "gainRk", std::numeric_limits<std::int32_t>::min()},
     }};
     Market market;
-    market.InitModel(
-        [&cases](ControlId id) {
-            for (const Case& c : cases) {
-                if (c.control == id) return c.shown;
-            }
-            return DefaultControlValue(id);
-        },
-        test::kClientHeight);
+    market.InitModel([&cases](ControlId id) {
+        for (const Case& c : cases) {
+            if (c.control == id) return c.shown;
+        }
+        return DefaultControlValue(id);
+    });
     for (const Case& c : cases) {
         EXPECT_EQ(Variable(market, c.variable), static_cast<double>(c.shown)) << c.variable;
     }

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "model/extended.hpp"
+#include "mirl/model/extended.hpp"
 #include "model_test_support.hpp"
 
 namespace mirl {

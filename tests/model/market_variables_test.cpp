@@ -4,7 +4,7 @@
 #include <set>
 #include <string_view>
 
-#include "model/market_variables.hpp"
+#include "mirl/model/market_variables.hpp"
 
 namespace mirl {
 namespace {

@@ -4,19 +4,16 @@
 #include <string>
 #include <string_view>
 
-#include "model/market.hpp"
-#include "model/market_variables.hpp"
-#include "model/parameter_table.hpp"
+#include "mirl/model/market.hpp"
+#include "mirl/model/market_variables.hpp"
+#include "mirl/model/parameter_table.hpp"
 
 namespace mirl::test {
-
-/// Client height handed to InitModel by the helpers, pixels.
-inline constexpr std::int32_t kClientHeight = 600;
 
 /// A market right after InitModel with every control at its default.
 inline Market StartMarket() {
     Market market;
-    market.InitModel(DefaultControlValue, kClientHeight);
+    market.InitModel(DefaultControlValue);
     return market;
 }
 

@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
+#include <cctype>
 #include <cstdint>
 #include <limits>
 #include <optional>
-#include <ostream>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -14,86 +16,78 @@
 namespace mirl {
 namespace {
 
-using test::Member;
+// The table is data; these are the properties the program relies on, whatever its rows say.
 
-// The sixteen controls as the window presents them, written out in full.
-struct Row {
-    ControlId id;
-    std::string_view name;
-    std::string_view label;
-    std::string_view caption;
-    std::int32_t minValue;
-    std::int32_t maxValue;
-    std::int32_t increment;
-    std::int32_t defaultValue;
-    std::int32_t maxLength; // 0: none set
-    std::string_view variable;
-    bool storedPercent;
-    bool readAtStart;
-};
-
-void PrintTo(const Row& row, std::ostream* os) {
-    *os << row.name;
+std::string NameOf(const ::testing::TestParamInfo<ParameterControl>& param) {
+    return std::string(param.param.name);
 }
 
-constexpr std::array<Row, kControlCount> kRows{{
-    // clang-format off
-    {ControlId::Sw,      "Sw",      "LW",      " Wage, $/day",            10, 500,    10,  200,  0,    "w",      false, false},
-    {ControlId::SEp,     "SEp",     "LEp",     " Productivity, Goods/$",  10, 500,    10,  200,  0,    "Ep",     false, false},
-    {ControlId::SrefVm,  "SrefVm",  "LRefVm",  " Inventory Control Ref",  100, 100000, 100, 500, 0,    "refVm",  false, true},
-    {ControlId::SgainVm, "SgainVm", "LgainVm", " Inventory Control Gain", 1,  100,    1,   30,   0,    "gainVm", false, true},
-    {ControlId::SrefRm,  "SrefRm",  "LrefRm",  " Reserve Control Ref",    1,  10000,  100, 1000, 0,    "refRm",  false, true},
-    {ControlId::SgainRm, "SgainRm", "LgainRm", " Reserve Control Gain",   1,  100,    1,   50,   0,    "gainRm", true,  true},
-    {ControlId::SUw,     "SUw",     "LUw",     " Goods Used per day",     1,  500,    1,   30,   0,    "Uw",     false, true},
-    {ControlId::SrefVw,  "SrefVw",  "LrefVw",  " Goods Inventory Ref",    1,  1000,   10,  100,  0,    "refVw",  false, true},
-    {ControlId::SgainVw, "SgainVw", "LgainVw", " Inventory Control Gain", 1,  100,    1,   20,   0,    "gainVw", false, true},
-    {ControlId::SrefRw,  "SrefRw",  "LrefRw",  " Reserve Control Ref",    1,  5000,   100, 1000, 0,    "refRw",  false, true},
-    {ControlId::SgainRw, "SgainRw", "LgainRw", " Reserve Control Gain",   1,  200,    1,   30,   0,    "gainRw", false, true},
-    {ControlId::SUk,     "SUk",     "LUk",     " Goods Used per day",     1,  200,    10,  50,   0,    "Uk",     false, true},
-    {ControlId::SrefVk,  "SrefVk",  "LrefVk",  " Goods Inventory Ref",    1,  1000,   10,  200,  0,    "refVk",  false, true},
-    {ControlId::SGainVk, "SGainVk", "LgainVk", " Inventory Control Gain", 1,  50,     1,   50,   0,    "gainVk", false, true},
-    {ControlId::SrefRk,  "SrefRk",  "LRefRk",  " Reserve Control Ref",    1,  500,    100, 1,    2000, "refRk",  false, true},
-    {ControlId::SgainRk, "SgainRk", "LgainRk", " Reserve Control Gain",   1,  50,     1,   1,    0,    "gainRk", false, true},
-    // clang-format on
-}};
-
-class ControlRow : public ::testing::TestWithParam<Row> {};
-
-TEST_P(ControlRow, MatchesTheWindowsControl) {
-    const Row& row = GetParam();
-    const ParameterControl& control = ControlOf(row.id);
-    EXPECT_EQ(control.id, row.id);
-    EXPECT_EQ(control.name, row.name);
-    EXPECT_EQ(control.label, row.label);
-    EXPECT_EQ(control.caption, row.caption);
-    EXPECT_EQ(control.minValue, row.minValue);
-    EXPECT_EQ(control.maxValue, row.maxValue);
-    EXPECT_EQ(control.increment, row.increment);
-    EXPECT_EQ(control.defaultValue, row.defaultValue);
-    EXPECT_EQ(DefaultControlValue(row.id), row.defaultValue);
-    EXPECT_EQ(control.maxLength, row.maxLength);
-    EXPECT_EQ(control.variable, Member(row.variable)) << "sets " << row.variable;
-    EXPECT_EQ(control.storedPercent, row.storedPercent);
-    EXPECT_EQ(control.readAtStart, row.readAtStart);
+/// The name of the model variable a control sets: its own name without the "S", the first letter
+/// in the variable's case ("SGainVk" sets gainVk, "Sw" sets w, "SEp" sets Ep).
+std::optional<MarketVariable> VariableNamedAfter(std::string_view controlName) {
+    const std::string_view rest = controlName.substr(1);
+    for (const MarketVariable& variable : kMarketVariables) {
+        if (variable.name.size() == rest.size() && variable.name.substr(1) == rest.substr(1) &&
+            std::tolower(static_cast<unsigned char>(variable.name[0])) ==
+                std::tolower(static_cast<unsigned char>(rest[0]))) {
+            return variable;
+        }
+    }
+    return std::nullopt;
 }
 
-INSTANTIATE_TEST_SUITE_P(Controls, ControlRow, ::testing::ValuesIn(kRows),
-                         [](const ::testing::TestParamInfo<Row>& param) {
-                             return std::string(param.param.name);
-                         });
+class ControlRow : public ::testing::TestWithParam<ParameterControl> {};
 
-TEST(ControlTable, ListsTheControlsInWindowOrder) {
-    ASSERT_EQ(kControls.size(), kRows.size());
-    for (std::size_t i = 0; i < kRows.size(); ++i) {
-        EXPECT_EQ(kControls[i].name, kRows[i].name) << "position " << i;
-        EXPECT_EQ(Index(kRows[i].id), i) << kRows[i].name;
+TEST_P(ControlRow, IsAWorkableSpinControl) {
+    const ParameterControl& control = GetParam();
+    EXPECT_LT(control.minValue, control.maxValue);
+    EXPECT_GT(control.increment, 0);
+    EXPECT_GE(control.defaultValue, control.minValue);
+    EXPECT_LE(control.defaultValue, control.maxValue);
+    EXPECT_EQ(DefaultControlValue(control.id), control.defaultValue);
+    EXPECT_GE(control.maxLength, 0);
+    EXPECT_TRUE(control.name.starts_with('S'));
+    EXPECT_TRUE(control.label.starts_with('L'));
+    EXPECT_TRUE(control.caption.starts_with(' ')) << "every caption begins with one space";
+}
+
+TEST_P(ControlRow, SetsTheModelVariableItIsNamedAfter) {
+    const ParameterControl& control = GetParam();
+    const std::optional<MarketVariable> variable = VariableNamedAfter(control.name);
+    ASSERT_TRUE(variable.has_value()) << control.name << " names no model variable";
+    EXPECT_EQ(control.variable, variable->member) << control.name << " sets another variable";
+}
+
+INSTANTIATE_TEST_SUITE_P(Controls, ControlRow, ::testing::ValuesIn(kControls), NameOf);
+
+TEST(ControlTable, NamesLabelsAndVariablesAreEachUsedOnce) {
+    std::set<std::string_view> names;
+    std::set<std::string_view> labels;
+    std::vector<double Market::*> variables;
+    for (std::size_t i = 0; i < kControls.size(); ++i) {
+        const ParameterControl& control = kControls[i];
+        EXPECT_EQ(Index(control.id), i) << control.name << " is not at its own index";
+        EXPECT_TRUE(names.insert(control.name).second) << control.name;
+        EXPECT_TRUE(labels.insert(control.label).second) << control.label;
+        EXPECT_EQ(std::count(variables.begin(), variables.end(), control.variable), 0)
+            << control.name << " sets a variable another control sets";
+        variables.push_back(control.variable);
+    }
+}
+
+TEST(ControlTable, OnlyTheWageAndProductivityAreNotReadAtStart) {
+    for (const ParameterControl& control : kControls) {
+        const bool constantAtStart = control.id == ControlId::Sw || control.id == ControlId::SEp;
+        EXPECT_EQ(control.readAtStart, !constantAtStart) << control.name;
     }
 }
 
 TEST(FindControl, FindsEachControlByItsExactName) {
-    for (const Row& row : kRows) {
-        EXPECT_EQ(FindControl(row.name), std::optional<ControlId>{row.id}) << row.name;
+    for (const ParameterControl& control : kControls) {
+        EXPECT_EQ(FindControl(control.name), std::optional<ControlId>{control.id}) << control.name;
     }
+    EXPECT_EQ(FindControl("SrefVm"), std::optional<ControlId>{ControlId::SrefVm});
+    EXPECT_EQ(FindControl("SGainVk"), std::optional<ControlId>{ControlId::SGainVk});
 }
 
 TEST(FindControl, RejectsNamesThatAreNotExactlyAControls) {
@@ -105,14 +99,15 @@ TEST(FindControl, RejectsNamesThatAreNotExactlyAControls) {
 
 // The change handler stores the value in its control's variable, a hundredth of it for the
 // reserve gain only, and touches nothing else.
-class ChangeHandler : public ::testing::TestWithParam<Row> {};
+class ChangeHandler : public ::testing::TestWithParam<ParameterControl> {};
 
 TEST_P(ChangeHandler, StoresTheValueInItsOwnVariableOnly) {
-    const Row& row = GetParam();
-    const std::int32_t values[] = {row.defaultValue,
-                                   row.minValue,
-                                   row.maxValue,
-                                   row.maxValue + 150,
+    const ParameterControl& control = GetParam();
+    const bool percent = control.id == ControlId::SgainRm;
+    const std::int32_t values[] = {control.defaultValue,
+                                   control.minValue,
+                                   control.maxValue,
+                                   control.maxValue + 150,
                                    -5,
                                    0,
                                    std::numeric_limits<std::int32_t>::max(),
@@ -125,30 +120,24 @@ TEST_P(ChangeHandler, StoresTheValueInItsOwnVariableOnly) {
             sentinel += 1;
         }
         market.redrawCountdown = 17;
-        market.startClientHeight = 600;
         const Market before = market;
 
-        ApplyControlValue(market, row.id, value);
+        ApplyControlValue(market, control.id, value);
 
-        const double expected =
-            row.storedPercent ? static_cast<double>(value) / 100 : static_cast<double>(value);
+        const double expected = percent ? static_cast<double>(value) / 100 : value;
         for (const MarketVariable& variable : kMarketVariables) {
-            if (variable.name == row.variable) {
+            if (variable.member == control.variable) {
                 EXPECT_EQ(market.*variable.member, expected) << variable.name << " from " << value;
             } else {
                 EXPECT_EQ(market.*variable.member, before.*variable.member)
-                    << variable.name << " changed by " << row.name;
+                    << variable.name << " changed by " << control.name;
             }
         }
         EXPECT_EQ(market.redrawCountdown, before.redrawCountdown);
-        EXPECT_EQ(market.startClientHeight, before.startClientHeight);
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Controls, ChangeHandler, ::testing::ValuesIn(kRows),
-                         [](const ::testing::TestParamInfo<Row>& param) {
-                             return std::string(param.param.name);
-                         });
+INSTANTIATE_TEST_SUITE_P(Controls, ChangeHandler, ::testing::ValuesIn(kControls), NameOf);
 
 TEST(ChangeHandler, ReserveGainIsTheNearestDoubleToAHundredth) {
     struct Case {

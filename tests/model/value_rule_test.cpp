@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "model/value_rule.hpp"
+#include "mirl/model/value_rule.hpp"
 #include "model_test_support.hpp"
 
 namespace mirl {

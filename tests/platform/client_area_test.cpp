@@ -1,7 +1,7 @@
 // The client area: the surface shows beneath transparent, scrolling content and stays in client
 // coordinates; it follows the area's size and keeps its pixels; the scroll bars come and go with
 // the content's extent.
-#include "platform/client_area.hpp"
+#include "mirl/platform/client_area.hpp"
 
 #include <QImage>
 #include <QScrollBar>

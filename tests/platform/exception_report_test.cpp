@@ -1,6 +1,6 @@
 // The standard exception report: its text and caption rules, and the application object that
 // reports an exception escaping an event handler and goes on with the next event.
-#include "platform/exception_report.hpp"
+#include "mirl/platform/exception_report.hpp"
 
 #include <QCoreApplication>
 #include <QEvent>
@@ -10,7 +10,7 @@
 
 #include <stdexcept>
 
-#include "platform/application.hpp"
+#include "mirl/platform/application.hpp"
 #include "widget_test_support.hpp"
 
 namespace mirl::test {

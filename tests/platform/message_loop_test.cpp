@@ -1,6 +1,6 @@
 // The message loop over Qt's event dispatching: the pump, the quit request, the idle calls and
 // their done flag, and exceptions escaping an idle call.
-#include "platform/message_loop.hpp"
+#include "mirl/platform/message_loop.hpp"
 
 #include <QCoreApplication>
 #include <QEvent>
@@ -13,7 +13,7 @@
 #include <stdexcept>
 #include <vector>
 
-#include "platform/application.hpp"
+#include "mirl/platform/application.hpp"
 #include "widget_test_support.hpp"
 
 namespace mirl::test {

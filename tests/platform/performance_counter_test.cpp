@@ -1,5 +1,5 @@
 // The performance counter counts nanoseconds of the system's monotonic clock.
-#include "platform/performance_counter.hpp"
+#include "mirl/platform/performance_counter.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The picture control loading a bitmap file: the picture drawn at (0, 0) unscaled and cut at the
 // control's size over white, and every kind of bad file turned away with its message, leaving the
 // control white.
-#include "platform/picture_box.hpp"
+#include "mirl/platform/picture_box.hpp"
 
 #include <QByteArray>
 #include <QDir>
@@ -14,7 +14,7 @@
 #include <functional>
 #include <string>
 
-#include "platform/bitmap_file.hpp"
+#include "mirl/platform/bitmap_file.hpp"
 
 namespace mirl::test {
 namespace {

@@ -1,6 +1,6 @@
 // The spin edit through real key and mouse events: which keys type, the arrow steps, leaving the
 // control, pasting, the held button, and exactly one change signal for every change of the text.
-#include "platform/spin_edit.hpp"
+#include "mirl/platform/spin_edit.hpp"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -13,6 +13,8 @@
 
 #include <functional>
 #include <vector>
+
+#include "mirl/shell/window_layout.hpp"
 
 #include "widget_test_support.hpp"
 
@@ -311,7 +313,7 @@ TEST(SpinEditMaxLength, LimitsTheTextWhereSetAndIsTheEditsOwnOtherwise) {
 
 TEST(SpinEditGeometry, ButtonsStandAtTheRightInsideTheEdit) {
     SpinEdit spin({1, 500, 100, 0, 1});
-    EXPECT_EQ(spin.size(), QSize(SpinEdit::kWidth, SpinEdit::kHeight));
+    EXPECT_EQ(spin.size(), QSize(kEditWidth, kEditHeight));
     EXPECT_EQ(spin.size(), QSize(49, 23));
     EXPECT_EQ(spin.lineEdit()->geometry(), QRect(0, 0, 49, 23));
     const QRect up = spin.upButton()->geometry();

@@ -2,7 +2,7 @@
 // exception reports recorded instead of shown.
 #include <gtest/gtest.h>
 
-#include "platform/application.hpp"
+#include "mirl/platform/application.hpp"
 #include "widget_test_support.hpp"
 
 int main(int argc, char** argv) {

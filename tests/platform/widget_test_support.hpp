@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "platform/exception_report.hpp"
+#include "mirl/platform/exception_report.hpp"
 
 class QWidget;
 

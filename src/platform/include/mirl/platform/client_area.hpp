@@ -2,7 +2,7 @@
 
 #include <QScrollArea>
 
-#include "platform/raster_surface.hpp"
+#include "mirl/platform/raster_surface.hpp"
 
 namespace mirl {
 

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "model/market.hpp"
-#include "model/market_variables.hpp"
+#include "mirl/model/market.hpp"
+#include "mirl/model/market_variables.hpp"
 
 namespace mirl {
 

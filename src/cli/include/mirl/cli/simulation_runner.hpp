@@ -2,8 +2,8 @@
 
 #include <cstdint>
 
-#include "cli/run_settings.hpp"
-#include "model/market.hpp"
+#include "mirl/cli/run_settings.hpp"
+#include "mirl/model/market.hpp"
 
 namespace mirl {
 

@@ -1,25 +1,20 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <string>
 
-#include "dashboard/gauge_table.hpp"
-#include "model/control_id.hpp"
-#include "model/market.hpp"
-#include "platform/surface.hpp"
+#include "mirl/dashboard/gauge_table.hpp"
+#include "mirl/model/control_id.hpp"
+#include "mirl/model/market.hpp"
+#include "mirl/shell/surface.hpp"
+#include "mirl/shell/window_layout.hpp"
 
 namespace mirl {
 
-/// A control's place in client pixels.
-struct ControlRect {
-    int left = 0;
-    int top = 0;
-    int width = 0;
-    int height = 0;
-};
-
-/// Current client geometry of a spin edit; the panels anchor to SrefVm, Sw, SUw and SUk.
-using ControlGeometry = std::function<ControlRect(ControlId)>;
+/// Current client geometry of a spin edit; the panels anchor to SrefVm, Sw, SUw and SUk. Where
+/// nothing scrolls, that is EditRect, the place the layout gives each edit.
+using ControlGeometry = std::function<PixelRect(ControlId)>;
 
 /// The three gauge panels and the status line, drawn from the market's current state every 50
 /// ticks. Reads the market and the anchor controls' geometry at every redraw; changes nothing but
@@ -27,9 +22,11 @@ using ControlGeometry = std::function<ControlRect(ControlId)>;
 /// nor moves.
 class Dashboard {
 public:
-    /// `decimalSeparator` is the user's regional decimal separator (UTF-8), used in the ratio text.
+    /// `decimalSeparator` is the user's regional decimal separator (UTF-8), used in the ratio text;
+    /// `startClientHeight` the window's client height at start, pixels, which places the status
+    /// line.
     Dashboard(const Market& market, Surface& surface, ControlGeometry geometry,
-              std::string decimalSeparator);
+              std::string decimalSeparator, std::int32_t startClientHeight);
     Dashboard(const Dashboard&) = delete;
     Dashboard& operator=(const Dashboard&) = delete;
 
@@ -50,6 +47,10 @@ public:
 
     const GaugeTable& gaugeTable() const { return gaugeTable_; }
 
+    std::int32_t startClientHeight() const { return startClientHeight_; }
+    /// Records the start client height again, once the window knows its real one.
+    void SetStartClientHeight(std::int32_t height) { startClientHeight_ = height; }
+
 private:
     enum class Panel : unsigned char { Plant, Wage, Capital };
 
@@ -59,6 +60,7 @@ private:
     Surface& surface_;
     ControlGeometry geometry_;
     std::string decimalSeparator_;
+    std::int32_t startClientHeight_;
     GaugeTable gaugeTable_;
 };
 

@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-#include "model/extended.hpp"
+#include "mirl/model/extended.hpp"
 
 namespace mirl {
 

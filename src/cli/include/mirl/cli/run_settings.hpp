@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "model/control_id.hpp"
-#include "model/market.hpp"
-#include "model/market_variables.hpp"
+#include "mirl/model/control_id.hpp"
+#include "mirl/model/market.hpp"
+#include "mirl/model/market_variables.hpp"
 
 namespace mirl {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/surface.hpp"
+#include "mirl/shell/surface.hpp"
 
 namespace mirl {
 

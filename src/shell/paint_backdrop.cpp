@@ -1,4 +1,4 @@
-#include "app/paint_backdrop.hpp"
+#include "mirl/shell/paint_backdrop.hpp"
 
 namespace mirl {
 

@@ -5,8 +5,8 @@
 #include <optional>
 #include <string_view>
 
-#include "control_id.hpp"
-#include "market.hpp"
+#include "mirl/model/control_id.hpp"
+#include "mirl/model/market.hpp"
 
 namespace mirl {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/mirl005_window.hpp"
+#include "mirl/app/mirl005_window.hpp"
 
 namespace mirl {
 

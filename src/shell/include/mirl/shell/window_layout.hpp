@@ -3,7 +3,7 @@
 #include <array>
 #include <string_view>
 
-#include "model/control_id.hpp"
+#include "mirl/model/control_id.hpp"
 
 namespace mirl {
 

@@ -3,8 +3,8 @@
 #include <memory>
 #include <string>
 
-#include "cli/atomic_file.hpp"
-#include "model/market.hpp"
+#include "mirl/cli/atomic_file.hpp"
+#include "mirl/model/market.hpp"
 
 class QGuiApplication;
 

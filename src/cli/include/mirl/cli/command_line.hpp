@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "cli/run_settings.hpp"
+#include "mirl/cli/run_settings.hpp"
 
 namespace mirl {
 

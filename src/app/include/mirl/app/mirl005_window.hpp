@@ -7,11 +7,11 @@
 #include <memory>
 #include <string_view>
 
-#include "app/idle_pacing.hpp"
-#include "app/window_layout.hpp"
-#include "dashboard/dashboard.hpp"
-#include "model/control_id.hpp"
-#include "model/market.hpp"
+#include "mirl/app/idle_pacing.hpp"
+#include "mirl/dashboard/dashboard.hpp"
+#include "mirl/model/control_id.hpp"
+#include "mirl/model/market.hpp"
+#include "mirl/shell/window_layout.hpp"
 
 class QLabel;
 
@@ -67,7 +67,10 @@ public:
     QSize ClientSize() const;
 
     /// A spin edit's current place in client coordinates (the dashboard's panel anchors).
-    ControlRect EditGeometry(ControlId id) const;
+    PixelRect EditGeometry(ControlId id) const;
+
+    /// The client height recorded at start, pixels: the status line is placed from it.
+    std::int32_t startClientHeight() const;
 
 protected:
     void closeEvent(QCloseEvent* event) override;

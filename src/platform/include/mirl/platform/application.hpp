@@ -4,7 +4,7 @@
 
 #include <string_view>
 
-#include "platform/exception_report.hpp"
+#include "mirl/platform/exception_report.hpp"
 
 namespace mirl {
 

@@ -21,7 +21,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/surface.hpp"
+#include "mirl/shell/surface.hpp"
 
 namespace mirl {
 

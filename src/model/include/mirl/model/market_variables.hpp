@@ -4,7 +4,7 @@
 #include <optional>
 #include <string_view>
 
-#include "market.hpp"
+#include "mirl/model/market.hpp"
 
 namespace mirl {
 

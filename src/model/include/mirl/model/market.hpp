@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <functional>
 
-#include "control_id.hpp"
+#include "mirl/model/control_id.hpp"
 
 namespace mirl {
 
@@ -84,18 +84,18 @@ struct Market {
     double wantK = 0;  ///< spending wanted, $/day
 
     // Clock and display.
-    double dt = 0;                      ///< length of one tick, days
-    double days = 0;                    ///< simulated time since InitModel, days
-    std::int32_t redrawCountdown = 0;   ///< ticks left until the next redraw
-    std::int32_t startClientHeight = 0; ///< client height of the window at start, pixels
+    double dt = 0;                    ///< length of one tick, days
+    double days = 0;                  ///< simulated time since InitModel, days
+    std::int32_t redrawCountdown = 0; ///< ticks left until the next redraw
 
     /// Puts every variable at its start value, reading fourteen parameter controls.
-    void InitModel(const ControlValueReader& controlValue, std::int32_t clientHeight);
+    void InitModel(const ControlValueReader& controlValue);
 
     /// Advances the market by one step of dt days; every 50th tick (the first included) calls
     /// `redraw` after the clock advance, then sets the countdown back to 50.
     void Tick(RedrawHook redraw = {});
 
+private:
     // The steps of InitModel, in the order it runs them.
     void InitPlant();
     void InitCapitalSector(const ControlValueReader& controlValue);
@@ -104,7 +104,8 @@ struct Market {
     void InitWageParams(const ControlValueReader& controlValue);
     void InitPlantParams(const ControlValueReader& controlValue);
 
-    // The sector steps of Tick; each Ctrl step ends by calling its Flows or Policy step.
+    // The sector steps of Tick; each Ctrl step ends by calling its Flows or Policy step. Only a
+    // whole tick runs them.
     void CapitalCtrl();
     void CapitalFlows();
     void WageCtrl();

@@ -4,8 +4,8 @@
 #include <cstddef>
 #include <string_view>
 
-#include "model/market.hpp"
-#include "platform/surface.hpp"
+#include "mirl/model/market.hpp"
+#include "mirl/shell/surface.hpp"
 
 namespace mirl {
 

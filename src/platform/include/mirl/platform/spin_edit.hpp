@@ -20,7 +20,8 @@ struct SpinEditSettings {
     std::int32_t value = 0; ///< the number the text shows at first
 };
 
-/// A numeric spin edit: a one-line edit with an up and a down arrow button at its right.
+/// A numeric spin edit: a one-line edit with an up and a down arrow button at its right, at the
+/// layout's edit size (kEditWidth x kEditHeight) unless resized.
 ///
 /// The value lives in the text and nowhere else: value() reads the text by the value rule every
 /// time, so a half-typed, out-of-range or non-numeric text is simply what the control holds.
@@ -36,9 +37,6 @@ class SpinEdit final : public QWidget {
     Q_OBJECT
 
 public:
-    static constexpr int kWidth = 49;
-    static constexpr int kHeight = 23;
-
     explicit SpinEdit(const SpinEditSettings& settings, QWidget* parent = nullptr);
 
     /// The current value: the text read by the value rule (the minimum for a text that is no

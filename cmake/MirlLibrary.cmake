@@ -1,0 +1,21 @@
+# mirl_add_library(<name> SOURCES <files>... [PUBLIC <targets>...] [PRIVATE <targets>...] [AUTOMOC])
+#
+# A static library mirl_<name> (alias mirl::<name>) of one subsystem, in src/<name>/. Its front
+# door is src/<name>/include/mirl/<name>/: the only folder it puts on the include path of those
+# who link it. Everything else in src/<name>/ stays private, and a header of a library that is not
+# linked is not found, so an include from the wrong layer fails to build. AUTOMOC is for libraries
+# whose classes declare Qt signals.
+function(mirl_add_library name)
+    cmake_parse_arguments(PARSE_ARGV 1 arg "AUTOMOC" "" "SOURCES;PUBLIC;PRIVATE")
+    set(target mirl_${name})
+    file(GLOB headers CONFIGURE_DEPENDS
+         ${CMAKE_CURRENT_SOURCE_DIR}/include/mirl/${name}/*.hpp)
+    add_library(${target} STATIC ${arg_SOURCES} ${headers})
+    add_library(mirl::${name} ALIAS ${target})
+    target_include_directories(${target} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/include
+                                         PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
+    target_link_libraries(${target} PUBLIC ${arg_PUBLIC} PRIVATE ${arg_PRIVATE})
+    target_compile_features(${target} PUBLIC cxx_std_20)
+    set_target_properties(${target} PROPERTIES AUTOMOC ${arg_AUTOMOC})
+    mirl_warnings(${target})
+endfunction()
