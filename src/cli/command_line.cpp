@@ -10,6 +10,8 @@
 #include <utility>
 #include <vector>
 
+#include "mirl/cli/atomic_file.hpp"
+#include "mirl/cli/cli_error.hpp"
 #include "mirl/model/parameter_table.hpp"
 
 #ifndef MIRL_VERSION
@@ -23,10 +25,22 @@ namespace {
 constexpr int kMaxPictureSide = 16384;
 constexpr std::size_t kLongestEcho = 60;
 
-/// A text as it appears in a message: cut after kLongestEcho characters.
+/// Characters in a UTF-8 text (its bytes that start a character).
+std::size_t CharacterCount(std::string_view text) {
+    return static_cast<std::size_t>(std::count_if(text.begin(), text.end(), [](char c) {
+        return (static_cast<unsigned char>(c) & 0xC0U) != 0x80U;
+    }));
+}
+
+/// A text as it appears in a message: cut after kLongestEcho characters, never inside one.
 std::string Shortened(std::string_view text) {
-    if (text.size() <= kLongestEcho) return std::string(text);
-    return std::string(text.substr(0, kLongestEcho)) + "...";
+    if (CharacterCount(text) <= kLongestEcho) return std::string(text);
+    std::size_t end = 0;
+    for (std::size_t characters = 0; end < text.size(); ++end) {
+        const bool starts = (static_cast<unsigned char>(text[end]) & 0xC0U) != 0x80U;
+        if (starts && characters++ == kLongestEcho) break;
+    }
+    return std::string(text.substr(0, end)) + "...";
 }
 
 /// The option with its argument, as the user gave it, for the end of an error message.
@@ -47,13 +61,6 @@ std::optional<std::int64_t> ParseWhole(std::string_view text) {
     const auto [stop, error] = std::from_chars(text.data(), end, value);
     if (text.empty() || error != std::errc{} || stop != end) return std::nullopt;
     return value;
-}
-
-/// Characters in a UTF-8 text (its bytes that start a character).
-std::size_t CharacterCount(std::string_view text) {
-    return static_cast<std::size_t>(std::count_if(text.begin(), text.end(), [](char c) {
-        return (static_cast<unsigned char>(c) & 0xC0U) != 0x80U;
-    }));
 }
 
 enum class NumberProblem { None, Malformed, OutOfRange, NotFinite };
@@ -80,16 +87,15 @@ std::string WholeNumberExpected(std::string_view what, std::string_view option,
            std::to_string(std::numeric_limits<std::int64_t>::max());
 }
 
-/// Checks a control's text; an error names what is wrong.
-std::optional<std::string> CheckControlText(ControlId id, std::string_view text) {
+/// Checks a control's text for the option `echo` gave it in.
+void CheckControlText(ControlId id, std::string_view text, const std::string& echo) {
     const ParameterControl& control = ControlOf(id);
     const std::size_t length = CharacterCount(text);
     if (control.maxLength > 0 && length > static_cast<std::size_t>(control.maxLength)) {
-        return "text of " + std::to_string(length) + " characters for " +
-               std::string(control.name) + ", which holds at most " +
-               std::to_string(control.maxLength);
+        throw CliError("text of " + std::to_string(length) + " characters for " +
+                       std::string(control.name) + ", which holds at most " +
+                       std::to_string(control.maxLength) + " in " + echo);
     }
-    return std::nullopt;
 }
 
 class Parser {
@@ -97,7 +103,7 @@ public:
     CommandLine Parse(std::span<const std::string_view> arguments);
 
 private:
-    using Handler = std::optional<std::string> (Parser::*)(std::string_view value);
+    using Handler = void (Parser::*)(std::string_view value);
     struct Option {
         std::string_view name;
         bool takesValue;
@@ -106,21 +112,21 @@ private:
 
     static const std::array<Option, 11> kOptions;
 
-    std::optional<std::string> OnTicks(std::string_view value);
-    std::optional<std::string> OnControl(std::string_view value);
-    std::optional<std::string> OnChange(std::string_view value);
-    std::optional<std::string> OnSet(std::string_view value);
-    std::optional<std::string> OnEvery(std::string_view value);
-    std::optional<std::string> OnVars(std::string_view value);
-    std::optional<std::string> OnOutput(std::string_view value);
-    std::optional<std::string> OnPng(std::string_view value);
-    std::optional<std::string> OnSize(std::string_view value);
-    std::optional<std::string> OnHelp(std::string_view value);
-    std::optional<std::string> OnVersion(std::string_view value);
+    void OnTicks(std::string_view value);
+    void OnControl(std::string_view value);
+    void OnChange(std::string_view value);
+    void OnSet(std::string_view value);
+    void OnEvery(std::string_view value);
+    void OnVars(std::string_view value);
+    void OnOutput(std::string_view value);
+    void OnPng(std::string_view value);
+    void OnSize(std::string_view value);
+    void OnHelp(std::string_view value);
+    void OnVersion(std::string_view value);
 
-    /// The option a name (or unambiguous prefix of one) stands for, or a usage error.
-    const Option* Lookup(std::string_view name, std::string_view argument);
-    std::optional<std::string> CheckWhole();
+    /// The option a name (or unambiguous prefix of one) stands for; throws a usage error.
+    const Option& Lookup(std::string_view name, std::string_view argument);
+    void CheckWhole();
 
     CommandLine result_;
     /// Each change as given, for a message about its tick once the tick count is known.
@@ -144,12 +150,6 @@ const std::array<Parser::Option, 11> Parser::kOptions{{
 // clang-format on
 
 CommandLine Parser::Parse(std::span<const std::string_view> arguments) {
-    const auto fail = [this](std::string message, bool usage) {
-        result_.action = CommandAction::Fail;
-        result_.error = std::move(message);
-        result_.suggestHelp = usage;
-        return std::move(result_);
-    };
     bool optionsEnded = false;
     for (std::size_t i = 0; i < arguments.size(); ++i) {
         const std::string_view argument = arguments[i];
@@ -158,9 +158,9 @@ CommandLine Parser::Parse(std::span<const std::string_view> arguments) {
             continue;
         }
         if (optionsEnded || argument.size() < 2 || argument.front() != '-') {
-            return fail("unexpected argument " + Quoted(argument), true);
+            throw CliError("unexpected argument " + Quoted(argument), true);
         }
-        if (argument[1] != '-') return fail("unrecognized option " + Quoted(argument), true);
+        if (argument[1] != '-') throw CliError("unrecognized option " + Quoted(argument), true);
 
         std::string_view name = argument.substr(2);
         std::optional<std::string_view> inlineValue;
@@ -168,183 +168,165 @@ CommandLine Parser::Parse(std::span<const std::string_view> arguments) {
             inlineValue = name.substr(equals + 1);
             name = name.substr(0, equals);
         }
-        const Option* option = Lookup(name, argument);
-        if (option == nullptr) return fail(result_.error, true);
+        const Option& option = Lookup(name, argument);
 
         std::string_view value;
-        if (option->takesValue) {
+        if (option.takesValue) {
             if (inlineValue) {
                 value = *inlineValue;
             } else if (i + 1 < arguments.size()) {
                 value = arguments[++i];
             } else {
-                return fail("option '--" + std::string(option->name) + "' requires an argument",
-                            true);
+                throw CliError("option '--" + std::string(option.name) + "' requires an argument",
+                               true);
             }
         } else if (inlineValue) {
-            return fail("option '--" + std::string(option->name) + "' doesn't allow an argument",
-                        true);
+            throw CliError("option '--" + std::string(option.name) + "' doesn't allow an argument",
+                           true);
         }
-        if (std::optional<std::string> error = (this->*option->handler)(value)) {
-            return fail(std::move(*error), false);
-        }
+        (this->*option.handler)(value);
         if (result_.action != CommandAction::Run) return std::move(result_);
     }
-    if (std::optional<std::string> error = CheckWhole()) return fail(std::move(*error), false);
+    CheckWhole();
     return std::move(result_);
 }
 
-const Parser::Option* Parser::Lookup(std::string_view name, std::string_view argument) {
+const Parser::Option& Parser::Lookup(std::string_view name, std::string_view argument) {
     std::vector<const Option*> candidates;
     for (const Option& option : kOptions) {
-        if (option.name == name) return &option;
+        if (option.name == name) return option;
         if (!name.empty() && option.name.starts_with(name)) candidates.push_back(&option);
     }
-    if (candidates.size() == 1) return candidates.front();
-    if (candidates.empty()) {
-        result_.error = "unrecognized option " + Quoted(argument);
-    } else {
-        result_.error = "option " + Quoted(argument) + " is ambiguous; possibilities:";
-        for (const Option* option : candidates) {
-            result_.error += " '--" + std::string(option->name) + "'";
-        }
+    if (candidates.size() == 1) return *candidates.front();
+    if (candidates.empty()) throw CliError("unrecognized option " + Quoted(argument), true);
+    std::string message = "option " + Quoted(argument) + " is ambiguous; possibilities:";
+    for (const Option* option : candidates) {
+        message += " '--" + std::string(option->name) + "'";
     }
-    return nullptr;
+    throw CliError(message, true);
 }
 
-std::optional<std::string> Parser::CheckWhole() {
+void Parser::CheckWhole() {
     RunSettings& settings = result_.settings;
     for (std::size_t i = 0; i < settings.changes.size(); ++i) {
         const std::int64_t tick = settings.changes[i].tick;
         if (tick < 1 || tick > settings.ticks) {
-            return "tick " + std::to_string(tick) + " outside 1.." +
-                   std::to_string(settings.ticks) + " in " + changeEchoes_[i];
+            throw CliError("tick " + std::to_string(tick) + " outside 1.." +
+                           std::to_string(settings.ticks) + " in " + changeEchoes_[i]);
         }
     }
     std::stable_sort(
         settings.changes.begin(), settings.changes.end(),
         [](const ScheduledChange& a, const ScheduledChange& b) { return a.tick < b.tick; });
 
-    if (!settings.outputPath.empty() && !settings.picturePath.empty()) {
-        std::error_code error;
-        const std::filesystem::path output =
-            std::filesystem::absolute(settings.outputPath, error).lexically_normal();
-        const std::filesystem::path picture =
-            std::filesystem::absolute(settings.picturePath, error).lexically_normal();
-        if (output == picture) {
-            return "--output and --png name the same file " + Quoted(settings.outputPath);
-        }
+    if (!settings.outputPath.empty() && !settings.picturePath.empty() &&
+        SameTarget(settings.outputPath, settings.picturePath)) {
+        throw CliError("--output and --png name the same file " + Quoted(settings.outputPath));
     }
-    return std::nullopt;
 }
 
-std::optional<std::string> Parser::OnTicks(std::string_view value) {
+void Parser::OnTicks(std::string_view value) {
     const std::optional<std::int64_t> ticks = ParseWhole(value);
-    if (!ticks || *ticks < 1) return WholeNumberExpected("tick count", "ticks", value);
+    if (!ticks || *ticks < 1) throw CliError(WholeNumberExpected("tick count", "ticks", value));
     result_.settings.ticks = *ticks;
-    return std::nullopt;
 }
 
-std::optional<std::string> Parser::OnControl(std::string_view value) {
+void Parser::OnControl(std::string_view value) {
     const std::size_t equals = value.find('=');
     if (equals == std::string_view::npos) {
-        return "expected NAME=TEXT in " + Echo("control", value);
+        throw CliError("expected NAME=TEXT in " + Echo("control", value));
     }
     const std::string_view name = value.substr(0, equals);
     const std::string_view text = value.substr(equals + 1);
     const std::optional<ControlId> id = FindControl(name);
-    if (!id) return "unknown control " + Quoted(name) + " in " + Echo("control", value);
-    if (std::optional<std::string> error = CheckControlText(*id, text)) {
-        return *error + " in " + Echo("control", value);
-    }
+    if (!id) throw CliError("unknown control " + Quoted(name) + " in " + Echo("control", value));
+    CheckControlText(*id, text, Echo("control", value));
     result_.settings.controlTexts[Index(*id)] = std::string(text);
-    return std::nullopt;
 }
 
-std::optional<std::string> Parser::OnChange(std::string_view value) {
+void Parser::OnChange(std::string_view value) {
     const std::size_t colon = value.find(':');
     const std::size_t equals = value.find('=', colon == std::string_view::npos ? 0 : colon);
     if (colon == std::string_view::npos || equals == std::string_view::npos) {
-        return "expected TICK:NAME=TEXT in " + Echo("change", value);
+        throw CliError("expected TICK:NAME=TEXT in " + Echo("change", value));
     }
     const std::string_view tickText = value.substr(0, colon);
     const std::string_view name = value.substr(colon + 1, equals - colon - 1);
     const std::string_view text = value.substr(equals + 1);
     const std::optional<std::int64_t> tick = ParseWhole(tickText);
-    if (!tick) return "invalid tick " + Quoted(tickText) + " in " + Echo("change", value);
+    if (!tick) throw CliError("invalid tick " + Quoted(tickText) + " in " + Echo("change", value));
     const std::optional<ControlId> id = FindControl(name);
-    if (!id) return "unknown control " + Quoted(name) + " in " + Echo("change", value);
-    if (std::optional<std::string> error = CheckControlText(*id, text)) {
-        return *error + " in " + Echo("change", value);
-    }
+    if (!id) throw CliError("unknown control " + Quoted(name) + " in " + Echo("change", value));
+    CheckControlText(*id, text, Echo("change", value));
     result_.settings.changes.push_back({*tick, *id, std::string(text)});
     changeEchoes_.push_back(Echo("change", value));
-    return std::nullopt;
 }
 
-std::optional<std::string> Parser::OnSet(std::string_view value) {
+void Parser::OnSet(std::string_view value) {
     const std::size_t equals = value.find('=');
-    if (equals == std::string_view::npos) return "expected VAR=NUMBER in " + Echo("set", value);
+    if (equals == std::string_view::npos)
+        throw CliError("expected VAR=NUMBER in " + Echo("set", value));
     const std::string_view name = value.substr(0, equals);
     const std::string_view number = value.substr(equals + 1);
     const std::optional<MarketVariable> variable = FindVariable(name);
-    if (!variable) return "unknown variable " + Quoted(name) + " in " + Echo("set", value);
+    if (!variable) throw CliError("unknown variable " + Quoted(name) + " in " + Echo("set", value));
     double parsed = 0;
     switch (ParseNumber(number, parsed)) {
     case NumberProblem::None:
         break;
     case NumberProblem::Malformed:
-        return "invalid number " + Quoted(number) + " in " + Echo("set", value);
+        throw CliError("invalid number " + Quoted(number) + " in " + Echo("set", value));
     case NumberProblem::OutOfRange:
-        return "number " + Quoted(number) + " out of the range of a double in " +
-               Echo("set", value);
+        throw CliError("number " + Quoted(number) + " out of the range of a double in " +
+                       Echo("set", value));
     case NumberProblem::NotFinite:
-        return "number " + Quoted(number) + " is not finite in " + Echo("set", value);
+        throw CliError("number " + Quoted(number) + " is not finite in " + Echo("set", value));
+    }
+    if (!IsAllowedStartValue(*variable, parsed)) {
+        throw CliError(std::string(variable->name) +
+                       " must be positive (the model divides by it) in " + Echo("set", value));
     }
     result_.settings.variableSettings.push_back({variable->member, parsed});
-    return std::nullopt;
 }
 
-std::optional<std::string> Parser::OnEvery(std::string_view value) {
+void Parser::OnEvery(std::string_view value) {
     const std::optional<std::int64_t> every = ParseWhole(value);
-    if (!every || *every < 1) return WholeNumberExpected("interval", "every", value);
+    if (!every || *every < 1) throw CliError(WholeNumberExpected("interval", "every", value));
     result_.settings.every = *every;
-    return std::nullopt;
 }
 
-std::optional<std::string> Parser::OnVars(std::string_view value) {
+void Parser::OnVars(std::string_view value) {
     std::vector<MarketVariable> columns;
     std::string_view rest = value;
     while (true) {
         const std::size_t comma = rest.find(',');
         const std::string_view name = rest.substr(0, comma);
-        if (name.empty()) return "empty variable name in " + Echo("vars", value);
+        if (name.empty()) throw CliError("empty variable name in " + Echo("vars", value));
         const std::optional<MarketVariable> variable = FindVariable(name);
-        if (!variable) return "unknown variable " + Quoted(name) + " in " + Echo("vars", value);
+        if (!variable)
+            throw CliError("unknown variable " + Quoted(name) + " in " + Echo("vars", value));
         const bool listed = std::any_of(columns.begin(), columns.end(),
                                         [&](const MarketVariable& c) { return c.name == name; });
-        if (listed) return "variable " + Quoted(name) + " listed twice in " + Echo("vars", value);
+        if (listed)
+            throw CliError("variable " + Quoted(name) + " listed twice in " + Echo("vars", value));
         columns.push_back(*variable);
         if (comma == std::string_view::npos) break;
         rest.remove_prefix(comma + 1);
     }
     result_.settings.columns = std::move(columns);
-    return std::nullopt;
 }
 
-std::optional<std::string> Parser::OnOutput(std::string_view value) {
-    if (value.empty()) return "empty file name in --output";
+void Parser::OnOutput(std::string_view value) {
+    if (value.empty()) throw CliError("empty file name in --output");
     result_.settings.outputPath = std::string(value);
-    return std::nullopt;
 }
 
-std::optional<std::string> Parser::OnPng(std::string_view value) {
-    if (value.empty()) return "empty file name in --png";
+void Parser::OnPng(std::string_view value) {
+    if (value.empty()) throw CliError("empty file name in --png");
     result_.settings.picturePath = std::string(value);
-    return std::nullopt;
 }
 
-std::optional<std::string> Parser::OnSize(std::string_view value) {
+void Parser::OnSize(std::string_view value) {
     const std::size_t x = value.find('x');
     const std::optional<std::int64_t> width =
         x == std::string_view::npos ? std::nullopt : ParseWhole(value.substr(0, x));
@@ -354,22 +336,20 @@ std::optional<std::string> Parser::OnSize(std::string_view value) {
         return side && *side >= 1 && *side <= kMaxPictureSide;
     };
     if (!fits(width) || !fits(height)) {
-        return "invalid size " + Quoted(value) + " in " + Echo("size", value) +
-               ": expected WIDTHxHEIGHT, each from 1 to " + std::to_string(kMaxPictureSide);
+        throw CliError("invalid size " + Quoted(value) + " in " + Echo("size", value) +
+                       ": expected WIDTHxHEIGHT, each from 1 to " +
+                       std::to_string(kMaxPictureSide));
     }
     result_.settings.clientWidth = static_cast<int>(*width);
     result_.settings.clientHeight = static_cast<int>(*height);
-    return std::nullopt;
 }
 
-std::optional<std::string> Parser::OnHelp(std::string_view) {
+void Parser::OnHelp(std::string_view) {
     result_.action = CommandAction::ShowHelp;
-    return std::nullopt;
 }
 
-std::optional<std::string> Parser::OnVersion(std::string_view) {
+void Parser::OnVersion(std::string_view) {
     result_.action = CommandAction::ShowVersion;
-    return std::nullopt;
 }
 
 /// The names of all model variables, wrapped to lines indented like the help's descriptions.

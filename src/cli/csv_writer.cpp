@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstring>
 #include <string_view>
 
+#include "mirl/cli/cli_error.hpp"
 #include "mirl/cli/write_all.hpp"
 
 namespace mirl {
@@ -13,8 +15,9 @@ char* AppendShortest(char* out, double value) {
     return std::to_chars(out, out + 24, value).ptr;
 }
 
-CsvWriter::CsvWriter(std::vector<MarketVariable> columns, int fd)
-    : columns_(std::move(columns)), fd_(fd), buffer_(std::max(kBufferSize, 2 * RowCapacity())) {}
+CsvWriter::CsvWriter(std::vector<MarketVariable> columns, int fd, std::string shownName)
+    : columns_(std::move(columns)), fd_(fd), shownName_(std::move(shownName)),
+      buffer_(std::max(kBufferSize, 2 * RowCapacity())) {}
 
 void CsvWriter::WriteHeader() {
     std::string header = "tick,days";
@@ -47,12 +50,12 @@ void CsvWriter::MakeRoom(std::size_t size) {
     Flush();
 }
 
-int CsvWriter::Flush() {
-    if (used_ > 0 && error_ == 0) {
-        error_ = WriteAll(fd_, std::string_view(buffer_.data(), used_));
-    }
+void CsvWriter::Flush() {
+    const std::string_view pending(buffer_.data(), used_);
     used_ = 0;
-    return error_;
+    if (const int error = WriteAll(fd_, pending); error != 0) {
+        throw CliError("cannot write " + shownName_ + ": " + std::strerror(error));
+    }
 }
 
 } // namespace mirl

@@ -1,6 +1,8 @@
 #include <string_view>
 #include <vector>
 
+#include "mirl/cli/atomic_file.hpp"
+#include "mirl/cli/cli_error.hpp"
 #include "mirl/cli/command_line.hpp"
 #include "mirl/cli/error_report.hpp"
 #include "mirl/cli/simulation_runner.hpp"
@@ -8,23 +10,23 @@
 
 int main(int argc, char* argv[]) {
     const std::vector<std::string_view> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
-    mirl::CommandLine commandLine = mirl::ParseCommandLine(arguments);
+    mirl::CommandLine commandLine;
+    try {
+        commandLine = mirl::ParseCommandLine(arguments);
+    } catch (const mirl::CliError& error) {
+        mirl::Report(error);
+        return mirl::kExitFailure;
+    }
     constexpr int kStandardOutput = 1;
     switch (commandLine.action) {
     case mirl::CommandAction::ShowHelp:
         return mirl::WriteAll(kStandardOutput, mirl::HelpText()) == 0 ? 0 : mirl::kExitFailure;
     case mirl::CommandAction::ShowVersion:
         return mirl::WriteAll(kStandardOutput, mirl::VersionText()) == 0 ? 0 : mirl::kExitFailure;
-    case mirl::CommandAction::Fail:
-        if (commandLine.suggestHelp) {
-            mirl::ReportUsageError(commandLine.error);
-        } else {
-            mirl::ReportError(commandLine.error);
-        }
-        return mirl::kExitFailure;
     case mirl::CommandAction::Run:
         break;
     }
+    mirl::InstallTemporaryFileCleanup();
     mirl::SimulationRunner runner(std::move(commandLine.settings));
     return runner.Run();
 }

@@ -7,6 +7,7 @@
 
 #include <cstdlib>
 
+#include "mirl/cli/cli_error.hpp"
 #include "mirl/cli/error_report.hpp"
 #include "mirl/dashboard/dashboard.hpp"
 #include "mirl/platform/raster_surface.hpp"
@@ -42,16 +43,16 @@ PictureOutput::PictureOutput(std::string path, int width, int height)
 
 PictureOutput::~PictureOutput() = default;
 
-bool PictureOutput::Prepare(std::string& error) {
+void PictureOutput::Prepare() {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
         qputenv("QT_QPA_PLATFORM", QByteArrayLiteral("offscreen"));
     }
     qInstallMessageHandler(ReportQtMessage);
     application_ = std::make_unique<QGuiApplication>(applicationArgc, applicationArgv);
-    return file_.Open(path_, error);
+    file_.Open(path_);
 }
 
-bool PictureOutput::Render(const Market& market, std::string& error) {
+void PictureOutput::Render(const Market& market) {
     RasterSurface surface(width_, height_, kButtonFace);
     PaintBackdrop(surface, width_, height_);
     Dashboard dashboard(market, surface, EditRect, QLocale::system().decimalPoint().toStdString(),
@@ -62,13 +63,9 @@ bool PictureOutput::Render(const Market& market, std::string& error) {
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
     if (!surface.image().save(&buffer, "PNG")) {
-        error = "cannot encode the picture for '" + path_ + "' as PNG";
-        return false;
+        throw CliError("cannot encode the picture for '" + path_ + "' as PNG");
     }
-    if (!file_.Write(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())))) {
-        return file_.Commit(error); // reports the write failure and removes the temporary file
-    }
-    return true;
+    file_.Write(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
 }
 
 } // namespace mirl

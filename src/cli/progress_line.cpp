@@ -11,16 +11,14 @@ namespace {
 
 constexpr auto kQuietStart = std::chrono::milliseconds(500);
 constexpr auto kInterval = std::chrono::milliseconds(200);
-constexpr int kStandardError = 2;
 
 } // namespace
 
-ProgressLine::ProgressLine(std::int64_t totalTicks, bool enabled)
-    : total_(totalTicks), enabled_(enabled), start_(std::chrono::steady_clock::now()) {}
+ProgressLine::ProgressLine(std::int64_t totalTicks, int fd, Clock::time_point start)
+    : total_(totalTicks), fd_(fd), start_(start) {}
 
-void ProgressLine::Update(std::int64_t ticksDone) {
-    if (!enabled_) return;
-    const auto now = std::chrono::steady_clock::now();
+void ProgressLine::Update(std::int64_t ticksDone, Clock::time_point now) {
+    if (fd_ < 0) return;
     if (now - start_ < kQuietStart || (shown_ && now - lastShown_ < kInterval)) return;
     const double seconds = std::chrono::duration<double>(now - start_).count();
     const auto percent =
@@ -32,7 +30,7 @@ void ProgressLine::Update(std::int64_t ticksDone) {
     const std::size_t length = line.size() - 1;
     if (length < shownLength_) line.append(shownLength_ - length, ' ');
     shownLength_ = std::max(shownLength_, length);
-    WriteAll(kStandardError, line);
+    WriteAll(fd_, line);
     shown_ = true;
     lastShown_ = now;
 }
@@ -42,7 +40,7 @@ void ProgressLine::Clear() {
     std::string blank(shownLength_ + 2, ' ');
     blank.front() = '\r';
     blank.back() = '\r';
-    WriteAll(kStandardError, blank);
+    WriteAll(fd_, blank);
     shown_ = false;
     shownLength_ = 0;
 }

@@ -1,13 +1,14 @@
 #include "mirl/cli/simulation_runner.hpp"
 
 #include <algorithm>
-#include <cstring>
 #include <optional>
 #include <string>
 #include <unistd.h>
 #include <utility>
+#include <vector>
 
 #include "mirl/cli/atomic_file.hpp"
+#include "mirl/cli/cli_error.hpp"
 #include "mirl/cli/csv_writer.hpp"
 #include "mirl/cli/error_report.hpp"
 #include "mirl/cli/picture_output.hpp"
@@ -63,22 +64,27 @@ std::size_t SimulationRunner::ApplyChanges(std::size_t next, std::int64_t tick) 
 }
 
 int SimulationRunner::Run() {
-    std::string error;
+    try {
+        RunAndCommit();
+    } catch (const CliError& error) {
+        Report(error);
+        return kExitFailure;
+    }
+    return 0;
+}
+
+void SimulationRunner::RunAndCommit() {
+    // Every output is open before the first tick, so one that cannot be written fails the run
+    // before it starts; the picture first, because it starts Qt.
     std::optional<PictureOutput> picture;
     if (!settings_.picturePath.empty()) {
         picture.emplace(settings_.picturePath, settings_.clientWidth, settings_.clientHeight);
-        if (!picture->Prepare(error)) {
-            ReportError(error);
-            return kExitFailure;
-        }
+        picture->Prepare();
     }
     std::optional<AtomicFile> csvFile;
     if (!settings_.outputPath.empty()) {
         csvFile.emplace();
-        if (!csvFile->Open(settings_.outputPath, error)) {
-            ReportError(error);
-            return kExitFailure;
-        }
+        csvFile->Open(settings_.outputPath);
     }
 
     Start();
@@ -86,9 +92,11 @@ int SimulationRunner::Run() {
     const std::int64_t total = settings_.ticks;
     const std::int64_t every = settings_.every > 0 ? settings_.every : total;
     const bool csvOnTerminal = !csvFile && isatty(kStandardOutput) != 0;
-    ProgressLine progress(total, isatty(kStandardError) != 0 && !csvOnTerminal);
+    const bool showProgress = isatty(kStandardError) != 0 && !csvOnTerminal;
+    ProgressLine progress(total, showProgress ? kStandardError : -1);
 
-    CsvWriter csv(settings_.columns, csvFile ? csvFile->fd() : kStandardOutput);
+    CsvWriter csv(settings_.columns, csvFile ? csvFile->fd() : kStandardOutput,
+                  csvFile ? "'" + settings_.outputPath + "'" : "standard output");
     csv.WriteHeader();
 
     std::int64_t done = 0;
@@ -115,22 +123,14 @@ int SimulationRunner::Run() {
     }
     progress.Clear();
 
-    // Both outputs are complete in their temporary files before either replaces its target.
-    if (picture && !picture->Render(market_, error)) {
-        ReportError(error);
-        return kExitFailure;
-    }
-    if (const int failure = csv.Flush(); failure != 0) {
-        const std::string what =
-            csvFile ? "'" + settings_.outputPath + "'" : std::string("standard output");
-        ReportError("cannot write " + what + ": " + std::strerror(failure));
-        return kExitFailure;
-    }
-    if ((csvFile && !csvFile->Commit(error)) || (picture && !picture->Commit(error))) {
-        ReportError(error);
-        return kExitFailure;
-    }
-    return 0;
+    // Both outputs are complete and on disk before either replaces its target, and either both
+    // replace their targets or neither does.
+    if (picture) picture->Render(market_);
+    csv.Flush();
+    std::vector<AtomicFile*> outputs;
+    if (csvFile) outputs.push_back(&*csvFile);
+    if (picture) outputs.push_back(&picture->file());
+    CommitAll(outputs);
 }
 
 } // namespace mirl

@@ -1,5 +1,7 @@
 #include "mirl/model/market_variables.hpp"
 
+#include <cmath>
+
 namespace mirl {
 
 // The doubles, then the countdown padded to the alignment of a double.
@@ -11,6 +13,12 @@ std::optional<MarketVariable> FindVariable(std::string_view name) {
         if (variable.name == name) return variable;
     }
     return std::nullopt;
+}
+
+bool IsAllowedStartValue(const MarketVariable& variable, double value) {
+    if (!std::isfinite(value)) return false;
+    const bool divisor = variable.member == &Market::P || variable.member == &Market::dt;
+    return !divisor || value > 0;
 }
 
 } // namespace mirl

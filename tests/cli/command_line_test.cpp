@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "mirl/cli/cli_error.hpp"
 #include "mirl/model/parameter_table.hpp"
 
 namespace mirl {
@@ -14,6 +15,23 @@ namespace {
 CommandLine Parse(const std::vector<std::string>& arguments) {
     const std::vector<std::string_view> views(arguments.begin(), arguments.end());
     return ParseCommandLine(views);
+}
+
+/// The error a command line fails with; an empty message when it does not fail.
+CliError Refusal(const std::vector<std::string>& arguments) {
+    try {
+        Parse(arguments);
+    } catch (const CliError& error) {
+        return error;
+    }
+    return CliError("");
+}
+
+std::string Repeated(std::string_view text, std::size_t times) {
+    std::string repeated;
+    for (std::size_t i = 0; i < times; ++i)
+        repeated += text;
+    return repeated;
 }
 
 struct BadCommandLine {
@@ -82,17 +100,23 @@ const BadCommandLine kBadCommandLines[] = {
     {{"--size", "100x16385"}, "invalid size '100x16385' in --size 100x16385: expected WIDTHxHEIGHT, each from 1 to 16384", false},
     {{"--size", "10x10x10"}, "invalid size '10x10x10' in --size 10x10x10: expected WIDTHxHEIGHT, each from 1 to 16384", false},
     {{"--output", "a.csv", "--png", "./a.csv"}, "--output and --png name the same file 'a.csv'", false},
+    {{"--output", "a.csv", "--png", "b/../a.csv"}, "--output and --png name the same file 'a.csv'", false},
+    // Start values the model divides by.
+    {{"--set", "P=0"}, "P must be positive (the model divides by it) in --set P=0", false},
+    {{"--set", "P=-0"}, "P must be positive (the model divides by it) in --set P=-0", false},
+    {{"--set", "P=-2"}, "P must be positive (the model divides by it) in --set P=-2", false},
+    {{"--set", "dt=0"}, "dt must be positive (the model divides by it) in --set dt=0", false},
+    // The limit of SrefRk counts characters, not bytes; an echo is cut between characters.
+    {{"--control", "SrefRk=" + Repeated("\xc3\xa9", 2001)}, "text of 2001 characters for SrefRk, which holds at most 2000 in --control SrefRk=" + Repeated("\xc3\xa9", 53) + "...", false},
 };
 // clang-format on
 
 TEST(CommandLineTest, BadCommandLinesFailWithOneLineNamingTheFault) {
     for (const BadCommandLine& bad : kBadCommandLines) {
         SCOPED_TRACE(bad.message);
-        const CommandLine result = Parse(bad.arguments);
-        EXPECT_EQ(result.action, CommandAction::Fail);
-        EXPECT_EQ(result.error, bad.message);
-        EXPECT_EQ(result.error.find('\n'), std::string::npos);
-        EXPECT_EQ(result.suggestHelp, bad.suggestsHelp);
+        const CliError error = Refusal(bad.arguments);
+        EXPECT_EQ(error.what(), bad.message);
+        EXPECT_EQ(error.usage(), bad.suggestsHelp);
     }
 }
 
@@ -128,7 +152,7 @@ TEST(CommandLineTest, ValuesAttachedOrSeparateAndNamesAbbreviated) {
     };
     for (const auto& arguments : spellings) {
         const CommandLine result = Parse(arguments);
-        ASSERT_EQ(result.action, CommandAction::Run) << result.error;
+        ASSERT_EQ(result.action, CommandAction::Run);
         EXPECT_EQ(result.settings.ticks, 25);
         EXPECT_EQ(result.settings.every, 5);
     }
@@ -137,12 +161,17 @@ TEST(CommandLineTest, ValuesAttachedOrSeparateAndNamesAbbreviated) {
 TEST(CommandLineTest, ControlTextsAreKeptAsGiven) {
     const CommandLine result = Parse({"--control", "SgainRm=50x", "--control=SrefVm=", "--control",
                                       "SUk=-5", "--control", "SrefRk=" + std::string(2000, '0')});
-    ASSERT_EQ(result.action, CommandAction::Run) << result.error;
+    ASSERT_EQ(result.action, CommandAction::Run);
     const auto& texts = result.settings.controlTexts;
     EXPECT_EQ(texts[Index(ControlId::SgainRm)], "50x");
     EXPECT_EQ(texts[Index(ControlId::SrefVm)], "");
     EXPECT_EQ(texts[Index(ControlId::SUk)], "-5");
     EXPECT_EQ(texts[Index(ControlId::SrefRk)], std::string(2000, '0'));
+
+    const std::string accented = Repeated("\xc3\xa9", 2000); // 2000 characters, 4000 bytes
+    EXPECT_EQ(
+        Parse({"--control", "SrefRk=" + accented}).settings.controlTexts[Index(ControlId::SrefRk)],
+        accented);
     EXPECT_EQ(texts[Index(ControlId::SgainVm)], "30");
 }
 
@@ -150,7 +179,7 @@ TEST(CommandLineTest, ChangesAreOrderedByTickKeepingTheGivenOrderWithinATick) {
     const CommandLine result =
         Parse({"--change", "5:SrefVm=1", "--change", "2:SUk=3", "--change", "5:SrefVm=2",
                "--change", "2:SgainRm=a=b:c", "--change", "1:SrefVm="});
-    ASSERT_EQ(result.action, CommandAction::Run) << result.error;
+    ASSERT_EQ(result.action, CommandAction::Run);
     const auto& changes = result.settings.changes;
     ASSERT_EQ(changes.size(), 5U);
     const struct {
@@ -180,7 +209,7 @@ TEST(CommandLineTest, SetReadsFullNumbers) {
     };
     for (const auto& c : cases) {
         const CommandLine result = Parse({"--set", c.argument});
-        ASSERT_EQ(result.action, CommandAction::Run) << c.argument << ": " << result.error;
+        ASSERT_EQ(result.action, CommandAction::Run) << c.argument << ": ";
         ASSERT_EQ(result.settings.variableSettings.size(), 1U);
         EXPECT_EQ(result.settings.variableSettings[0].member, c.member) << c.argument;
         EXPECT_EQ(std::bit_cast<std::uint64_t>(result.settings.variableSettings[0].value),
@@ -191,7 +220,7 @@ TEST(CommandLineTest, SetReadsFullNumbers) {
 
 TEST(CommandLineTest, VarsPicksColumnsInTheGivenOrder) {
     const CommandLine result = Parse({"--vars", "P,days,Vm"});
-    ASSERT_EQ(result.action, CommandAction::Run) << result.error;
+    ASSERT_EQ(result.action, CommandAction::Run);
     const auto& columns = result.settings.columns;
     ASSERT_EQ(columns.size(), 3U);
     EXPECT_EQ(columns[0].member, &Market::P);
@@ -202,7 +231,7 @@ TEST(CommandLineTest, VarsPicksColumnsInTheGivenOrder) {
 TEST(CommandLineTest, FilesAndSize) {
     const CommandLine result =
         Parse({"--output", "out.csv", "--png=dir/out.png", "--size", "640x480"});
-    ASSERT_EQ(result.action, CommandAction::Run) << result.error;
+    ASSERT_EQ(result.action, CommandAction::Run);
     EXPECT_EQ(result.settings.outputPath, "out.csv");
     EXPECT_EQ(result.settings.picturePath, "dir/out.png");
     EXPECT_EQ(result.settings.clientWidth, 640);
@@ -219,12 +248,15 @@ TEST(CommandLineTest, HelpAndVersionActWhenReached) {
         {{"--he"}, CommandAction::ShowHelp},
         {{"--ticks", "5", "--help", "--bogus"}, CommandAction::ShowHelp},
         {{"--version", "--help"}, CommandAction::ShowVersion},
-        {{"--bogus", "--help"}, CommandAction::Fail},
-        {{"--ticks=0", "--version"}, CommandAction::Fail},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(Parse(c.arguments).action, c.action) << c.arguments.front();
     }
+    // An error before them counts first.
+    EXPECT_STREQ(Refusal({"--bogus", "--help"}).what(), "unrecognized option '--bogus'");
+    EXPECT_STREQ(Refusal({"--ticks=0", "--version"}).what(),
+                 "invalid tick count '0' in --ticks 0: expected a whole number from 1 to "
+                 "9223372036854775807");
 }
 
 TEST(CommandLineTest, HelpNamesEveryOptionAndListsTheColumnOrder) {

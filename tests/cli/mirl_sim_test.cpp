@@ -7,6 +7,8 @@
 #include <bit>
 #include <charconv>
 #include <cmath>
+#include <csignal>
+#include <filesystem>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -305,6 +307,8 @@ TEST(MirlSimTest, BadInputFailsBeforeTouchingTheOutput) {
         {{"--frobnicate"}, "unrecognized option '--frobnicate'"},
         {{"--ticks"}, "option '--ticks' requires an argument"},
         {{"stray"}, "unexpected argument 'stray'"},
+        {{"--set", "P=0"}, "P must be positive (the model divides by it) in --set P=0"},
+        {{"--set", "dt=0"}, "dt must be positive (the model divides by it) in --set dt=0"},
     };
     TemporaryDirectory directory;
     const std::string target = directory.File("keep.csv");
@@ -433,6 +437,99 @@ TEST(MirlSimTest, APlatformThatCannotStartFailsCleanly) {
     EXPECT_EQ(Lines(result.err).size(), 1U);
     EXPECT_EQ(ReadFile(target), "precious\n");
     EXPECT_EQ(directory.Entries(), std::vector<std::string>{"keep.csv"});
+}
+
+// The rows of a long run go out in many writes; every one of them reaches the output.
+TEST(MirlSimTest, EveryRowOfALongRunReachesTheOutput) {
+    TemporaryDirectory directory;
+    const std::string target = directory.File("long.csv");
+    const ProcessResult result = Sim({"--ticks", "5000", "--every", "1"});
+    EXPECT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_EQ(Lines(result.out).size(), 5001U);
+    ASSERT_EQ(Sim({"--ticks", "5000", "--every", "1", "--output", target}).exitCode, 0);
+    EXPECT_EQ(ReadFile(target), result.out);
+}
+
+// An argument with control characters or escape sequences is echoed inert, on one line.
+TEST(MirlSimTest, MessagesShowControlCharactersEscaped) {
+    const ProcessResult ticks = Sim({"--ticks", "5\n6"});
+    EXPECT_EQ(ticks.exitCode, 2);
+    EXPECT_EQ(ticks.err, "mirl-sim: invalid tick count '5\\n6' in --ticks 5\\n6: expected a whole "
+                         "number from 1 to 9223372036854775807\n");
+    const ProcessResult output = Sim({"--output", "\x1b[2J\x1b[31m/out.csv"});
+    EXPECT_EQ(output.exitCode, 2);
+    EXPECT_EQ(output.err, "mirl-sim: cannot write '\\x1b[2J\\x1b[31m/out.csv': No such file or "
+                          "directory\n");
+}
+
+// Two outputs that are one file would overwrite each other; names that differ do not make them
+// two files.
+TEST(MirlSimTest, OutputsThatAreOneFileAreRefused) {
+    TemporaryDirectory directory;
+    const std::string target = directory.File("target.out");
+    const std::string link = directory.File("link.out");
+    const std::string dangling = directory.File("dangling.out");
+    WriteFile(target, "precious\n");
+    std::filesystem::create_symlink(target, link);
+    std::filesystem::create_symlink("new.out", dangling);
+    const struct {
+        std::string output;
+        std::string picture;
+    } cases[] = {
+        {link, target},
+        {target, link},
+        {dangling, directory.File("new.out")},
+        {directory.File("sub/../target.out"), target},
+    };
+    std::filesystem::create_directory(directory.path() / "sub");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.output + " and " + c.picture);
+        ExpectCleanFailure(Sim({"--ticks", "1", "--output", c.output, "--png", c.picture}),
+                           "--output and --png name the same file");
+        EXPECT_EQ(ReadFile(target), "precious\n");
+    }
+    EXPECT_EQ(directory.Entries(),
+              (std::vector<std::string>{"dangling.out", "link.out", "sub", "target.out"}));
+}
+
+// A run ended by a signal while it writes its outputs leaves the old files and nothing else:
+// no hidden temporary file beside them, whichever signal it was.
+TEST(MirlSimTest, ARunEndedByASignalLeavesTheOldFilesAndNothingElse) {
+    for (const int signal : {SIGINT, SIGTERM, SIGHUP, SIGKILL}) {
+        SCOPED_TRACE(signal);
+        TemporaryDirectory directory;
+        const std::string csv = directory.File("out.csv");
+        WriteFile(csv, "old\n");
+        const auto run =
+            test::StartProcess(MIRL_SIM_PATH, {"--ticks", "400000000", "--output", csv});
+        usleep(300'000);
+        kill(run->pid(), signal);
+        int endedBy = 0;
+        run->Wait(&endedBy);
+        EXPECT_EQ(endedBy, signal) << "the run was not ended by the signal";
+        EXPECT_EQ(ReadFile(csv), "old\n");
+        EXPECT_EQ(directory.Entries(), std::vector<std::string>{"out.csv"});
+    }
+}
+
+// The picture's place turns into a folder while the run goes on: the picture cannot be put in
+// place, and then the CSV is not either.
+TEST(MirlSimTest, TwoOutputsReplaceTheirFilesBothOrNeither) {
+    TemporaryDirectory directory;
+    const std::string csv = directory.File("out.csv");
+    const std::string png = directory.File("out.png");
+    WriteFile(csv, "old csv\n");
+    WriteFile(png, "old png\n");
+    const auto run =
+        test::StartProcess(MIRL_SIM_PATH, {"--ticks", "20000000", "--output", csv, "--png", png});
+    usleep(300'000);
+    std::filesystem::remove(png);
+    std::filesystem::create_directory(png);
+    const ProcessResult result = run->Wait();
+    ASSERT_EQ(result.exitCode, 2) << "the run ended before the picture's place changed";
+    EXPECT_EQ(result.err, "mirl-sim: cannot write '" + png + "': Is a directory\n");
+    EXPECT_EQ(ReadFile(csv), "old csv\n");
+    EXPECT_EQ(directory.Entries(), (std::vector<std::string>{"out.csv", "out.png"}));
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "process_runner.hpp"
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
@@ -50,8 +51,9 @@ std::vector<char*> Pointers(std::vector<std::string>& texts) {
 
 } // namespace
 
-ProcessResult RunProcess(const std::string& program, const std::vector<std::string>& arguments,
-                         const EnvironmentChanges& environment) {
+std::unique_ptr<RunningProcess> StartProcess(const std::string& program,
+                                             const std::vector<std::string>& arguments,
+                                             const EnvironmentChanges& environment) {
     std::FILE* out = std::tmpfile();
     std::FILE* err = std::tmpfile();
     if (out == nullptr || err == nullptr) throw std::runtime_error("no temporary file");
@@ -61,6 +63,16 @@ ProcessResult RunProcess(const std::string& program, const std::vector<std::stri
     posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
     posix_spawn_file_actions_adddup2(&actions, fileno(out), 1);
     posix_spawn_file_actions_adddup2(&actions, fileno(err), 2);
+    // Every signal at its default action and none blocked, whatever the test runner set.
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    sigset_t all;
+    sigfillset(&all);
+    posix_spawnattr_setsigdefault(&attributes, &all);
+    sigset_t none;
+    sigemptyset(&none);
+    posix_spawnattr_setsigmask(&attributes, &none);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
 
     std::vector<std::string> argv{program};
     argv.insert(argv.end(), arguments.begin(), arguments.end());
@@ -69,19 +81,37 @@ ProcessResult RunProcess(const std::string& program, const std::vector<std::stri
     std::vector<char*> envpPointers = Pointers(envp);
 
     pid_t child = 0;
-    const int spawned = posix_spawn(&child, program.c_str(), &actions, nullptr, argvPointers.data(),
-                                    envpPointers.data());
+    const int spawned = posix_spawn(&child, program.c_str(), &actions, &attributes,
+                                    argvPointers.data(), envpPointers.data());
     posix_spawn_file_actions_destroy(&actions);
+    posix_spawnattr_destroy(&attributes);
     if (spawned != 0) throw std::runtime_error("cannot start " + program);
+    return std::make_unique<RunningProcess>(child, out, err);
+}
 
-    int status = 0;
-    while (waitpid(child, &status, 0) < 0) {
+RunningProcess::~RunningProcess() {
+    if (!waited_) {
+        kill(pid_, SIGKILL);
+        Wait();
     }
+}
+
+ProcessResult RunningProcess::Wait(int* signal) {
+    int status = 0;
+    while (waitpid(pid_, &status, 0) < 0) {
+    }
+    waited_ = true;
     ProcessResult result;
     result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    result.out = TakeContents(out);
-    result.err = TakeContents(err);
+    if (signal != nullptr) *signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
+    result.out = TakeContents(out_);
+    result.err = TakeContents(err_);
     return result;
+}
+
+ProcessResult RunProcess(const std::string& program, const std::vector<std::string>& arguments,
+                         const EnvironmentChanges& environment) {
+    return StartProcess(program, arguments, environment)->Wait();
 }
 
 } // namespace mirl::test

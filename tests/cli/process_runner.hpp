@@ -1,9 +1,13 @@
 #pragma once
 
+#include <cstdio>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
+
+#include <sys/types.h>
 
 namespace mirl::test {
 
@@ -17,8 +21,32 @@ struct ProcessResult {
 /// Environment changes for a child: a name mapped to a value sets it, to nothing removes it.
 using EnvironmentChanges = std::map<std::string, std::optional<std::string>>;
 
-/// Runs `program` with `arguments` (without the program name), standard input empty, and waits
-/// for it. Standard output and error go to temporary files, so no pipe can fill up.
+/// A child process started by StartProcess, with every signal at its default action.
+class RunningProcess {
+public:
+    RunningProcess(pid_t pid, std::FILE* out, std::FILE* err) : pid_(pid), out_(out), err_(err) {}
+    RunningProcess(const RunningProcess&) = delete;
+    RunningProcess& operator=(const RunningProcess&) = delete;
+    ~RunningProcess();
+
+    pid_t pid() const { return pid_; }
+    /// Waits for the process to end. exitCode is -1 when a signal ended it; `signal` tells which.
+    ProcessResult Wait(int* signal = nullptr);
+
+private:
+    pid_t pid_;
+    std::FILE* out_;
+    std::FILE* err_;
+    bool waited_ = false;
+};
+
+/// Starts `program` with `arguments` (without the program name), standard input empty; standard
+/// output and error go to temporary files, so no pipe can fill up.
+std::unique_ptr<RunningProcess> StartProcess(const std::string& program,
+                                             const std::vector<std::string>& arguments,
+                                             const EnvironmentChanges& environment = {});
+
+/// StartProcess, then Wait.
 ProcessResult RunProcess(const std::string& program, const std::vector<std::string>& arguments,
                          const EnvironmentChanges& environment = {});
 

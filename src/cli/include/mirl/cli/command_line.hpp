@@ -9,20 +9,17 @@
 namespace mirl {
 
 /// What a command line asks the runner to do.
-enum class CommandAction { Run, ShowHelp, ShowVersion, Fail };
+enum class CommandAction { Run, ShowHelp, ShowVersion };
 
 struct CommandLine {
     CommandAction action = CommandAction::Run;
     RunSettings settings;
-    /// For Fail: one line naming what is wrong, without the program name.
-    std::string error;
-    /// For Fail: the command line itself is malformed, so a hint to --help follows the error.
-    bool suggestHelp = false;
 };
 
 /// Parses and checks the arguments that follow the program name. Long options only, GNU style:
 /// "--opt=value" or "--opt value", any unambiguous prefix of an option's name, "--" ends the
-/// options. --help and --version act as soon as they are reached.
+/// options. --help and --version act as soon as they are reached. Throws CliError naming what is
+/// wrong (a usage error when the command line itself is malformed).
 CommandLine ParseCommandLine(std::span<const std::string_view> arguments);
 
 /// The text of --help.

@@ -19,14 +19,15 @@ char* AppendShortest(char* out, double value);
 /// into the system.
 class CsvWriter {
 public:
-    /// Writes to the open descriptor `fd`, which stays open.
-    CsvWriter(std::vector<MarketVariable> columns, int fd);
+    /// Writes to the open descriptor `fd`, which stays open; `shownName` names it in messages
+    /// ("'out.csv'", "standard output").
+    CsvWriter(std::vector<MarketVariable> columns, int fd, std::string shownName);
 
     void WriteHeader();
     void WriteRow(std::int64_t tick, const Market& market);
 
-    /// Sends what is buffered; returns 0 or the errno of the first failed write.
-    int Flush();
+    /// Sends what is buffered; throws CliError when the descriptor takes it not.
+    void Flush();
 
 private:
     static constexpr std::size_t kBufferSize = 1 << 16;
@@ -36,9 +37,9 @@ private:
 
     std::vector<MarketVariable> columns_;
     int fd_;
+    std::string shownName_;
     std::vector<char> buffer_;
     std::size_t used_ = 0;
-    int error_ = 0;
 };
 
 } // namespace mirl

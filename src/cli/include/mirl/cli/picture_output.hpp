@@ -22,16 +22,15 @@ public:
     PictureOutput& operator=(const PictureOutput&) = delete;
 
     /// Starts the GUI platform, then opens the file; called before the run begins and before
-    /// any other output is opened. On failure returns false and sets `error` to a line naming
-    /// the file and the reason.
-    bool Prepare(std::string& error);
+    /// any other output is opened. Throws CliError naming the file and the reason.
+    void Prepare();
 
     /// Draws the backdrop and one redraw of the dashboard for `market`, encodes the PNG and
-    /// writes it to the temporary file; the target is not touched yet.
-    bool Render(const Market& market, std::string& error);
+    /// writes it to the file; the target is not touched until the file is committed.
+    void Render(const Market& market);
 
-    /// Puts the written picture in place of the target.
-    bool Commit(std::string& error) { return file_.Commit(error); }
+    /// The file the picture goes to, for the commit.
+    AtomicFile& file() { return file_; }
 
 private:
     std::string path_;

@@ -19,6 +19,9 @@ public:
     int Run();
 
 private:
+    /// The run itself; throws CliError.
+    void RunAndCommit();
+
     /// The market as the window program starts it: InitModel reading the controls' texts, then
     /// the variables the settings override.
     void Start();
