@@ -13,9 +13,12 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <functional>
+#include <initializer_list>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/bitmap_file.hpp"
@@ -324,6 +327,7 @@ const Values kRle4Indices = {{3, 4, 5, 6, 7}, {1, 2, 1, 2, 1}};
 // and one to pad the run to a whole word), then the end of the picture.
 const QByteArray kRle4Data = Bytes({5, 0x12, 0, 0, 0, 5, 0x34, 0x56, 0x70, 0, 0, 1});
 
+/// A 5-pixel-wide RLE picture of `data`, its colour table the first `colours` of PaletteColour.
 QByteArray Rle(std::uint32_t compression, QByteArray data, std::int32_t height,
                std::uint32_t colours = 16) {
     return BitmapBytes({.width = 5,
