@@ -6,14 +6,13 @@
 //
 // Built with clang's -fsanitize=fuzzer,address,undefined, with the loader's two sources and Qt Gui;
 // its seeds, small files of every pixel layout, are in fuzz/corpus/picture_load. Every input is
-// written to one file and read back by name, as the window reads its picture; the file lives in
-// memory (/dev/shm) where the system has it.
+// written to a file and read back by name, as the window reads its picture; the file lives in
+// memory (/dev/shm) where the system has it, and only while its input runs.
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
-#include <QTemporaryDir>
 
 #include <cstdint>
 #include <cstdio>
@@ -78,9 +77,8 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
     static QGuiApplication application(*argc, *argv);
     const QString base =
         QDir(QStringLiteral("/dev/shm")).exists() ? QStringLiteral("/dev/shm") : QDir::tempPath();
-    static QTemporaryDir folder(base + QStringLiteral("/picture_load_fuzz-XXXXXX"));
-    if (!folder.isValid()) Broken("no folder for the input file");
-    static QString path = folder.filePath(QStringLiteral("Mirl004a.bmp"));
+    static QString path =
+        base + QStringLiteral("/picture_load_fuzz-%1.bmp").arg(QCoreApplication::applicationPid());
     g_path = &path;
     return 0;
 }
@@ -97,9 +95,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     try {
         picture = mirl::ReadBitmapFile(*g_path);
     } catch (const mirl::BitmapFileError& error) {
+        QFile::remove(*g_path);
         if (!KnownMessage(error.what())) Broken(error.what());
         return 0;
     }
+    QFile::remove(*g_path);
     if (!picture.isNull()) CheckDrawable(picture);
     return 0;
 }
