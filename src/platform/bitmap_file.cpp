@@ -2,28 +2,35 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QImageReader>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 
+#include "bitmap_pixels.hpp"
+
 namespace mirl {
 
-// The decoding is Qt's own BMP reader, asked for by name and never guessed from the content. The
-// headers are checked here first, so that a hostile file is turned away with a message before
-// anything is decoded: a declared size beyond the limits would make the decoder allocate the
-// whole picture, and a file too short for its pixels is reported as a read error, as a reader that
-// reads the pixels in one piece would. The decoder's own allocation limit stands behind that check.
+// The file is read in three pieces, each checked before the next is read: the headers, the colour
+// table or colour masks, and the pixel data. A declared size beyond the limits is turned away
+// before anything is allocated, and a file too short for its pixels is reported as a read error, as
+// a reader that reads the pixels in one piece would. The pixels are decoded here rather than by
+// Qt's BMP reader, which hands over an indexed image whose colour table may be shorter than the
+// indices its pixels hold and leaves the pixels that RLE data does not reach undefined: drawing
+// either picture reads memory that is not the picture's. DecodePixels gives plain RGB32 with every
+// pixel defined, whatever the file says.
 
 namespace {
 
-constexpr qsizetype kFileHeaderSize = 14;
-constexpr qsizetype kCoreHeaderSize = 12; // OS/2 1.x: 16-bit width and height
-constexpr qsizetype kInfoHeaderSize = 40; // Windows 3.x and later: 32-bit width and height
-constexpr qsizetype kLargestHeaderSize = 124;
-constexpr int kAllocationLimitMiB = 64;
+constexpr std::int64_t kFileHeaderSize = 14;
+constexpr std::int64_t kCoreHeaderSize = 12; // OS/2 1.x: 16-bit width and height, 3-byte colours
+constexpr std::int64_t kInfoHeaderSize = 40; // Windows 3.x and later: 32-bit width and height
+constexpr std::int64_t kLargestHeaderSize = 124;
+constexpr std::int64_t kMasksSize = 12; // red, green, blue: after the 40-byte header's fields
 
 constexpr std::uint32_t kCompressionRgb = 0;
+constexpr std::uint32_t kCompressionRle8 = 1;
+constexpr std::uint32_t kCompressionRle4 = 2;
 constexpr std::uint32_t kCompressionBitFields = 3;
 
 [[noreturn]] void Fail(const char* message) {
@@ -53,12 +60,30 @@ std::int64_t I32(const QByteArray& bytes, qsizetype offset) {
 
 struct Header {
     std::int64_t offBits = 0;
+    std::int64_t infoSize = 0;
     std::int64_t width = 0;
     std::int64_t height = 0; // negative for a top-down picture
     std::uint32_t planes = 0;
     std::uint32_t bitCount = 0;
     std::uint32_t compression = kCompressionRgb;
     std::int64_t sizeImage = 0;
+    std::int64_t clrUsed = 0;
+
+    bool core() const { return infoSize == kCoreHeaderSize; }
+    bool indexed() const { return bitCount <= 8; }
+    std::int64_t entrySize() const { return core() ? 3 : 4; }
+    /// Where the colour table starts, after the headers and any colour masks.
+    std::int64_t coloursStart() const {
+        const std::int64_t headers = kFileHeaderSize + infoSize;
+        if (compression != kCompressionBitFields) return headers;
+        return std::max(headers, kFileHeaderSize + kInfoHeaderSize + kMasksSize);
+    }
+    /// Entries the colour table holds, some perhaps past the indices' reach.
+    std::int64_t declaredColours() const {
+        if (!indexed()) return 0;
+        return core() || clrUsed == 0 ? std::int64_t{1} << bitCount : clrUsed;
+    }
+    std::int64_t coloursEnd() const { return coloursStart() + declaredColours() * entrySize(); }
 };
 
 Header ReadHeader(QFile& file) {
@@ -66,14 +91,17 @@ Header ReadHeader(QFile& file) {
     if (head.size() < kFileHeaderSize) StreamReadError();
     if (head[0] != 'B' || head[1] != 'M') NotValid();
     if (head.size() < kFileHeaderSize + 4) StreamReadError();
-    const std::uint32_t infoSize = U32(head, kFileHeaderSize);
-    if (infoSize != kCoreHeaderSize && infoSize < kInfoHeaderSize) NotValid();
+    const std::int64_t infoSize = U32(head, kFileHeaderSize);
+    if (infoSize != kCoreHeaderSize &&
+        (infoSize < kInfoHeaderSize || infoSize > kLargestHeaderSize))
+        NotValid();
     const qsizetype fieldsSize = infoSize == kCoreHeaderSize ? kCoreHeaderSize : kInfoHeaderSize;
     if (head.size() < kFileHeaderSize + fieldsSize) StreamReadError();
 
     Header header;
     header.offBits = std::int64_t{U32(head, 10)};
-    if (infoSize == kCoreHeaderSize) {
+    header.infoSize = infoSize;
+    if (header.core()) {
         header.width = U16(head, 18);
         header.height = U16(head, 20);
         header.planes = U16(head, 22);
@@ -85,8 +113,28 @@ Header ReadHeader(QFile& file) {
         header.bitCount = U16(head, 28);
         header.compression = U32(head, 30);
         header.sizeImage = std::int64_t{U32(head, 34)};
+        header.clrUsed = std::int64_t{U32(head, 46)};
     }
     return header;
+}
+
+bool CompressionFitsBitCount(const Header& header) {
+    switch (header.compression) {
+    case kCompressionRgb:
+        return true;
+    case kCompressionRle8:
+        return header.bitCount == 8;
+    case kCompressionRle4:
+        return header.bitCount == 4;
+    case kCompressionBitFields:
+        return header.bitCount == 16 || header.bitCount == 32;
+    default:
+        return false;
+    }
+}
+
+bool Compressed(const Header& header) {
+    return header.compression == kCompressionRle8 || header.compression == kCompressionRle4;
 }
 
 void CheckHeader(const Header& header, qint64 fileSize) {
@@ -106,13 +154,65 @@ void CheckHeader(const Header& header, qint64 fileSize) {
     default:
         NotValid();
     }
+    if (!CompressionFitsBitCount(header)) NotValid();
     if (header.offBits > fileSize) StreamReadError();
-    if (header.compression == kCompressionRgb || header.compression == kCompressionBitFields) {
-        const std::int64_t stride = (width * header.bitCount + 31) / 32 * 4;
+    if (header.offBits < header.coloursEnd()) NotValid();
+    if (!Compressed(header)) {
+        const std::int64_t stride = RowStride(width, static_cast<int>(header.bitCount));
         if (fileSize < header.offBits + stride * height) StreamReadError();
     } else if (fileSize < header.offBits + header.sizeImage) {
         StreamReadError();
     }
+}
+
+QByteArray ReadAt(QFile& file, std::int64_t offset, std::int64_t size) {
+    if (!file.seek(offset)) StreamReadError();
+    QByteArray bytes = file.read(size);
+    if (bytes.size() != size) StreamReadError();
+    return bytes;
+}
+
+/// The layout the checked header describes, its palette and masks read from the file.
+PixelLayout ReadLayout(QFile& file, const Header& header) {
+    PixelLayout layout;
+    layout.width = static_cast<int>(header.width);
+    layout.height = static_cast<int>(std::abs(header.height));
+    layout.topDown = header.height < 0;
+    layout.bitCount = static_cast<int>(header.bitCount);
+    layout.encoding = header.compression == kCompressionRle8   ? PixelEncoding::Rle8
+                      : header.compression == kCompressionRle4 ? PixelEncoding::Rle4
+                                                               : PixelEncoding::Rows;
+    layout.palette.fill(qRgb(0, 0, 0));
+    if (header.indexed()) {
+        const std::int64_t entries =
+            std::min(header.declaredColours(), std::int64_t{1} << header.bitCount);
+        const QByteArray table = ReadAt(file, header.coloursStart(), entries * header.entrySize());
+        for (std::int64_t i = 0; i < entries; ++i) {
+            const auto entry = static_cast<qsizetype>(i * header.entrySize());
+            const auto channel = [&](qsizetype at) {
+                return int{static_cast<std::uint8_t>(table[entry + at])};
+            };
+            layout.palette[static_cast<std::size_t>(i)] = qRgb(channel(2), channel(1), channel(0));
+        }
+    } else if (header.compression == kCompressionBitFields) {
+        const QByteArray masks = ReadAt(file, kFileHeaderSize + kInfoHeaderSize, kMasksSize);
+        layout.masks = {U32(masks, 0), U32(masks, 4), U32(masks, 8)};
+    } else if (header.bitCount == 16) {
+        layout.masks = {0x7c00, 0x03e0, 0x001f};
+    } else {
+        layout.masks = {0xff0000, 0x00ff00, 0x0000ff};
+    }
+    return layout;
+}
+
+QByteArray ReadPixelData(QFile& file, const Header& header, const PixelLayout& layout) {
+    if (!Compressed(header))
+        return ReadAt(file, header.offBits,
+                      RowStride(layout.width, layout.bitCount) * layout.height);
+    const std::int64_t declared =
+        header.sizeImage > 0 ? header.sizeImage : file.size() - header.offBits;
+    return ReadAt(file, header.offBits,
+                  std::min(declared, RleDataLimit(layout.width, layout.height)));
 }
 
 } // namespace
@@ -127,15 +227,11 @@ QImage ReadBitmapFile(const QString& fileName) {
     const qint64 fileSize = file.size();
     if (fileSize == 0) return {};
 
-    CheckHeader(ReadHeader(file), fileSize);
-
-    if (!file.seek(0)) StreamReadError();
-    QImageReader::setAllocationLimit(kAllocationLimitMiB);
-    QImageReader reader(&file, QByteArrayLiteral("bmp"));
-    reader.setAutoDetectImageFormat(false);
-    reader.setDecideFormatFromContent(false);
-    QImage image;
-    if (!reader.read(&image)) NotValid();
+    const Header header = ReadHeader(file);
+    CheckHeader(header, fileSize);
+    const PixelLayout layout = ReadLayout(file, header);
+    const QImage image = DecodePixels(layout, ReadPixelData(file, header, layout));
+    if (image.isNull()) NotValid();
     return image;
 }
 

@@ -18,11 +18,12 @@ inline constexpr int kMaxBitmapSide = 32768;
 /// Largest picture a bitmap file may declare, in bytes at 4 bytes a pixel.
 inline constexpr qint64 kMaxBitmapBytes = qint64{64} * 1024 * 1024;
 
-/// Reads a Windows bitmap file, opened for reading only. An empty file gives a null image.
-/// Throws BitmapFileError with "Cannot open file <fileName>" (missing, unreadable or not a
-/// regular file), "Stream read error" (shorter than its headers or its pixels need) or "Bitmap
-/// image is not valid" (not starting with "BM", dimensions beyond the limits above, or content
-/// the decoder refuses).
+/// Reads a Windows or OS/2 bitmap file, opened for reading only, as an opaque RGB32 image with
+/// every pixel defined; an empty file gives a null image. Throws BitmapFileError with "Cannot
+/// open file <fileName>" (missing, unreadable or not a regular file), "Stream read error" (shorter
+/// than its headers, colour table or pixels need) or "Bitmap image is not valid" (not starting
+/// with "BM", dimensions beyond the limits above, headers that do not fit together, or RLE data
+/// that ends before the picture does).
 QImage ReadBitmapFile(const QString& fileName);
 
 } // namespace mirl
