@@ -11,7 +11,7 @@ packages=(
 if [[ "${1:-}" == "--tests" ]]; then
     packages+=(
         libgtest-dev libgmock-dev libbenchmark-dev clang-format
-        xvfb openbox xdotool imagemagick x11-utils
+        xvfb openbox xdotool wmctrl imagemagick x11-utils
     )
 fi
 

@@ -3,7 +3,10 @@
 #   (a) the tick rate in the real window over a 10 s span (target at least 1190/s; 1200 is the
 #       ceiling),
 #   (b) the time from launch to the first tick (target under 300 ms),
-#   (c) the resident memory of mirl005 itself while it runs (target under 100 MB).
+#   (c) the resident memory of mirl005 itself while it runs (target under 100 MB),
+#   (d) its peak memory once the window manager is asked to make the window 32767 x 32767 pixels,
+#       far beyond the screen (target: a few hundred MB at most; the window stays at the screens'
+#       size).
 # (a) and (b) come from mirl005-probe, the same window and loop with an after-tick observer
 # (bench/app); (c) from /proc/<pid>/status of a running mirl005. One more probe run without pacing
 # shows the headroom: how many ticks per second the window manages when nothing holds it back.
@@ -36,7 +39,7 @@ for program in "$app" "$probe"; do
         exit 2
     fi
 done
-for tool in Xvfb openbox xprop xwininfo; do
+for tool in Xvfb openbox xprop xwininfo xdotool wmctrl; do
     command -v "$tool" >/dev/null || { echo "measure-window: $tool is not installed" >&2; exit 2; }
 done
 [[ $runs =~ ^[1-9][0-9]*$ ]] || { echo "measure-window: RUNS must be a positive number" >&2; exit 2; }
@@ -102,11 +105,22 @@ sleep 5
 kill -0 "$app_pid" 2>/dev/null || { echo "measure-window: mirl005 ended early" >&2; exit 1; }
 rss_kb=$(awk '$1 == "VmRSS:" { print $2 }' "/proc/$app_pid/status")
 hwm_kb=$(awk '$1 == "VmHWM:" { print $2 }' "/proc/$app_pid/status")
+
+# The same window, restored and then asked to grow far beyond the screen.
+window=$(xdotool search --sync --onlyvisible --name '^Mirl005$' | head -n 1)
+wmctrl -i -r "$window" -b remove,maximized_vert,maximized_horz
+sleep 1
+wmctrl -i -r "$window" -e 0,0,0,32767,32767
+sleep 4
+kill -0 "$app_pid" 2>/dev/null || { echo "measure-window: mirl005 ended after the resize" >&2; exit 1; }
+huge_hwm_kb=$(awk '$1 == "VmHWM:" { print $2 }' "/proc/$app_pid/status")
+huge_size=$(xwininfo -id "$window" | awk '/Width:/ { w = $2 } /Height:/ { h = $2 } END { print w "x" h }')
 kill "$app_pid"
 wait "$app_pid" 2>/dev/null || true
 app_pid=""
 
 awk -v rates="${rates[*]}" -v firsts="${firsts[*]}" -v rss="$rss_kb" -v hwm="$hwm_kb" \
+    -v huge="$huge_hwm_kb" -v huge_size="$huge_size" \
     -v unpaced="$unpaced_rate" '
     function verdict(ok) { return ok ? "met" : "MISSED" }
     BEGIN {
@@ -118,4 +132,5 @@ awk -v rates="${rates[*]}" -v firsts="${firsts[*]}" -v rss="$rss_kb" -v hwm="$hw
         printf "    headroom: %.0f ticks/s without pacing\n", unpaced
         printf "(b) launch to first tick, slowest of %d runs: %.1f ms (target < 300): %s\n", n, high, verdict(high < 300)
         printf "(c) mirl005 resident memory after 5 s: VmRSS %.1f MB, VmHWM %.1f MB (target < 100): %s\n", rss / 1024, hwm / 1024, verdict(hwm < 100 * 1024)
+        printf "(d) asked for 32767x32767, the window is %s; VmHWM %.1f MB (target < 300): %s\n", huge_size, huge / 1024, verdict(huge < 300 * 1024)
     }'

@@ -23,8 +23,7 @@ ClientArea::ClientArea(QWidget* parent)
     verticalScrollBar()->setFocusPolicy(Qt::NoFocus);
     viewport()->setAutoFillBackground(false);
     viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
-    surface_.Resize(viewport()->width(), viewport()->height(),
-                    ToRgb(palette().color(QPalette::Window)));
+    FitSurface();
 }
 
 void ClientArea::SetContent(QWidget* content) {
@@ -45,18 +44,35 @@ void ClientArea::ShowDrawing() {
     if (!dirty.isEmpty()) viewport()->update(dirty);
 }
 
+void ClientArea::SetSurfaceLimit(QSize limit) {
+    surfaceLimit_ = limit;
+    FitSurface();
+}
+
+void ClientArea::FitSurface() {
+    const QSize size = viewport()->size().boundedTo(surfaceLimit_);
+    surface_.Resize(size.width(), size.height(), ToRgb(palette().color(QPalette::Window)));
+}
+
 void ClientArea::paintEvent(QPaintEvent* event) {
-    // The surface always covers the whole viewport; copy just the rectangles asked for.
+    // The surface covers the viewport up to its limit; copy just the rectangles asked for, and
+    // show the window colour where a viewport larger than the limit has no surface.
     QPainter painter(viewport());
     const QImage& image = surface_.image();
-    for (const QRect& area : event->region())
-        painter.drawImage(area.topLeft(), image, area);
+    for (const QRect& area : event->region()) {
+        const QRect onSurface = area.intersected(image.rect());
+        if (!onSurface.isEmpty()) painter.drawImage(onSurface.topLeft(), image, onSurface);
+        if (onSurface != area) {
+            for (const QRect& rest : QRegion(area).subtracted(onSurface)) {
+                painter.fillRect(rest, palette().color(QPalette::Window));
+            }
+        }
+    }
 }
 
 void ClientArea::resizeEvent(QResizeEvent* event) {
     QScrollArea::resizeEvent(event);
-    surface_.Resize(viewport()->width(), viewport()->height(),
-                    ToRgb(palette().color(QPalette::Window)));
+    FitSurface();
 }
 
 } // namespace mirl

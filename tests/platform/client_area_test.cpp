@@ -106,5 +106,26 @@ TEST(ClientAreaSize, BeforeItIsShownTheAreasOwnSizeIsTheEstimate) {
     EXPECT_EQ(area.ClientSize(), QSize(640, 480));
 }
 
+// However large the area grows, the surface stops at its limit and the rest shows the window
+// colour.
+TEST_F(ClientAreaTest, TheSurfaceStopsAtItsLimitAndTheRestShowsTheWindowColour) {
+    area.SetSurfaceLimit({200, 120});
+    ShowAt({400, 300});
+    EXPECT_EQ(area.surface().width(), 200);
+    EXPECT_EQ(area.surface().height(), 120);
+    area.surface().SetBrushColour(kRed);
+    area.surface().FillRect(0, 0, 1000, 1000);
+    area.ShowDrawing();
+    area.viewport()->update();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(Shown(150, 100), QColor(255, 0, 0));
+    EXPECT_EQ(Shown(250, 100), WindowColour()) << "beyond the surface's width";
+    EXPECT_EQ(Shown(150, 200), WindowColour()) << "beyond the surface's height";
+
+    area.SetSurfaceLimit({1000, 1000}); // a larger limit: the surface follows the area again
+    EXPECT_EQ(area.surface().width(), 400);
+    EXPECT_EQ(area.surface().height(), 300);
+}
+
 } // namespace
 } // namespace mirl::test

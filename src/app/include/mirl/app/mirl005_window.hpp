@@ -83,6 +83,7 @@ private:
     void MirlCreate();
     void Cleanup(QCloseEvent& event);
     void FitRestoredSize();
+    void BoundToScreens();
 
     Application& application_;
     MessageLoop& loop_;

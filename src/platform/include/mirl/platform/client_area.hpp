@@ -32,12 +32,19 @@ public:
     /// Repaints the part of the client area drawn on the surface since the last call.
     void ShowDrawing();
 
+    /// The largest surface the area keeps, whatever its own size: beyond it the area shows the
+    /// window colour. Nothing is drawn beyond the screens, so their size is the natural limit.
+    void SetSurfaceLimit(QSize limit);
+
 protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    void FitSurface();
+
     RasterSurface surface_;
+    QSize surfaceLimit_{QWIDGETSIZE_MAX, QWIDGETSIZE_MAX};
 };
 
 } // namespace mirl
