@@ -11,6 +11,8 @@
 #include <vector>
 
 #include "model/parameter_table.hpp"
+#include "scenario/control_text.hpp"
+#include "scenario/variable_setting.hpp"
 
 #ifndef MIRL_VERSION
 #define MIRL_VERSION "unknown"
@@ -49,13 +51,6 @@ std::optional<std::int64_t> ParseWhole(std::string_view text) {
     return value;
 }
 
-/// Characters in a UTF-8 text (its bytes that start a character).
-std::size_t CharacterCount(std::string_view text) {
-    return static_cast<std::size_t>(std::count_if(text.begin(), text.end(), [](char c) {
-        return (static_cast<unsigned char>(c) & 0xC0U) != 0x80U;
-    }));
-}
-
 enum class NumberProblem { None, Malformed, OutOfRange, NotFinite };
 
 /// A decimal or exponent number, with an optional sign, and nothing after it.
@@ -78,18 +73,6 @@ std::string WholeNumberExpected(std::string_view what, std::string_view option,
     return "invalid " + std::string(what) + " " + Quoted(value) + " in " + Echo(option, value) +
            ": expected a whole number from 1 to " +
            std::to_string(std::numeric_limits<std::int64_t>::max());
-}
-
-/// Checks a control's text; an error names what is wrong.
-std::optional<std::string> CheckControlText(ControlId id, std::string_view text) {
-    const ParameterControl& control = ControlOf(id);
-    const std::size_t length = CharacterCount(text);
-    if (control.maxLength > 0 && length > static_cast<std::size_t>(control.maxLength)) {
-        return "text of " + std::to_string(length) + " characters for " +
-               std::string(control.name) + ", which holds at most " +
-               std::to_string(control.maxLength);
-    }
-    return std::nullopt;
 }
 
 class Parser {
@@ -301,6 +284,9 @@ std::optional<std::string> Parser::OnSet(std::string_view value) {
     case NumberProblem::NotFinite:
         return "number " + Quoted(number) + " is not finite in " + Echo("set", value);
     }
+    if (std::optional<std::string> error = CheckStartValue(*variable, parsed)) {
+        return *error + " in " + Echo("set", value);
+    }
     result_.settings.variableSettings.push_back({variable->member, parsed});
     return std::nullopt;
 }
@@ -429,7 +415,8 @@ Options:
                              values and before the first tick.  NUMBER is a
                              decimal or exponent number (1e-3); infinities,
                              NaN and numbers outside the range of a double are
-                             refused.  May be repeated.
+                             refused, and so are P and dt at 0 or below (the
+                             model divides by them).  May be repeated.
       --every=K            print the state after every K-th tick, and after
                              the last; by default only after the last tick
       --vars=LIST          print only these variables (comma-separated, each

@@ -1,0 +1,31 @@
+#include "scenario/control_text.hpp"
+
+#include <algorithm>
+
+#include "model/parameter_table.hpp"
+
+namespace mirl {
+
+namespace {
+
+/// Characters in a UTF-8 text (its bytes that start a character).
+std::size_t CharacterCount(std::string_view text) {
+    return static_cast<std::size_t>(std::count_if(text.begin(), text.end(), [](char c) {
+        return (static_cast<unsigned char>(c) & 0xC0U) != 0x80U;
+    }));
+}
+
+} // namespace
+
+std::optional<std::string> CheckControlText(ControlId id, std::string_view text) {
+    const ParameterControl& control = ControlOf(id);
+    const std::size_t length = CharacterCount(text);
+    if (control.maxLength > 0 && length > static_cast<std::size_t>(control.maxLength)) {
+        return "text of " + std::to_string(length) + " characters for " +
+               std::string(control.name) + ", which holds at most " +
+               std::to_string(control.maxLength);
+    }
+    return std::nullopt;
+}
+
+} // namespace mirl

@@ -1,0 +1,15 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "model/control_id.hpp"
+
+namespace mirl {
+
+/// Checks a text for a control, at start or as a change: any text is allowed (the value rule
+/// reads it), but no longer than the control holds. Returns what is wrong, or nothing.
+std::optional<std::string> CheckControlText(ControlId id, std::string_view text);
+
+} // namespace mirl
