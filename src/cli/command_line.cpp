@@ -13,6 +13,8 @@
 #include "mirl/cli/atomic_file.hpp"
 #include "mirl/cli/cli_error.hpp"
 #include "mirl/model/parameter_table.hpp"
+#include "mirl/scenario/control_text.hpp"
+#include "mirl/scenario/variable_setting.hpp"
 
 #ifndef MIRL_VERSION
 #define MIRL_VERSION "unknown"
@@ -24,13 +26,6 @@ namespace {
 
 constexpr int kMaxPictureSide = 16384;
 constexpr std::size_t kLongestEcho = 60;
-
-/// Characters in a UTF-8 text (its bytes that start a character).
-std::size_t CharacterCount(std::string_view text) {
-    return static_cast<std::size_t>(std::count_if(text.begin(), text.end(), [](char c) {
-        return (static_cast<unsigned char>(c) & 0xC0U) != 0x80U;
-    }));
-}
 
 /// A text as it appears in a message: cut after kLongestEcho characters, never inside one.
 std::string Shortened(std::string_view text) {
@@ -89,12 +84,8 @@ std::string WholeNumberExpected(std::string_view what, std::string_view option,
 
 /// Checks a control's text for the option `echo` gave it in.
 void CheckControlText(ControlId id, std::string_view text, const std::string& echo) {
-    const ParameterControl& control = ControlOf(id);
-    const std::size_t length = CharacterCount(text);
-    if (control.maxLength > 0 && length > static_cast<std::size_t>(control.maxLength)) {
-        throw CliError("text of " + std::to_string(length) + " characters for " +
-                       std::string(control.name) + ", which holds at most " +
-                       std::to_string(control.maxLength) + " in " + echo);
+    if (std::optional<std::string> error = CheckControlText(id, text)) {
+        throw CliError(*error + " in " + echo);
     }
 }
 
@@ -282,9 +273,8 @@ void Parser::OnSet(std::string_view value) {
     case NumberProblem::NotFinite:
         throw CliError("number " + Quoted(number) + " is not finite in " + Echo("set", value));
     }
-    if (!IsAllowedStartValue(*variable, parsed)) {
-        throw CliError(std::string(variable->name) +
-                       " must be positive (the model divides by it) in " + Echo("set", value));
+    if (std::optional<std::string> error = CheckStartValue(*variable, parsed)) {
+        throw CliError(*error + " in " + Echo("set", value));
     }
     result_.settings.variableSettings.push_back({variable->member, parsed});
 }
@@ -409,7 +399,8 @@ Options:
                              values and before the first tick.  NUMBER is a
                              decimal or exponent number (1e-3); infinities,
                              NaN and numbers outside the range of a double are
-                             refused.  May be repeated.
+                             refused, and so are P and dt at 0 or below (the
+                             model divides by them).  May be repeated.
       --every=K            print the state after every K-th tick, and after
                              the last; by default only after the last tick
       --vars=LIST          print only these variables (comma-separated, each

@@ -88,6 +88,9 @@ const BadCommandLine kBadCommandLines[] = {
     {{"--set", "Rm=nan"}, "number 'nan' is not finite in --set Rm=nan", false},
     {{"--set", "Rm=-inf"}, "number '-inf' is not finite in --set Rm=-inf", false},
     {{"--set", "Rm=1e999"}, "number '1e999' out of the range of a double in --set Rm=1e999", false},
+    {{"--set", "P=0"}, "P must be positive (the model divides by it), not 0 in --set P=0", false},
+    {{"--set", "dt=-0.0"}, "dt must be positive (the model divides by it), not -0 in --set dt=-0.0", false},
+    {{"--set", "dt=-1e-3"}, "dt must be positive (the model divides by it), not -0.001 in --set dt=-1e-3", false},
     {{"--vars", ""}, "empty variable name in --vars ", false},
     {{"--vars", "Vm,,P"}, "empty variable name in --vars Vm,,P", false},
     {{"--vars", "Vm,"}, "empty variable name in --vars Vm,", false},
@@ -101,11 +104,7 @@ const BadCommandLine kBadCommandLines[] = {
     {{"--size", "10x10x10"}, "invalid size '10x10x10' in --size 10x10x10: expected WIDTHxHEIGHT, each from 1 to 16384", false},
     {{"--output", "a.csv", "--png", "./a.csv"}, "--output and --png name the same file 'a.csv'", false},
     {{"--output", "a.csv", "--png", "b/../a.csv"}, "--output and --png name the same file 'a.csv'", false},
-    // Start values the model divides by.
-    {{"--set", "P=0"}, "P must be positive (the model divides by it) in --set P=0", false},
-    {{"--set", "P=-0"}, "P must be positive (the model divides by it) in --set P=-0", false},
-    {{"--set", "P=-2"}, "P must be positive (the model divides by it) in --set P=-2", false},
-    {{"--set", "dt=0"}, "dt must be positive (the model divides by it) in --set dt=0", false},
+    {{"--set", "P=-2"}, "P must be positive (the model divides by it), not -2 in --set P=-2", false},
     // The limit of SrefRk counts characters, not bytes; an echo is cut between characters.
     {{"--control", "SrefRk=" + Repeated("\xc3\xa9", 2001)}, "text of 2001 characters for SrefRk, which holds at most 2000 in --control SrefRk=" + Repeated("\xc3\xa9", 53) + "...", false},
 };

@@ -307,8 +307,8 @@ TEST(MirlSimTest, BadInputFailsBeforeTouchingTheOutput) {
         {{"--frobnicate"}, "unrecognized option '--frobnicate'"},
         {{"--ticks"}, "option '--ticks' requires an argument"},
         {{"stray"}, "unexpected argument 'stray'"},
-        {{"--set", "P=0"}, "P must be positive (the model divides by it) in --set P=0"},
-        {{"--set", "dt=0"}, "dt must be positive (the model divides by it) in --set dt=0"},
+        {{"--set", "P=0"}, "P must be positive (the model divides by it), not 0 in --set P=0"},
+        {{"--set", "dt=0"}, "dt must be positive (the model divides by it), not 0 in --set dt=0"},
     };
     TemporaryDirectory directory;
     const std::string target = directory.File("keep.csv");

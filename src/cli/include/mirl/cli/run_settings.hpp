@@ -8,21 +8,10 @@
 #include "mirl/model/control_id.hpp"
 #include "mirl/model/market.hpp"
 #include "mirl/model/market_variables.hpp"
+#include "mirl/scenario/scheduled_change.hpp"
+#include "mirl/scenario/variable_setting.hpp"
 
 namespace mirl {
-
-/// One scheduled change of a control's text, as if the user had typed it in.
-struct ScheduledChange {
-    std::int64_t tick = 1; ///< the change comes just before this tick runs (1-based)
-    ControlId control = ControlId::Sw;
-    std::string text;
-};
-
-/// A model variable set to a number after InitModel, before the first tick.
-struct VariableSetting {
-    double Market::*member = nullptr;
-    double value = 0;
-};
 
 /// Everything one run of the headless runner needs; the defaults are a plain run of 1000 ticks
 /// that prints every variable after the last one.

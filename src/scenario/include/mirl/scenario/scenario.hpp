@@ -1,0 +1,48 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "mirl/model/control_id.hpp"
+#include "mirl/model/market.hpp"
+#include "mirl/model/market_variables.hpp"
+#include "mirl/scenario/scheduled_change.hpp"
+#include "mirl/scenario/variable_setting.hpp"
+
+namespace mirl {
+
+/// How long a scenario runs and what it prints; each setting is optional.
+struct RunOptions {
+    std::optional<std::int64_t> ticks;               ///< ticks to run, >= 1
+    std::optional<std::int64_t> every;               ///< print after every `every`-th tick, >= 1
+    std::optional<std::vector<MarketVariable>> vars; ///< the variables printed, in this order
+};
+
+/// The market at the end of a run: every model variable after the given number of ticks.
+struct EndState {
+    std::int64_t ticks = 0;                               ///< ticks run, >= 0
+    std::array<double, kMarketVariables.size()> values{}; ///< indexed like kMarketVariables
+
+    /// The market's variables now, after `ticks` ticks.
+    static EndState Of(const Market& market, std::int64_t ticks);
+};
+
+/// A scenario: the texts the controls hold at start, the variables set before the first tick,
+/// the control changes during the run, how long it runs and, for a recorded run, how it ended.
+struct Scenario {
+    std::optional<std::string> title;
+    std::optional<std::string> description;
+    /// The text each control holds at start, indexed by ControlId; none keeps the default.
+    std::array<std::optional<std::string>, kControlCount> controls;
+    /// Set after InitModel, before the first tick, in this order.
+    std::vector<VariableSetting> start;
+    /// Ordered by tick; changes at one tick apply in this order.
+    std::vector<ScheduledChange> changes;
+    RunOptions run;
+    std::optional<EndState> end;
+};
+
+} // namespace mirl

@@ -1,0 +1,66 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "mirl/model/control_id.hpp"
+#include "mirl/model/market.hpp"
+#include "mirl/scenario/scenario.hpp"
+
+namespace mirl {
+
+// Records a scenario file while the window runs. The file is complete TOML after every step: the
+// head goes first, then each change is appended as a whole [[change]] block the moment it
+// happens, then [end] at a normal end. Each block goes out in one write() with nothing held back
+// in the program, so a program that is killed loses nothing already recorded, and the file it
+// leaves reads back as a scenario without an end. A block that fails to go out whole (a full
+// disk) is cut off again, the recording stops, and the file keeps every block before it.
+//
+// An existing file is replaced only once the recording has started: the head is written to a
+// temporary file beside the target, flushed to disk and renamed over it, and the recording goes
+// on through the same descriptor. A target that is no regular file (a pipe, /dev/null) cannot be
+// replaced and is written in place.
+
+class ScenarioRecorder {
+public:
+    ScenarioRecorder() = default;
+    /// Closes the file; a recording not finished keeps no [end].
+    ~ScenarioRecorder();
+    ScenarioRecorder(const ScenarioRecorder&) = delete;
+    ScenarioRecorder& operator=(const ScenarioRecorder&) = delete;
+
+    /// Starts recording to `path` with the head of `opening`: its title, description, control
+    /// texts and [start] (its changes, run and end are not written). On failure returns false
+    /// and sets `error` to a line naming the file and the reason; `path` is then as it was.
+    bool Start(const std::string& path, const Scenario& opening, std::string& error);
+
+    /// Records that the control's text became `text` after `ticksDone` ticks, that is just
+    /// before tick ticksDone + 1. Returns false when the recording has stopped (see error()).
+    bool RecordChange(std::int64_t ticksDone, ControlId control, std::string_view text);
+
+    /// Records the end, `market` after `ticksDone` ticks, flushes the file to disk and closes it.
+    /// Returns false when that fails or the recording had already stopped (see error()).
+    bool Finish(std::int64_t ticksDone, const Market& market);
+
+    /// True from a successful Start until Finish or a failure.
+    bool recording() const { return fd_ >= 0; }
+
+    /// Why the recording stopped early: one line naming the file and the reason.
+    const std::string& error() const { return error_; }
+
+private:
+    /// Writes the block in `block_` at the end of the file; on failure cuts the file back to
+    /// its last whole block, stops the recording and returns false.
+    bool Append();
+    void Stop(int reason);
+
+    std::string shownPath_; ///< the target as the caller named it, for messages
+    std::string block_;     ///< the block being written, kept to reuse its storage
+    std::string error_;
+    int fd_ = -1;
+    std::int64_t length_ = 0; ///< bytes in the file: whole blocks only
+    bool direct_ = false;     ///< the target is no regular file and is written in place
+};
+
+} // namespace mirl

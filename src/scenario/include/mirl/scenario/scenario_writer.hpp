@@ -1,0 +1,33 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "mirl/model/control_id.hpp"
+#include "mirl/scenario/scenario.hpp"
+
+namespace mirl {
+
+// A scenario written out as a TOML file people can read and edit: the title and description,
+// then [controls], [start], one [[change]] block per change, [run] and [end], each only when it
+// holds something. Controls and variables come in the program's order, with the values of a
+// table lined up. Every number reads back as the identical double.
+
+/// The whole file. A variable set twice in `start` is written once, with its last value (the one
+/// a run ends up with).
+std::string FormatScenario(const Scenario& scenario);
+
+/// The part of the file before the changes: the title, the description, [controls], [start].
+std::string FormatScenarioHead(const Scenario& scenario);
+
+/// Appends one [[change]] block, a blank line first.
+void AppendChangeBlock(std::string& out, std::int64_t tick, ControlId control,
+                       std::string_view text);
+
+/// Appends the [end] table, a blank line first. A TOML float may be inf or nan but a scenario
+/// may not, so an end with such a value is written as a comment that says so, and the file
+/// keeps no end.
+void AppendEndBlock(std::string& out, const EndState& end);
+
+} // namespace mirl

@@ -1,0 +1,461 @@
+#include "mirl/scenario/scenario_parser.hpp"
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <charconv>
+#include <cmath>
+#include <cstring>
+#include <fcntl.h>
+#include <optional>
+#include <tuple>
+#include <unistd.h>
+#include <utility>
+#include <vector>
+
+#include <toml++/toml.h>
+
+#include "mirl/model/parameter_table.hpp"
+#include "mirl/scenario/control_text.hpp"
+
+namespace mirl {
+
+// toml++ reads the text and knows where every key and value stands; this file checks what the
+// TOML says against the program's names and rules. Each check that fails throws a Refusal
+// carrying the place of the key or value at fault, so the first fault found is the one error
+// reported. Tables are walked in the order of the file (toml++ keeps them in key order), so
+// that the first fault found is also the first one in the file.
+
+namespace {
+
+constexpr std::size_t kLongestEcho = 60;
+constexpr std::size_t kLargestFile = std::size_t{256} << 20U;
+
+struct Refusal {
+    toml::source_position where;
+    std::string message;
+};
+
+[[noreturn]] void Refuse(const toml::source_region& region, std::string message) {
+    throw Refusal{region.begin, std::move(message)};
+}
+
+/// A name from the file as it appears in a message: control characters escaped, cut after
+/// kLongestEcho characters, so that the message stays one line of sensible length.
+std::string Shown(std::string_view text) {
+    std::string shown;
+    std::size_t characters = 0;
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        const bool starts = (byte & 0xC0U) != 0x80U;
+        if (starts && ++characters > kLongestEcho) return shown + "...";
+        if (byte < 0x20U || byte == 0x7FU) {
+            constexpr std::string_view kHex = "0123456789ABCDEF";
+            shown += "\\u00";
+            shown += kHex[byte >> 4U];
+            shown += kHex[byte & 0xFU];
+        } else {
+            shown += c;
+        }
+    }
+    return shown;
+}
+
+std::string Quoted(std::string_view text) {
+    std::string quoted(1, '\'');
+    quoted += Shown(text);
+    quoted += '\'';
+    return quoted;
+}
+
+std::string NumberText(double value) {
+    char digits[32];
+    const char* const end = std::to_chars(std::begin(digits), std::end(digits), value).ptr;
+    return std::string(digits, static_cast<std::size_t>(end - digits));
+}
+
+/// What a value is, for "expected ..., found ..." messages.
+std::string_view TypeName(const toml::node& node) {
+    switch (node.type()) {
+    case toml::node_type::table:
+        return "a table";
+    case toml::node_type::array:
+        return "an array";
+    case toml::node_type::string:
+        return "a string";
+    case toml::node_type::integer:
+        return "an integer";
+    case toml::node_type::floating_point:
+        return "a float";
+    case toml::node_type::boolean:
+        return "a boolean";
+    case toml::node_type::date:
+        return "a date";
+    case toml::node_type::time:
+        return "a time";
+    case toml::node_type::date_time:
+        return "a date-time";
+    case toml::node_type::none:
+        break;
+    }
+    return "nothing";
+}
+
+[[noreturn]] void RefuseType(const toml::node& node, std::string_view expected,
+                             std::string_view what) {
+    Refuse(node.source(), "expected " + std::string(expected) + " for " + std::string(what) +
+                              ", found " + std::string(TypeName(node)));
+}
+
+bool Before(const toml::source_position& a, const toml::source_position& b) {
+    return std::tie(a.line, a.column) < std::tie(b.line, b.column);
+}
+
+struct Entry {
+    const toml::key* key;
+    const toml::node* node;
+};
+
+/// A table's entries in the order they stand in the file.
+std::vector<Entry> InFileOrder(const toml::table& table) {
+    std::vector<Entry> entries;
+    entries.reserve(table.size());
+    for (auto&& [key, node] : table)
+        entries.push_back({&key, &node});
+    std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) {
+        return Before(a.key->source().begin, b.key->source().begin);
+    });
+    return entries;
+}
+
+const toml::table& TableOf(const toml::node& node, std::string_view what) {
+    const toml::table* table = node.as_table();
+    if (table == nullptr) RefuseType(node, "a table", what);
+    return *table;
+}
+
+std::string StringOf(const toml::node& node, std::string_view what) {
+    const toml::value<std::string>* text = node.as_string();
+    if (text == nullptr) RefuseType(node, "a string", what);
+    return text->get();
+}
+
+/// A control's text: a TOML string; a number is refused with a hint to quote it.
+std::string ControlTextOf(const toml::node& node, ControlId id, std::string_view what) {
+    if (const toml::value<std::int64_t>* number = node.as_integer()) {
+        Refuse(node.source(), "expected a string for " + std::string(what) +
+                                  ", found an integer: write \"" + std::to_string(number->get()) +
+                                  "\"");
+    }
+    std::string text = StringOf(node, what);
+    if (std::optional<std::string> error = CheckControlText(id, text)) {
+        Refuse(node.source(), std::move(*error));
+    }
+    return text;
+}
+
+std::int64_t IntegerOf(const toml::node& node, std::string_view what, std::int64_t least) {
+    const toml::value<std::int64_t>* number = node.as_integer();
+    if (number == nullptr) RefuseType(node, "an integer", what);
+    if (number->get() < least) {
+        Refuse(node.source(), std::string(what) + " must be at least " + std::to_string(least) +
+                                  ", not " + std::to_string(number->get()));
+    }
+    return number->get();
+}
+
+/// A model variable's value: a TOML integer or float, finite.
+double NumberOf(const toml::node& node, std::string_view what) {
+    if (const toml::value<std::int64_t>* integer = node.as_integer()) {
+        return static_cast<double>(integer->get());
+    }
+    const toml::value<double>* number = node.as_floating_point();
+    if (number == nullptr) RefuseType(node, "a number", what);
+    if (!std::isfinite(number->get())) {
+        Refuse(node.source(), "expected a finite number for " + std::string(what) + ", found " +
+                                  NumberText(number->get()));
+    }
+    return number->get();
+}
+
+ControlId ControlNamed(std::string_view name, const toml::source_region& where) {
+    const std::optional<ControlId> id = FindControl(name);
+    if (!id) Refuse(where, "unknown control " + Quoted(name));
+    return *id;
+}
+
+MarketVariable VariableNamed(std::string_view name, const toml::source_region& where) {
+    const std::optional<MarketVariable> variable = FindVariable(name);
+    if (!variable) Refuse(where, "unknown variable " + Quoted(name));
+    return *variable;
+}
+
+std::size_t IndexOf(const MarketVariable& variable) {
+    const auto found =
+        std::find_if(kMarketVariables.begin(), kMarketVariables.end(),
+                     [&](const MarketVariable& v) { return v.member == variable.member; });
+    return static_cast<std::size_t>(found - kMarketVariables.begin());
+}
+
+class Reader {
+public:
+    Scenario Read(const toml::table& root);
+
+private:
+    using Handler = void (Reader::*)(const toml::node& node);
+    struct Section {
+        std::string_view key;
+        Handler handler;
+    };
+    static const std::array<Section, 7> kSections;
+
+    void OnTitle(const toml::node& node);
+    void OnDescription(const toml::node& node);
+    void OnControls(const toml::node& node);
+    void OnStart(const toml::node& node);
+    void OnChanges(const toml::node& node);
+    void OnRun(const toml::node& node);
+    void OnEnd(const toml::node& node);
+
+    void ReadChange(const toml::table& table);
+    std::vector<MarketVariable> ReadVars(const toml::node& node);
+    /// Checks what one part of the file says against another.
+    void CheckWhole() const;
+
+    Scenario scenario_;
+    /// Where each change's tick stands, for errors found once the whole file is read.
+    std::vector<toml::source_region> changeTicks_;
+};
+
+// clang-format off
+const std::array<Reader::Section, 7> Reader::kSections{{
+    {"title",       &Reader::OnTitle},
+    {"description", &Reader::OnDescription},
+    {"controls",    &Reader::OnControls},
+    {"start",       &Reader::OnStart},
+    {"change",      &Reader::OnChanges},
+    {"run",         &Reader::OnRun},
+    {"end",         &Reader::OnEnd},
+}};
+// clang-format on
+
+Scenario Reader::Read(const toml::table& root) {
+    for (const auto& [key, node] : InFileOrder(root)) {
+        const auto section = std::find_if(kSections.begin(), kSections.end(),
+                                          [&](const Section& s) { return s.key == key->str(); });
+        if (section == kSections.end()) {
+            const toml::array* array = node->as_array();
+            if (node->is_table()) {
+                Refuse(key->source(), "unknown table [" + Shown(key->str()) + "]");
+            }
+            if (array != nullptr && !array->empty() && array->is_array_of_tables()) {
+                Refuse(key->source(), "unknown table [[" + Shown(key->str()) + "]]");
+            }
+            Refuse(key->source(), "unknown key " + Quoted(key->str()));
+        }
+        (this->*section->handler)(*node);
+    }
+    CheckWhole();
+    return std::move(scenario_);
+}
+
+void Reader::OnTitle(const toml::node& node) {
+    scenario_.title = StringOf(node, "title");
+}
+
+void Reader::OnDescription(const toml::node& node) {
+    scenario_.description = StringOf(node, "description");
+}
+
+void Reader::OnControls(const toml::node& node) {
+    for (const auto& [key, value] : InFileOrder(TableOf(node, "controls"))) {
+        const ControlId id = ControlNamed(key->str(), key->source());
+        scenario_.controls[Index(id)] =
+            ControlTextOf(*value, id, "controls." + std::string(key->str()));
+    }
+}
+
+void Reader::OnStart(const toml::node& node) {
+    for (const auto& [key, value] : InFileOrder(TableOf(node, "start"))) {
+        const MarketVariable variable = VariableNamed(key->str(), key->source());
+        const double number = NumberOf(*value, "start." + std::string(key->str()));
+        if (std::optional<std::string> error = CheckStartValue(variable, number)) {
+            Refuse(value->source(), std::move(*error));
+        }
+        scenario_.start.push_back({variable.member, number});
+    }
+}
+
+void Reader::OnChanges(const toml::node& node) {
+    const toml::array* array = node.as_array();
+    if (array == nullptr) RefuseType(node, "an array of tables [[change]]", "change");
+    for (const toml::node& element : *array)
+        ReadChange(TableOf(element, "a change"));
+}
+
+void Reader::ReadChange(const toml::table& table) {
+    const toml::node* tick = nullptr;
+    ScheduledChange change;
+    std::optional<ControlId> control;
+    std::optional<std::string> text;
+    const toml::node* textNode = nullptr;
+    for (const auto& [key, value] : InFileOrder(table)) {
+        if (key->str() == "tick") {
+            change.tick = IntegerOf(*value, "change.tick", 1);
+            tick = value;
+        } else if (key->str() == "control") {
+            control = ControlNamed(StringOf(*value, "change.control"), value->source());
+        } else if (key->str() == "text") {
+            text = StringOf(*value, "change.text");
+            textNode = value;
+        } else {
+            Refuse(key->source(), "unknown key " + Quoted(key->str()) + " in [[change]]");
+        }
+    }
+    for (const auto& [missing, name] :
+         {std::pair{tick == nullptr, "tick"}, std::pair{!control.has_value(), "control"},
+          std::pair{!text.has_value(), "text"}}) {
+        if (missing) Refuse(table.source(), std::string("missing ") + name + " in [[change]]");
+    }
+    if (std::optional<std::string> error = CheckControlText(*control, *text)) {
+        Refuse(textNode->source(), std::move(*error));
+    }
+    if (!scenario_.changes.empty() && change.tick < scenario_.changes.back().tick) {
+        Refuse(tick->source(), "tick " + std::to_string(change.tick) + " comes before tick " +
+                                   std::to_string(scenario_.changes.back().tick) +
+                                   " of the change above: changes go in tick order");
+    }
+    change.control = *control;
+    change.text = std::move(*text);
+    scenario_.changes.push_back(std::move(change));
+    changeTicks_.push_back(tick->source());
+}
+
+void Reader::OnRun(const toml::node& node) {
+    for (const auto& [key, value] : InFileOrder(TableOf(node, "run"))) {
+        if (key->str() == "ticks") {
+            scenario_.run.ticks = IntegerOf(*value, "run.ticks", 1);
+        } else if (key->str() == "every") {
+            scenario_.run.every = IntegerOf(*value, "run.every", 1);
+        } else if (key->str() == "vars") {
+            scenario_.run.vars = ReadVars(*value);
+        } else {
+            Refuse(key->source(), "unknown key " + Quoted(key->str()) + " in [run]");
+        }
+    }
+}
+
+std::vector<MarketVariable> Reader::ReadVars(const toml::node& node) {
+    const toml::array* array = node.as_array();
+    if (array == nullptr) RefuseType(node, "an array of variable names", "run.vars");
+    if (array->empty()) Refuse(node.source(), "run.vars names no variable");
+    std::vector<MarketVariable> vars;
+    for (const toml::node& element : *array) {
+        const std::string name = StringOf(element, "a name in run.vars");
+        const MarketVariable variable = VariableNamed(name, element.source());
+        const bool listed = std::any_of(vars.begin(), vars.end(),
+                                        [&](const MarketVariable& v) { return v.name == name; });
+        if (listed) Refuse(element.source(), "variable " + Quoted(name) + " listed twice");
+        vars.push_back(variable);
+    }
+    return vars;
+}
+
+void Reader::OnEnd(const toml::node& node) {
+    const toml::table& table = TableOf(node, "end");
+    EndState end;
+    bool ticksGiven = false;
+    std::array<bool, kMarketVariables.size()> given{};
+    for (const auto& [key, value] : InFileOrder(table)) {
+        if (key->str() == "ticks") {
+            end.ticks = IntegerOf(*value, "end.ticks", 0);
+            ticksGiven = true;
+            continue;
+        }
+        const std::size_t index = IndexOf(VariableNamed(key->str(), key->source()));
+        end.values[index] = NumberOf(*value, "end." + std::string(key->str()));
+        given[index] = true;
+    }
+    if (!ticksGiven) Refuse(table.source(), "missing ticks in [end]");
+    for (std::size_t i = 0; i < given.size(); ++i) {
+        if (!given[i]) {
+            Refuse(table.source(),
+                   "missing variable " + Quoted(kMarketVariables[i].name) + " in [end]");
+        }
+    }
+    scenario_.end = end;
+}
+
+void Reader::CheckWhole() const {
+    if (!scenario_.end) return;
+    // A change made once the last tick has run is recorded for the tick after it.
+    const std::int64_t last = scenario_.end->ticks;
+    for (std::size_t i = 0; i < scenario_.changes.size(); ++i) {
+        if (scenario_.changes[i].tick - 1 > last) {
+            Refuse(changeTicks_[i], "tick " + std::to_string(scenario_.changes[i].tick) +
+                                        " comes after the end at tick " + std::to_string(last));
+        }
+    }
+}
+
+/// toml++'s description of a syntax error, starting in lower case like the program's own.
+std::string SyntaxMessage(std::string_view description) {
+    std::string message(description);
+    if (!message.empty() && message.front() >= 'A' && message.front() <= 'Z') {
+        message.front() = static_cast<char>(message.front() - 'A' + 'a');
+    }
+    return message;
+}
+
+ScenarioError ErrorAt(std::string_view fileName, const toml::source_position& where,
+                      std::string message) {
+    return {std::string(fileName), where.line, where.column, std::move(message)};
+}
+
+} // namespace
+
+std::string FormatScenarioError(const ScenarioError& error) {
+    if (error.line == 0) return error.file + ": " + error.message;
+    return error.file + ":" + std::to_string(error.line) + ":" + std::to_string(error.column) +
+           ": " + error.message;
+}
+
+ScenarioOrError ParseScenario(std::string_view text, std::string_view fileName) {
+    try {
+        const toml::table root = toml::parse(text, fileName);
+        return Reader{}.Read(root);
+    } catch (const toml::parse_error& error) {
+        return ErrorAt(fileName, error.source().begin, SyntaxMessage(error.description()));
+    } catch (const Refusal& refusal) {
+        return ErrorAt(fileName, refusal.where, refusal.message);
+    }
+}
+
+ScenarioOrError ReadScenarioFile(const std::string& path) {
+    const auto failure = [&path](std::string reason) {
+        return ScenarioError{path, 0, 0, "cannot read: " + std::move(reason)};
+    };
+    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return failure(std::strerror(errno));
+    std::string text;
+    char buffer[65536];
+    while (true) {
+        const ssize_t got = read(fd, buffer, sizeof buffer);
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) {
+            const int error = errno;
+            close(fd);
+            return failure(std::strerror(error));
+        }
+        if (got == 0) break;
+        text.append(buffer, static_cast<std::size_t>(got));
+        if (text.size() > kLargestFile) {
+            close(fd);
+            return failure("larger than " + std::to_string(kLargestFile >> 20U) + " MiB");
+        }
+    }
+    close(fd);
+    return ParseScenario(text, path);
+}
+
+} // namespace mirl

@@ -1,0 +1,236 @@
+#include "mirl/scenario/scenario_recorder.hpp"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <string>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+#include "mirl/model/parameter_table.hpp"
+#include "mirl/model/value_rule.hpp"
+#include "mirl/scenario/scenario_parser.hpp"
+#include "mirl/scenario/scenario_writer.hpp"
+#include "temporary_directory.hpp"
+
+namespace mirl {
+namespace {
+
+using test::ReadFile;
+using test::TemporaryDirectory;
+using test::WriteFile;
+
+/// What the window knows at start: a title, every control's text, a variable set.
+Scenario Opening() {
+    Scenario opening;
+    opening.title = "Recorded";
+    for (const ParameterControl& control : kControls) {
+        opening.controls[Index(control.id)] = std::to_string(control.defaultValue);
+    }
+    opening.controls[Index(ControlId::SrefVm)] = "700";
+    opening.start = {{&Market::Rm, 250}};
+    return opening;
+}
+
+Market StartedMarket(const Scenario& opening) {
+    Market market;
+    market.InitModel([&](ControlId id) {
+        return ValueOf(*opening.controls[Index(id)], ControlOf(id).minValue);
+    });
+    for (const VariableSetting& setting : opening.start)
+        market.*setting.member = setting.value;
+    return market;
+}
+
+Scenario ReadBack(const std::string& path) {
+    ScenarioOrError result = ReadScenarioFile(path);
+    if (const ScenarioError* error = std::get_if<ScenarioError>(&result)) {
+        ADD_FAILURE() << FormatScenarioError(*error);
+        return {};
+    }
+    return std::get<Scenario>(std::move(result));
+}
+
+/// Limits the size of files this process writes, as a full disk would; a write past the limit
+/// fails with EFBIG instead of raising SIGXFSZ.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes) {
+        getrlimit(RLIMIT_FSIZE, &saved_);
+        previousHandler_ = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit = saved_;
+        limit.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit() {
+        setrlimit(RLIMIT_FSIZE, &saved_);
+        std::signal(SIGXFSZ, previousHandler_);
+    }
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+private:
+    rlimit saved_{};
+    void (*previousHandler_)(int) = nullptr;
+};
+
+TEST(ScenarioRecorderTest, RecordsTheStartEachChangeAndTheEnd) {
+    TemporaryDirectory directory;
+    const std::string path = directory.File("run.toml");
+    const Scenario opening = Opening();
+    Market market = StartedMarket(opening);
+
+    ScenarioRecorder recorder;
+    std::string error;
+    ASSERT_TRUE(recorder.Start(path, opening, error)) << error;
+    EXPECT_TRUE(recorder.recording());
+    EXPECT_EQ(ReadFile(path), FormatScenarioHead(opening));
+
+    // Changes as the window makes them: before the first tick, during the run, two at once,
+    // and one once the last tick has run.
+    const std::vector<ScheduledChange> changes = {
+        {1, ControlId::SgainVm, "10"},
+        {31, ControlId::SrefVm, "900"},
+        {31, ControlId::Sw, "abc"},
+        {51, ControlId::SrefRk, ""},
+    };
+    std::int64_t ticks = 0;
+    for (const ScheduledChange& change : changes) {
+        for (; ticks < change.tick - 1; ++ticks)
+            market.Tick();
+        ApplyControlValue(market, change.control,
+                          ValueOf(change.text, ControlOf(change.control).minValue));
+        ASSERT_TRUE(recorder.RecordChange(ticks, change.control, change.text));
+    }
+    ASSERT_TRUE(recorder.Finish(ticks, market)) << recorder.error();
+    EXPECT_FALSE(recorder.recording());
+
+    const Scenario read = ReadBack(path);
+    EXPECT_EQ(read.title, opening.title);
+    EXPECT_EQ(read.controls, opening.controls);
+    EXPECT_EQ(read.start, opening.start);
+    EXPECT_EQ(read.changes, changes);
+    ASSERT_TRUE(read.end.has_value());
+    EXPECT_EQ(read.end->ticks, 50);
+    EXPECT_EQ(read.end->values, EndState::Of(market, 50).values);
+}
+
+TEST(ScenarioRecorderTest, ARecordingCutAfterAnyChangeStillReads) {
+    TemporaryDirectory directory;
+    const std::string path = directory.File("cut.toml");
+    ScenarioRecorder recorder;
+    std::string error;
+    ASSERT_TRUE(recorder.Start(path, Opening(), error)) << error;
+    EXPECT_TRUE(ReadBack(path).changes.empty());
+
+    // The file as a killed program would leave it: no end, each change whole.
+    for (std::int64_t done = 0; done < 5; ++done) {
+        ASSERT_TRUE(recorder.RecordChange(done * 10, ControlId::SrefVm, std::to_string(done)));
+        const Scenario read = ReadBack(path);
+        ASSERT_EQ(read.changes.size(), static_cast<std::size_t>(done + 1));
+        EXPECT_EQ(read.changes.back(),
+                  (ScheduledChange{done * 10 + 1, ControlId::SrefVm, std::to_string(done)}));
+        EXPECT_FALSE(read.end.has_value());
+    }
+}
+
+TEST(ScenarioRecorderTest, ReplacesAnExistingFileKeepingItsPermissions) {
+    TemporaryDirectory directory;
+    const std::string path = directory.File("old.toml");
+    WriteFile(path, "old content\n");
+    chmod(path.c_str(), 0640);
+    ScenarioRecorder recorder;
+    std::string error;
+    ASSERT_TRUE(recorder.Start(path, Opening(), error)) << error;
+    EXPECT_EQ(ReadFile(path), FormatScenarioHead(Opening()));
+    struct stat status {};
+    ASSERT_EQ(stat(path.c_str(), &status), 0);
+    EXPECT_EQ(status.st_mode & 07777, 0640U);
+    EXPECT_EQ(directory.Entries(), std::vector<std::string>{"old.toml"});
+}
+
+TEST(ScenarioRecorderTest, RecordsThroughASymbolicLinkKeepingTheLink) {
+    TemporaryDirectory directory;
+    const std::string target = directory.File("target.toml");
+    const std::string link = directory.File("link.toml");
+    WriteFile(target, "old\n");
+    ASSERT_EQ(symlink(target.c_str(), link.c_str()), 0);
+    ScenarioRecorder recorder;
+    std::string error;
+    ASSERT_TRUE(recorder.Start(link, Opening(), error)) << error;
+    struct stat status {};
+    ASSERT_EQ(lstat(link.c_str(), &status), 0);
+    EXPECT_TRUE(S_ISLNK(status.st_mode));
+    EXPECT_EQ(ReadFile(target), FormatScenarioHead(Opening()));
+}
+
+TEST(ScenarioRecorderTest, AFileThatCannotBeWrittenFailsBeforeAnythingStarts) {
+    TemporaryDirectory directory;
+    const std::string path = directory.File("keep.toml");
+    WriteFile(path, "precious\n");
+    struct Case {
+        std::string path;
+        std::string error;
+    };
+    const Case cases[] = {
+        {directory.File("no/such/folder.toml"),
+         "cannot write '" + directory.File("no/such/folder.toml") + "': No such file or directory"},
+        {directory.path().string(),
+         "cannot write '" + directory.path().string() + "': Is a directory"},
+        {"/dev/full", "cannot write '/dev/full': No space left on device"},
+    };
+    for (const Case& c : cases) {
+        ScenarioRecorder recorder;
+        std::string error;
+        EXPECT_FALSE(recorder.Start(c.path, Opening(), error));
+        EXPECT_EQ(error, c.error);
+        EXPECT_FALSE(recorder.recording());
+        EXPECT_FALSE(recorder.RecordChange(0, ControlId::Sw, "1"));
+    }
+    {
+        // The head cannot be written in full: the old file stays, and no temporary file.
+        const FileSizeLimit limit(10);
+        ScenarioRecorder recorder;
+        std::string error;
+        EXPECT_FALSE(recorder.Start(path, Opening(), error));
+        EXPECT_EQ(error, "cannot write '" + path + "': File too large");
+    }
+    EXPECT_EQ(ReadFile(path), "precious\n");
+    EXPECT_EQ(directory.Entries(), std::vector<std::string>{"keep.toml"});
+}
+
+TEST(ScenarioRecorderTest, AChangeThatCannotBeWrittenWholeIsCutOffAndStopsTheRecording) {
+    TemporaryDirectory directory;
+    const std::string path = directory.File("full.toml");
+    ScenarioRecorder recorder;
+    std::string error;
+    ASSERT_TRUE(recorder.Start(path, Opening(), error)) << error;
+    ASSERT_TRUE(recorder.RecordChange(3, ControlId::SrefVm, "800"));
+    const std::string before = ReadFile(path);
+    {
+        // Room for part of the next change only.
+        const FileSizeLimit limit(before.size() + 40);
+        EXPECT_FALSE(recorder.RecordChange(4, ControlId::SrefRk, std::string(1000, '7')));
+    }
+    EXPECT_FALSE(recorder.recording());
+    EXPECT_EQ(recorder.error(), "cannot write '" + path + "': File too large");
+    EXPECT_EQ(ReadFile(path), before);
+    EXPECT_EQ(ReadBack(path).changes.size(), 1U);
+    // Nothing more is written once the recording has stopped.
+    EXPECT_FALSE(recorder.RecordChange(5, ControlId::Sw, "1"));
+    EXPECT_FALSE(recorder.Finish(5, Market{}));
+    EXPECT_EQ(ReadFile(path), before);
+}
+
+TEST(ScenarioRecorderTest, WritesInPlaceToWhatIsNoRegularFile) {
+    ScenarioRecorder recorder;
+    std::string error;
+    ASSERT_TRUE(recorder.Start("/dev/null", Opening(), error)) << error;
+    EXPECT_TRUE(recorder.RecordChange(0, ControlId::Sw, "1"));
+    EXPECT_TRUE(recorder.Finish(1, Market{})) << recorder.error();
+}
+
+} // namespace
+} // namespace mirl
