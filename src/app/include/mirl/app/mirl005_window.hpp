@@ -82,6 +82,7 @@ private:
     void ConnectChangeHandlers();
     void MirlCreate();
     void Cleanup(QCloseEvent& event);
+    void QueueRestoredFit();
     void FitRestoredSize();
 
     Application& application_;
@@ -99,6 +100,7 @@ private:
     PacingState pacing_;
     bool firstPaintPending_ = false;
     bool restoredSizeFitted_ = false;
+    bool restoredFitPending_ = false;
     AfterTickObserver afterTick_;
 };
 
