@@ -164,6 +164,9 @@ TEST_F(WindowLayoutTest, ScrollBarsComeWhereTheClientAreaIsSmallerThanTheContent
         if (c.horizontal) {
             EXPECT_EQ(client.horizontalScrollBar()->maximum(), 801 - client.viewport()->width());
         }
+        if (c.vertical) {
+            EXPECT_EQ(client.verticalScrollBar()->maximum(), 519 - client.viewport()->height());
+        }
     }
 }
 
