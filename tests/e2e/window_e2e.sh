@@ -3,9 +3,9 @@
 # outside, with real pointer and key events and screenshots:
 #   1. with the picture beside it: the window is maximised, the picture, a spin edit, the plant's
 #      inventory gauge with its reference tick and the status line are where they belong; Tab
-#      reaches SrefVm; a click on its up arrow makes it 600 and moves the tick; a double click on the
-#      title bar restores the window, whose frame then measures 569 x 431 at (221, 141); Alt+F4
-#      ends the program at once with status 0;
+#      reaches SrefVm; a click on its up arrow makes it 600 and moves the tick; a double click on
+#      the title bar restores the window, whose frame then measures 569 x 431 at (221, 141);
+#      Alt+F4 ends the program at once with status 0;
 #   2. without the picture: a message box "mirl005" saying "Cannot open file Mirl004a.bmp." comes
 #      before the main window; once it is confirmed the window comes, with a white picture area.
 #
@@ -153,7 +153,9 @@ launch() {
     launched_at=$(now_ms)
 }
 
-app_running() { [[ -e /proc/$app_pid && $(awk '{print $3}' "/proc/$app_pid/stat" 2>/dev/null) != Z ]]; }
+app_running() {
+    [[ -e /proc/$app_pid && $(awk '{print $3}' "/proc/$app_pid/stat" 2>/dev/null) != Z ]]
+}
 
 # The visible window of the program whose title is exactly $1, if there is one.
 window_titled() {
