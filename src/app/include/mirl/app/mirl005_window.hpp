@@ -82,6 +82,7 @@ private:
     void ConnectChangeHandlers();
     void MirlCreate();
     void Cleanup(QCloseEvent& event);
+    void QueueRestoredFit();
     void FitRestoredSize();
     void BoundToScreens();
 
@@ -100,6 +101,7 @@ private:
     PacingState pacing_;
     bool firstPaintPending_ = false;
     bool restoredSizeFitted_ = false;
+    bool restoredFitPending_ = false;
     AfterTickObserver afterTick_;
 };
 
