@@ -70,7 +70,7 @@ Market SettledMarket() {
 }
 
 // A tick as mirl-sim runs it without a picture, and with one: the twelve gauged variables read
-// from the market and handed to the decimator after every tick. The ratio of the two is what a
+// straight from the market by the decimator after every tick. The ratio of the two is what a
 // picture costs a long run.
 void BM_Tick(benchmark::State& state) {
     Market market = SettledMarket();
@@ -86,12 +86,9 @@ void BM_TickWithPlot(benchmark::State& state) {
     Market market = SettledMarket();
     const std::vector<double Market::*> variables = GaugedVariables();
     RunDecimator decimator({variables.size(), 2048, 10'000'000, 0.001, 0.001});
-    std::array<double, kGauged> row{};
     for (auto _ : state) {
         market.Tick({&NoRedraw, nullptr});
-        for (std::size_t s = 0; s < variables.size(); ++s)
-            row[s] = market.*variables[s];
-        decimator.Push(row.data());
+        decimator.PushWith([&](std::size_t s) { return market.*variables[s]; });
     }
     benchmark::DoNotOptimize(decimator.Points(0));
     state.SetItemsProcessed(state.iterations());

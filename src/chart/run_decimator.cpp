@@ -51,6 +51,16 @@ void RunDecimator::ResetRunning() {
     for (std::size_t kind = 0; kind < kKinds; ++kind)
         std::fill_n(running_.begin() + static_cast<std::ptrdiff_t>(kind * seriesCount_),
                     seriesCount_, kStartValues[kind]);
+    firstsMissing_ = true;
+}
+
+void RunDecimator::TakeFirst(std::size_t s, double value) noexcept {
+    double& first = running_[kFirst * seriesCount_ + s];
+    if (!std::isnan(first)) return;
+    if (std::isfinite(value))
+        first = value;
+    else
+        firstsMissing_ = true;
 }
 
 void RunDecimator::NextColumn() {
@@ -86,8 +96,10 @@ SeriesPoints RunDecimator::Points(std::size_t series) const {
                                : closed_[(series * columnCount_ + column) * kKinds + kind];
         }
         const double first = values[kFirst];
-        const double last = values[kLast];
         if (std::isnan(first)) continue;
+        // A column that ends on a non-finite sample ends its line at its extremes.
+        const bool hasLast = !std::isnan(values[kLast]);
+        const double last = hasLast ? values[kLast] : first;
 
         const double startDay = firstDay_ + static_cast<double>(start) * dayStep_;
         const double endDay = firstDay_ + static_cast<double>(end - 1) * dayStep_;
@@ -99,7 +111,7 @@ SeriesPoints RunDecimator::Points(std::size_t series) const {
                                      falling ? values[kLeast] : values[kGreatest]}) {
             if (extreme != first && extreme != last) points.Append(middleDay, extreme);
         }
-        if (end - start > 1) points.Append(endDay, last);
+        if (end - start > 1 && hasLast) points.Append(endDay, last);
     }
     return points;
 }
