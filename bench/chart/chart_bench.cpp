@@ -124,8 +124,8 @@ BENCHMARK(BM_DrawTrendChart)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 // The live window's update: the view slides on by one point (one dashboard redraw) and the
 // canvas brings its picture up to date. Arguments: points in view (20, 100, 500, 2000 for the
-// last 1, 5, 25, 100 days) and antialiasing off (0) or on (1). The counter is the share of
-// updates that had to draw the frame again.
+// last 1, 5, 25, 100 days) and antialiasing off (0) or on (1). The counters are the frames
+// and the single value axes drawn again, per update.
 void BM_TrendCanvasUpdate(benchmark::State& state) {
     const auto points = static_cast<std::size_t>(state.range(0));
     LiveChartData data(points);
@@ -135,12 +135,15 @@ void BM_TrendCanvasUpdate(benchmark::State& state) {
     canvas.Draw(data.chart());
     std::size_t offset = 0;
     const int framesBefore = canvas.frameDraws();
+    const int axesBefore = canvas.axisDraws();
     for (auto _ : state) {
         data.SlideTo(++offset);
         benchmark::DoNotOptimize(canvas.Draw(data.chart()));
     }
     state.counters["frames"] =
         benchmark::Counter(canvas.frameDraws() - framesBefore, benchmark::Counter::kAvgIterations);
+    state.counters["axes"] =
+        benchmark::Counter(canvas.axisDraws() - axesBefore, benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_TrendCanvasUpdate)
     ->ArgsProduct({{20, 100, 500, 2000}, {0, 1}})

@@ -2,9 +2,9 @@
 
 #include <cmath>
 #include <cstdint>
-#include <deque>
 #include <limits>
 #include <optional>
+#include <vector>
 
 #include "chart/axis_drawing.hpp"
 #include "chart/nice_ticks.hpp"
@@ -50,8 +50,9 @@ public:
     /// Forgets every point and makes the columns `dayPerColumn` wide.
     void Reset(double dayPerColumn);
 
-    /// Takes in the points of `series` after the last one taken and not before `fromDay`; a
-    /// series that went back before the last point taken is taken in again from the start.
+    /// Takes in the points of `series` after the last one taken; the first time, those from
+    /// `fromDay` on and the one before. A series that went back before the last point taken is
+    /// taken in again, as the first time.
     /// Returns the first column whose rows may have changed, or nothing when no point came.
     std::optional<std::int64_t> TakeNew(SeriesView series, double fromDay);
 
@@ -65,23 +66,34 @@ public:
     void ComputeRows(std::int64_t from, std::int64_t to, const AxisMap& y);
 
     /// The rows of column k as last worked out; none outside the columns held.
-    RowRun Rows(std::int64_t k) const;
+    RowRun Rows(std::int64_t k) const {
+        const std::int64_t i = k - firstColumn_;
+        if (i < 0 || i >= held()) return {};
+        return rows_[start_ + static_cast<std::size_t>(i)];
+    }
 
+    /// Column k; nullptr outside the columns held.
     const Column* Find(std::int64_t k) const;
     std::int64_t firstColumn() const { return firstColumn_; }
     /// One past the last column held.
-    std::int64_t endColumn() const {
-        return firstColumn_ + static_cast<std::int64_t>(columns_.size());
-    }
+    std::int64_t endColumn() const { return firstColumn_ + held(); }
 
 private:
+    std::int64_t held() const { return static_cast<std::int64_t>(columns_.size() - start_); }
+    std::size_t Slot(std::int64_t k) const {
+        return start_ + static_cast<std::size_t>(k - firstColumn_);
+    }
+    void Clear();
     void Take(double day, double value);
     void WidenRows(std::int64_t from, std::int64_t to, double u0, double y0, double u1, double y1);
 
     double dayPerColumn_ = 1;
+    // The columns held are slots start_ on; the slots before are let go and cleared away now and
+    // then, so the vectors slide along the days without growing.
     std::int64_t firstColumn_ = 0;
-    std::deque<Column> columns_;
-    std::deque<RowRun> rows_;
+    std::size_t start_ = 0;
+    std::vector<Column> columns_;
+    std::vector<RowRun> rows_;
     double lastDay_ = -std::numeric_limits<double>::infinity();
     bool taken_ = false; // a point has been taken since the last Reset
 };

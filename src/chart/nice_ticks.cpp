@@ -91,37 +91,42 @@ std::string CompactExponentForm(const std::string& text) {
     return mantissa + "e" + sign + exponent;
 }
 
-} // namespace
-
-AxisTicks NiceTicks(ValueRange range, int maxIntervals, AxisFit fit) {
-    maxIntervals = std::max(maxIntervals, 1);
+/// An axis before its ticks are listed: the data's ends (widened when flat), the step, and the
+/// first and last ticks as whole numbers of steps.
+struct Scale {
     double lo = 0;
     double hi = 1;
+    Step step;
+    double first = 0;
+    double last = 0;
+};
+
+Scale FitScale(ValueRange range, int maxIntervals, AxisFit fit) {
+    Scale scale;
     if (!range.Empty()) {
-        lo = range.min;
-        hi = range.max;
-        const double magnitude = std::max(std::abs(lo), std::abs(hi));
-        if (hi - lo <= magnitude * kFlatRelativeSpan) {
-            const double middle = lo / 2 + hi / 2;
+        scale.lo = range.min;
+        scale.hi = range.max;
+        const double magnitude = std::max(std::abs(scale.lo), std::abs(scale.hi));
+        if (scale.hi - scale.lo <= magnitude * kFlatRelativeSpan) {
+            const double middle = scale.lo / 2 + scale.hi / 2;
             const double pad = middle == 0 ? 1 : std::abs(middle) / 10;
-            lo = middle - pad;
-            hi = middle + pad;
+            scale.lo = middle - pad;
+            scale.hi = middle + pad;
         }
     }
 
     // The span divided first, so that -1e308..1e308 does not overflow.
-    const double n = maxIntervals;
-    const double raw = hi / n - lo / n;
-    Step step{1, DecimalExponent(raw)};
-    double first = 0;
-    double last = 0;
+    const double n = std::max(maxIntervals, 1);
+    const double raw = scale.hi / n - scale.lo / n;
+    Step& step = scale.step;
+    step = {1, DecimalExponent(raw)};
     for (int attempt = 0; attempt < 64; ++attempt) {
         const double size = StepValue(step);
-        first = Snapped(lo / size);
-        last = Snapped(hi / size);
-        first = fit == AxisFit::Loose ? std::floor(first) : std::ceil(first);
-        last = fit == AxisFit::Loose ? std::ceil(last) : std::floor(last);
-        const bool fits = fit == AxisFit::Tight ? size >= raw : last - first <= n;
+        const double first = Snapped(scale.lo / size);
+        const double last = Snapped(scale.hi / size);
+        scale.first = fit == AxisFit::Loose ? std::floor(first) : std::ceil(first);
+        scale.last = fit == AxisFit::Loose ? std::ceil(last) : std::floor(last);
+        const bool fits = fit == AxisFit::Tight ? size >= raw : scale.last - scale.first <= n;
         if (fits || !std::isfinite(size)) break;
         // Next candidate: 1 -> 2 -> 5 -> 10.
         if (step.mantissa == 1)
@@ -131,6 +136,24 @@ AxisTicks NiceTicks(ValueRange range, int maxIntervals, AxisFit fit) {
         else
             step = {1, step.exponent + 1};
     }
+    return scale;
+}
+
+} // namespace
+
+double NiceSpan(ValueRange range, int maxIntervals) {
+    const Scale scale = FitScale(range, maxIntervals, AxisFit::Loose);
+    return TickValue(scale.last, scale.step) - TickValue(scale.first, scale.step);
+}
+
+AxisTicks NiceTicks(ValueRange range, int maxIntervals, AxisFit fit) {
+    const Scale scale = FitScale(range, maxIntervals, fit);
+    const Step step = scale.step;
+    const double lo = scale.lo;
+    const double hi = scale.hi;
+    const double first = scale.first;
+    const double last = scale.last;
+    const double n = std::max(maxIntervals, 1);
 
     AxisTicks ticks;
     ticks.step = StepValue(step);
@@ -139,9 +162,10 @@ AxisTicks NiceTicks(ValueRange range, int maxIntervals, AxisFit fit) {
     if (fit == AxisFit::Loose) {
         const double low = TickValue(first, step);
         const double high = TickValue(last, step);
-        // Beyond the largest double the axis keeps the data's own ends.
-        if (std::isfinite(low)) ticks.low = std::min(low, lo);
-        if (std::isfinite(high)) ticks.high = std::max(high, hi);
+        // The end ticks reach the data's ends, or miss them by a rounding error when an end
+        // lies on a tick. Beyond the largest double the axis keeps the data's own ends.
+        if (std::isfinite(low)) ticks.low = low;
+        if (std::isfinite(high)) ticks.high = high;
     }
     // At most maxIntervals + 1 ticks; counted in whole numbers, never by adding to a large index.
     const int count = static_cast<int>(std::clamp(last - first, -1.0, n));

@@ -47,6 +47,10 @@ struct AxisTicks {
 /// (every value the same) is widened by a tenth of its value either way, or to -1..1 around zero.
 AxisTicks NiceTicks(ValueRange range, int maxIntervals, AxisFit fit = AxisFit::Loose);
 
+/// The span from the first to the last tick NiceTicks would give a loose axis, without making
+/// the ticks and their labels.
+double NiceSpan(ValueRange range, int maxIntervals);
+
 /// The text of a tick at `value` on an axis of ticks `step` apart: fixed notation with as many
 /// decimals as the step needs ("0.25" is never a tick: steps are 1, 2 or 5 x 10^n), or for very
 /// large or very small steps the shortest exponent form ("1.5e9", "2e-7", and "0").

@@ -4,8 +4,8 @@
 
 namespace mirl {
 
-const QStaticText& TextCache::Get(const QFont& font, const QString& text) {
-    const QString key = font.key() + QLatin1Char('\n') + text;
+const QStaticText& TextCache::Get(const QFont& font, const QString& fontKey, const QString& text) {
+    const QString key = fontKey + QLatin1Char('\n') + text;
     auto found = texts_.find(key);
     if (found == texts_.end()) {
         // A scrolling time axis brings new labels all the time: start again now and then.
@@ -20,16 +20,18 @@ const QStaticText& TextCache::Get(const QFont& font, const QString& text) {
 }
 
 TextDrawer::TextDrawer(QPainter& painter, TextCache* cache)
-    : painter_(painter), cache_(cache), font_(painter.font()), metrics_(font_) {}
+    : painter_(painter), cache_(cache), font_(painter.font()), fontKey_(font_.key()),
+      metrics_(font_) {}
 
 void TextDrawer::SetFont(const QFont& font) {
     font_ = font;
+    fontKey_ = font.key();
     metrics_ = QFontMetricsF(font_);
     painter_.setFont(font_);
 }
 
 double TextDrawer::Width(const QString& text) {
-    if (cache_ != nullptr) return cache_->Get(font_, text).size().width();
+    if (cache_ != nullptr) return cache_->Get(font_, fontKey_, text).size().width();
     return metrics_.horizontalAdvance(text);
 }
 
@@ -47,7 +49,7 @@ void TextDrawer::Draw(const QString& text, QPointF anchor, Qt::Alignment alignme
         top -= Height() / 2;
 
     if (cache_ != nullptr)
-        painter_.drawStaticText(QPointF(left, top), cache_->Get(font_, text));
+        painter_.drawStaticText(QPointF(left, top), cache_->Get(font_, fontKey_, text));
     else
         painter_.drawText(QPointF(left, top + metrics_.ascent()), text);
 }

@@ -16,8 +16,9 @@ namespace mirl {
 /// same few dozen labels at every update, and laying a text out costs far more than drawing it.
 class TextCache {
 public:
-    /// The text in `font`, laid out on first use.
-    const QStaticText& Get(const QFont& font, const QString& text);
+    /// The text in `font`, laid out on first use; `fontKey` is font.key(), which takes a while
+    /// to work out.
+    const QStaticText& Get(const QFont& font, const QString& fontKey, const QString& text);
     void Clear() { texts_.clear(); }
 
 private:
@@ -44,6 +45,7 @@ private:
     QPainter& painter_;
     TextCache* cache_;
     QFont font_;
+    QString fontKey_;
     QFontMetricsF metrics_;
 };
 

@@ -17,8 +17,16 @@ constexpr int kMarkerDash = 3; // rows on, then off, down a marker's line
 // A value axis is kept while the data stays inside it and the axis it would get afresh spans
 // more than this share of it.
 constexpr double kKeepShare = 0.4;
-// Two column widths this close in relative terms are the same: the view's span is the same.
-constexpr double kSameWidth = 1e-9;
+// Column widths keep this many bits of mantissa: the span of the view, worked out from days
+// that differ at every update, comes out a little different each time, and the columns must
+// stay put (and be the ones a fresh canvas would take).
+constexpr int kWidthBits = 30;
+
+double SnappedWidth(double width) {
+    int exponent = 0;
+    const double mantissa = std::frexp(width, &exponent);
+    return std::ldexp(std::round(std::ldexp(mantissa, kWidthBits)), exponent - kWidthBits);
+}
 
 bool SameSeries(const ChartSeries& a, const ChartSeries& b) {
     return a.name == b.name && a.unit == b.unit && a.colour == b.colour;
@@ -41,13 +49,15 @@ bool SameAxis(const AxisTicks& a, const AxisTicks& b) {
            !b.values.empty();
 }
 
-/// The axis to show: the one shown while it still suits `range`, else `fresh`.
-AxisTicks KeptAxis(const AxisTicks& shown, AxisTicks fresh, const ValueRange& range) {
-    if (shown.values.empty()) return fresh;
-    if (range.Empty()) return shown;
-    const bool inside = range.min >= shown.low && range.max <= shown.high;
-    if (inside && fresh.high - fresh.low > kKeepShare * (shown.high - shown.low)) return shown;
-    return fresh;
+/// The axis to show: the one shown while it still suits `range`, else one fitted afresh.
+AxisTicks KeptAxis(const AxisTicks& shown, const ValueRange& range, int maxIntervals) {
+    if (!shown.values.empty()) {
+        if (range.Empty()) return shown;
+        const bool inside = range.min >= shown.low && range.max <= shown.high;
+        if (inside && NiceSpan(range, maxIntervals) > kKeepShare * (shown.high - shown.low))
+            return shown;
+    }
+    return FitValueAxis(range, maxIntervals);
 }
 
 /// True when the anchored column k is in a dash of a dashed reference.
@@ -144,6 +154,35 @@ void TrendCanvas::Run(StripState& strip, int column, RowRun rows, QRgb colour, i
     }
 }
 
+QRect TrendCanvas::FrameStrip(StripState& strip) {
+    const QRect& plot = strip.plot;
+    // The plot, its frame and its value labels to the left.
+    const QRect area(0, plot.top() - 1, plot.left() + plot.width() + 1, plot.height() + 2);
+    {
+        QPainter painter(&frame_);
+        painter.setClipRect(area);
+        painter.fillRect(area, style_.background);
+        TextDrawer text(painter, &texts_);
+        text.SetFont(LabelFont(style_));
+        DrawPlotBox(painter, plot, style_);
+        DrawValueAxis(painter, text, plot, strip.ticks, ValueAxisMap(strip.ticks, plot), style_);
+    }
+    ++axisDraws_;
+    Restore(area);
+    return area;
+}
+
+void TrendCanvas::ShiftPlot(StripState& strip, int shift) {
+    const QRect& plot = strip.plot;
+    const auto bytes = static_cast<std::size_t>(plot.width() - shift) * sizeof(QRgb);
+    for (int y = plot.top(); y <= plot.bottom(); ++y) {
+        QRgb* row = pixels_ + static_cast<std::ptrdiff_t>(y) * stride_ + plot.left();
+        std::memmove(row, row + shift, bytes);
+    }
+    // The last `shift` columns still hold what they held, and are painted again.
+    std::move(strip.written.begin() + shift, strip.written.end(), strip.written.begin());
+}
+
 void TrendCanvas::PaintColumns(StripState& strip, int from, int to) {
     const QRect& plot = strip.plot;
     from = std::max(from, 0);
@@ -185,12 +224,15 @@ void TrendCanvas::PaintColumns(StripState& strip, int from, int to) {
     for (auto series = begin; series != end; ++series) {
         const ColumnTrack& track = series->points;
         if (series->outlined) {
+            // Neighbours outside the view do not count: what the track holds there depends on
+            // how long it has followed the series.
             for (int c = from; c <= to; ++c) {
                 const std::int64_t k = leftmost_ + c;
                 const RowRun centre = track.Rows(k);
-                if (!centre.empty())
-                    Run(strip, c, Grown(centre, track.Rows(k - 1), track.Rows(k + 1)),
-                        series->outline);
+                if (centre.empty()) continue;
+                const RowRun before = c > 0 ? track.Rows(k - 1) : RowRun{};
+                const RowRun after = c + 1 < plot.width() ? track.Rows(k + 1) : RowRun{};
+                Run(strip, c, Grown(centre, before, after), series->outline);
             }
         }
         for (int c = from; c <= to; ++c)
@@ -202,31 +244,22 @@ QRegion TrendCanvas::Draw(const TrendChart& chart) {
     if (image_.isNull()) return {};
     bool full = !frameValid_;
 
-    // The layout follows the shape and size; with markers, the time axis too, since where their
-    // labels go depends on where they stand.
+    // The layout follows the shape and the size, never the data.
     const bool shapeChanged = !layoutValid_ || !SameShape(chart);
-    const bool timeMoved = chart.firstDay != shape_.firstDay || chart.lastDay != shape_.lastDay;
-    const bool markersMoved = !chart.markers.empty() && timeMoved;
-    if (shapeChanged || markersMoved) {
-        TrendLayout layout = LayoutTrendChart(image_.size(), chart, style_);
-        if (shapeChanged || layout.markerLabels != layout_.markerLabels) full = true;
-        layout_ = std::move(layout);
-        if (shapeChanged) TakeShape(chart);
-        // A row of marker labels more or less moves every plot.
-        std::size_t strip = 0;
-        for (const TrendLayout::Panel& panel : layout_.panels) {
-            for (const QRect& plot : panel.plots)
-                strips_[strip++].plot = plot;
-        }
+    if (shapeChanged) {
+        layout_ = LayoutTrendChart(image_.size(), chart, style_);
+        TakeShape(chart);
         layoutValid_ = true;
+        full = true;
     }
-    shape_.firstDay = chart.firstDay;
-    shape_.lastDay = chart.lastDay;
+    const auto [firstDay, lastDay] = TimeAxisEnds(chart);
+    layout_.firstDay = firstDay;
+    layout_.lastDay = lastDay;
 
     // Columns as wide as the view's span over the plots' width, anchored to the days.
     const int width = layout_.plotRight - layout_.plotLeft;
-    const double dayPerColumn = (layout_.lastDay - layout_.firstDay) / width;
-    if (shapeChanged || !(std::abs(dayPerColumn - dayPerColumn_) <= dayPerColumn * kSameWidth)) {
+    const double dayPerColumn = SnappedWidth((lastDay - firstDay) / width);
+    if (shapeChanged || dayPerColumn != dayPerColumn_) {
         dayPerColumn_ = dayPerColumn;
         for (SeriesState& series : series_) {
             series.points.Reset(dayPerColumn_);
@@ -234,10 +267,24 @@ QRegion TrendCanvas::Draw(const TrendChart& chart) {
         }
         full = true;
     }
-    const std::int64_t rightmost = AnchoredColumn(layout_.lastDay, dayPerColumn_);
+    const std::int64_t rightmost = AnchoredColumn(lastDay, dayPerColumn_);
     const std::int64_t leftmost = rightmost - width + 1;
     const bool shifted = leftmost != leftmost_;
+    const std::int64_t shiftedFrom = leftmost_;
     leftmost_ = leftmost;
+
+    // The markers' labels move with the view: their rows are worked out again, and a row more or
+    // less moves every plot.
+    if (!chart.markers.empty() && shifted && !shapeChanged) {
+        TrendLayout layout = LayoutTrendChart(image_.size(), chart, style_);
+        if (layout.markerLabels != layout_.markerLabels) full = true;
+        layout_ = std::move(layout);
+        std::size_t strip = 0;
+        for (const TrendLayout::Panel& panel : layout_.panels) {
+            for (const QRect& plot : panel.plots)
+                strips_[strip++].plot = plot;
+        }
+    }
 
     // Take in the new points, let go of the columns out of view.
     const double fromDay = static_cast<double>(leftmost - 1) * dayPerColumn_;
@@ -264,13 +311,10 @@ QRegion TrendCanvas::Draw(const TrendChart& chart) {
             range.Include(series.points.Range(leftmost, rightmost));
             range.Include(series.reference.Range(leftmost, rightmost));
         }
-        const AxisTicks fresh = NiceTicks(
-            range, MaxIntervals(strip.plot.height(), style_.minValueTickGap), AxisFit::Loose);
-        AxisTicks ticks = full ? fresh : KeptAxis(strip.ticks, fresh, range);
-        if (!SameAxis(ticks, strip.ticks)) {
-            strip.ticks = std::move(ticks);
-            full = true;
-        }
+        AxisTicks ticks =
+            KeptAxis(strip.ticks, range, MaxIntervals(strip.plot.height(), style_.minValueTickGap));
+        strip.axisMoved = !SameAxis(ticks, strip.ticks);
+        if (strip.axisMoved) strip.ticks = std::move(ticks);
     }
 
     // The time axis: the view's columns, a day placed in the column it falls in.
@@ -298,33 +342,44 @@ QRegion TrendCanvas::Draw(const TrendChart& chart) {
         Restore(image_.rect());
         changed = image_.rect();
     }
+    const std::int64_t shift = leftmost - shiftedFrom;
     for (StripState& strip : strips_) {
-        const AxisMap valueMap = ValueAxisMap(strip.ticks, strip.plot);
-        if (full) std::fill(strip.written.begin(), strip.written.end(), RowRun{});
+        const QRect& plot = strip.plot;
+        const bool redrawn = !full && strip.axisMoved;
+        if (redrawn) changed += FrameStrip(strip);
+        if (full || redrawn) std::fill(strip.written.begin(), strip.written.end(), RowRun{});
+
+        const AxisMap valueMap = ValueAxisMap(strip.ticks, plot);
         std::optional<std::int64_t> first;
         for (std::size_t i = 0; i < strip.seriesCount; ++i) {
             SeriesState& series = series_[strip.firstSeries + i];
             for (auto [track, from] : {std::pair{&series.points, series.changed},
                                        std::pair{&series.reference, series.referenceChanged}}) {
-                if (full) from = track->firstColumn();
+                if (full || redrawn) from = track->firstColumn();
                 if (!from) continue;
                 track->ComputeRows(*from, track->endColumn() - 1, valueMap);
                 first = std::min(first.value_or(*from), *from);
             }
         }
+
+        // The columns to paint again: all of them after a change of axes; after a move of the
+        // view by a few columns, the pixels move along and only the new columns and the edge are
+        // painted; otherwise from the column before the first that changed.
         int from = width;
-        if (full || shifted || ticksMoved || markersMoved)
+        if (first) from = static_cast<int>(std::max<std::int64_t>(*first - 1 - leftmost, 0));
+        if (full || redrawn || ticksMoved || shift < 0 || shift >= width) {
             from = 0;
-        else if (first)
-            from = static_cast<int>(std::max<std::int64_t>(*first - 1 - leftmost, 0));
+        } else if (shift > 0) {
+            ShiftPlot(strip, static_cast<int>(shift));
+            from = std::min(from, width - static_cast<int>(shift) - 1);
+            PaintColumns(strip, 0, 0);
+        }
         if (from >= width) continue;
         PaintColumns(strip, from, width - 1);
-        if (!full)
-            changed += QRect(strip.plot.left() + from, strip.plot.top(), width - from,
-                             strip.plot.height());
+        if (!full) changed += QRect(plot.left(), plot.top(), width, plot.height());
     }
 
-    if (full || shifted || ticksMoved || markersMoved) {
+    if (full || shifted || ticksMoved) {
         if (!full) {
             Restore(layout_.markerLabels);
             changed += layout_.markerLabels;

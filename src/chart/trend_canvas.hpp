@@ -21,15 +21,17 @@ namespace mirl {
 /// per update.
 ///
 /// The frame (backgrounds, titles, legends, value axes) is drawn into an image of its own, only
-/// when it changes: a new size, other panels, legends or markers, or a value axis that had to
-/// move. Value axes reach out to round ticks and keep them while the data stays inside and uses
-/// a fair share of them, so they rarely move. Each series is held as pixel columns anchored to
-/// the days (ColumnTrack), so an update takes in only the new points and works out the rows of
-/// only the columns they touch. The lines are written straight into the picture's pixels, one
-/// pixel wide and never smoothed, whatever the style says; the sink remembers the rows it wrote,
-/// so that putting the frame back under a column costs only those rows. When the view has not
-/// moved by a whole column, an update redraws only the newest columns; when it has, each strip
-/// is redrawn from its held rows, and the time labels again, their texts laid out once and kept.
+/// when it changes: a new size, other panels, legends or markers; a value axis that had to move
+/// is drawn again on its own. A value axis reaches out to round ticks with some room to spare,
+/// and keeps them while the data stays inside and uses a fair share of them, so it rarely
+/// moves. Each series is held as
+/// pixel columns anchored to the days (ColumnTrack), so an update takes in only the new points and
+/// works out the rows of only the columns they touch. The lines are written straight into the
+/// picture's pixels, one pixel wide and never smoothed, whatever the style says; the sink remembers
+/// the rows it wrote, so that putting the frame back under a column costs only those rows. When the
+/// view has not moved by a whole column, an update redraws only the newest columns; when it has,
+/// each strip is redrawn from its held rows, and the time labels again, their texts laid out once
+/// and kept.
 ///
 /// Between two updates a series may only gain points at its end and lose points at its start;
 /// after anything else, call Reset.
@@ -52,8 +54,10 @@ public:
     const TrendLayout& layout() const { return layout_; }
     /// Where the last Draw put the days: a day is drawn in the whole pixel column it falls in.
     const AxisMap& timeMap() const { return timeMap_; }
-    /// How many times the frame has been drawn.
+    /// How many times the whole frame has been drawn.
     int frameDraws() const { return frameDraws_; }
+    /// How many times one strip's value axis has been drawn again on its own.
+    int axisDraws() const { return axisDraws_; }
 
 private:
     struct SeriesState {
@@ -71,6 +75,7 @@ private:
         std::size_t firstSeries = 0;
         std::size_t seriesCount = 0;
         AxisTicks ticks;             // empty: not drawn yet
+        bool axisMoved = false;      // its axis changed at this update
         std::vector<RowRun> written; // per plot column: the rows written since the frame
     };
 
@@ -80,6 +85,11 @@ private:
     void TakeShape(const TrendChart& chart);
     /// Copies `rect` of the frame into the picture.
     void Restore(const QRect& rect);
+    /// Draws a strip's plot box and value axis into the frame again, after its axis moved, and
+    /// copies them into the picture; returns the area.
+    QRect FrameStrip(StripState& strip);
+    /// Moves a strip's pixels `shift` columns to the left, with the record of what is where.
+    void ShiftPlot(StripState& strip, int shift);
     /// Redraws plot columns from..to of a strip: puts the frame back under what was written
     /// there, then writes gridlines, markers, references and series from their held rows.
     void PaintColumns(StripState& strip, int from, int to);
@@ -104,6 +114,7 @@ private:
     QRgb* pixels_ = nullptr;
     std::ptrdiff_t stride_ = 0; // pixels per image row
     int frameDraws_ = 0;
+    int axisDraws_ = 0;
 };
 
 } // namespace mirl

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <tuple>
 
 #include "chart/axis_drawing.hpp"
 #include "chart/text_drawer.hpp"
@@ -58,9 +59,7 @@ TrendLayout LayoutTrendChart(QSize size, const TrendChart& chart, const ChartSty
     layout.legendLeft = layout.plotRight + kLegendGap;
 
     // The time axis, widened when the chart gives it no span.
-    const AxisTicks span = NiceTicks(ValueRange{chart.firstDay, chart.lastDay}, 1, AxisFit::Tight);
-    layout.firstDay = span.low;
-    layout.lastDay = span.high;
+    std::tie(layout.firstDay, layout.lastDay) = TimeAxisEnds(chart);
 
     // Marker labels: each in the first row where it overlaps no other, the last row if none.
     std::array<double, kMaxMarkerRows> rowEnds;
@@ -82,6 +81,9 @@ TrendLayout LayoutTrendChart(QSize size, const TrendChart& chart, const ChartSty
         layout.markerRows.push_back(row);
         markerRowCount = std::max(markerRowCount, row + 1);
     }
+    // A chart with markers keeps a row for their labels even while none is in view, so that a
+    // live chart does not jump when one comes into view.
+    if (!chart.markers.empty()) markerRowCount = std::max(markerRowCount, 1);
     const int markerHeight = markerRowCount > 0 ? markerRowCount * lineHeight + 3 : 0;
 
     // Down: marker labels, then each panel's title, strips and time labels. The strips share

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <ostream>
 
 namespace mirl {
 
@@ -71,18 +72,47 @@ std::vector<int> ColumnsWith(const QImage& image, const QRect& area, const Pixel
 }
 
 ProfileMatch CompareProfiles(const std::vector<std::optional<double>>& a,
-                             const std::vector<std::optional<double>>& b, double rows) {
+                             const std::vector<std::optional<double>>& b, double rows,
+                             int columns) {
     int either = 0;
     int both = 0;
     int close = 0;
-    for (std::size_t x = 0; x < a.size() && x < b.size(); ++x) {
-        if (!a[x] && !b[x]) continue;
+    const auto size = static_cast<std::ptrdiff_t>(std::min(a.size(), b.size()));
+    for (std::ptrdiff_t x = 0; x < size; ++x) {
+        const auto& mine = a[static_cast<std::size_t>(x)];
+        const auto& theirs = b[static_cast<std::size_t>(x)];
+        if (!mine && !theirs) continue;
         ++either;
-        if (!a[x] || !b[x]) continue;
+        if (!mine || !theirs) continue;
         ++both;
-        close += std::abs(*a[x] - *b[x]) <= rows ? 1 : 0;
+        double nearest = std::abs(*mine - *theirs);
+        for (std::ptrdiff_t other = std::max<std::ptrdiff_t>(x - columns, 0);
+             other <= std::min(x + columns, size - 1); ++other) {
+            if (const auto& candidate = b[static_cast<std::size_t>(other)])
+                nearest = std::min(nearest, std::abs(*mine - *candidate));
+        }
+        close += nearest <= rows ? 1 : 0;
     }
     return {either > 0 ? double(both) / either : 0, both > 0 ? double(close) / both : 0};
+}
+
+Differences Compare(const QImage& a, const QImage& b) {
+    Differences differences;
+    if (a.size() != b.size()) return {-1, {}};
+    for (int y = 0; y < a.height(); ++y) {
+        for (int x = 0; x < a.width(); ++x) {
+            if (a.pixel(x, y) == b.pixel(x, y)) continue;
+            ++differences.count;
+            differences.bounds |= QRect(x, y, 1, 1);
+        }
+    }
+    return differences;
+}
+
+std::ostream& operator<<(std::ostream& out, const Differences& differences) {
+    const QRect& r = differences.bounds;
+    return out << differences.count << " pixels differ in " << r.width() << "x" << r.height()
+               << " at (" << r.left() << ", " << r.top() << ")";
 }
 
 void TestChart::AddPanel(const char* title) {

@@ -6,6 +6,7 @@
 
 #include <deque>
 #include <functional>
+#include <iosfwd>
 #include <optional>
 #include <vector>
 
@@ -37,13 +38,23 @@ int Count(const QImage& image, const QRect& area, const PixelTest& test);
 std::vector<int> ColumnsWith(const QImage& image, const QRect& area, const PixelTest& test);
 
 /// How two profiles of the same area agree: the share of the columns with pixels in either that
-/// have them in both, and the share of those whose mean rows are within `rows` of each other.
+/// have them in both, and the share of those whose mean rows are within `rows` of each other,
+/// looking as far as `columns` either way in `b` for the closest.
 struct ProfileMatch {
     double shared = 0;
     double close = 0;
 };
 ProfileMatch CompareProfiles(const std::vector<std::optional<double>>& a,
-                             const std::vector<std::optional<double>>& b, double rows);
+                             const std::vector<std::optional<double>>& b, double rows,
+                             int columns = 0);
+
+/// The pixels where two pictures of the same size differ: how many, and the rectangle round them.
+struct Differences {
+    int count = 0;
+    QRect bounds;
+};
+Differences Compare(const QImage& a, const QImage& b);
+std::ostream& operator<<(std::ostream& out, const Differences& differences);
 
 /// A trend chart with the series it borrows.
 struct TestChart {

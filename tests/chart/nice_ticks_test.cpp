@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <limits>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -62,6 +63,10 @@ const TicksCase kTicksCases[] = {
     {"halfSteps", {1e9, 2e9}, 2, AxisFit::Loose, {"1e9", "1.5e9", "2e9"}, 1e9, 2e9},
     {"timeAxis", {0.05, 100}, 6, AxisFit::Tight, {"20", "40", "60", "80", "100"}, 0.05, 100},
 };
+
+void PrintTo(const TicksCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 class NiceTicksTest : public testing::TestWithParam<TicksCase> {};
 
