@@ -14,6 +14,7 @@ namespace {
 
 constexpr double kLabelGap = 3; // between a label and the plot or tick it belongs to
 constexpr int kTickLength = 3;
+constexpr double kValueRoom = 0.05; // of the data's span, beyond each end of a value axis
 
 /// The middle of the pixel row or column a coordinate falls in: a one-pixel line there is sharp.
 double PixelCentre(double coordinate) {
@@ -30,6 +31,15 @@ AxisMap ValueAxisMap(const AxisTicks& ticks, const QRect& plot) {
 AxisMap HorizontalAxisMap(const AxisTicks& ticks, const QRect& plot) {
     return {ticks.low, ticks.high, static_cast<double>(plot.left()),
             static_cast<double>(plot.left() + plot.width())};
+}
+
+AxisTicks FitValueAxis(const ValueRange& range, int maxIntervals) {
+    if (range.Empty()) return NiceTicks(range, maxIntervals, AxisFit::Loose);
+    const double room = (range.max - range.min) * kValueRoom;
+    ValueRange roomy{range.min - room, range.max + room};
+    if (range.min >= 0) roomy.min = std::max(roomy.min, 0.0);
+    if (range.max <= 0) roomy.max = std::min(roomy.max, 0.0);
+    return NiceTicks(roomy, maxIntervals, AxisFit::Loose);
 }
 
 int MaxIntervals(int pixels, int minGap) {

@@ -36,6 +36,11 @@ AxisMap HorizontalAxisMap(const AxisTicks& ticks, const QRect& plot);
 /// Most intervals between labelled ticks on `pixels` of axis, each at least `minGap` apart.
 int MaxIntervals(int pixels, int minGap);
 
+/// A value axis for `range`: round ticks at most `maxIntervals` apart, reaching a little
+/// beyond the data (a twentieth of its span either way, never across zero), so that a line along
+/// an end stays clear of the frame and a live chart's moving data stays inside for a while.
+AxisTicks FitValueAxis(const ValueRange& range, int maxIntervals);
+
 /// The label font and the title font of a style.
 QFont LabelFont(const ChartStyle& style);
 QFont TitleFont(const ChartStyle& style);

@@ -18,7 +18,6 @@ constexpr int kSwatchGap = 4;
 constexpr double kSwatchWidth = 2;
 constexpr double kOutlineWidth = 4; // the darker line beneath a light colour's swatch
 constexpr int kUnitDrop = 5;        // the time axis's unit below the lowest plot
-constexpr double kValueRoom = 0.05; // of the data's span, beyond each end of a value axis
 
 QPen ThinPen(const QColor& colour, Qt::PenStyle style = Qt::SolidLine) {
     QPen pen(colour, 0);
@@ -70,15 +69,6 @@ double MarkerLabelLeft(double x, double width, int pictureWidth) {
 QString LegendText(const ChartSeries& series) {
     if (series.unit.isEmpty()) return series.name;
     return series.name + QStringLiteral(" (") + series.unit + QLatin1Char(')');
-}
-
-AxisTicks FitValueAxis(const ValueRange& range, int maxIntervals) {
-    if (range.Empty()) return NiceTicks(range, maxIntervals, AxisFit::Loose);
-    const double room = (range.max - range.min) * kValueRoom;
-    ValueRange roomy{range.min - room, range.max + room};
-    if (range.min >= 0) roomy.min = std::max(roomy.min, 0.0);
-    if (range.max <= 0) roomy.max = std::min(roomy.max, 0.0);
-    return NiceTicks(roomy, maxIntervals, AxisFit::Loose);
 }
 
 std::pair<double, double> TimeAxisEnds(const TrendChart& chart) {

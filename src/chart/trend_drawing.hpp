@@ -34,11 +34,6 @@ struct TrendColumns {
 void ReduceTrend(const TrendChart& chart, const TrendLayout& layout, const ChartStyle& style,
                  TrendColumns& out);
 
-/// A strip's value axis for `range`: round ticks at most `maxIntervals` apart, reaching a little
-/// beyond the data (a twentieth of its span either way, never across zero), so that a line along
-/// an end stays clear of the frame and a live chart's moving data stays inside for a while.
-AxisTicks FitValueAxis(const ValueRange& range, int maxIntervals);
-
 /// The days at the ends of a chart's time axis: its first and last days, or a span round them
 /// when they are the same.
 std::pair<double, double> TimeAxisEnds(const TrendChart& chart);
