@@ -14,10 +14,10 @@
 #include <vector>
 
 #include "chart/column_decimation.hpp"
+#include "chart/gauged_trends.hpp"
 #include "chart/run_decimator.hpp"
 #include "chart/trend_canvas.hpp"
 #include "chart/trend_chart.hpp"
-#include "dashboard/gauge_table.hpp"
 #include "live_chart_data.hpp"
 #include "model/market.hpp"
 #include "model/parameter_table.hpp"
@@ -29,11 +29,12 @@ using namespace mirl;
 constexpr std::size_t kGauged = 12;
 const QSize kLiveSize(800, 600);
 
-/// The model variables the gauges show, in table order.
+/// The model variables the gauges show, panel after panel.
 std::vector<double Market::*> GaugedVariables() {
     std::vector<double Market::*> variables;
-    for (const GaugeRow& row : MakeGaugeTable()) {
-        if (row.value != nullptr) variables.push_back(row.value);
+    for (const TrendPanel& panel : GaugedTrendPanels()) {
+        for (const TrendVariable& variable : panel.variables)
+            variables.push_back(variable.value);
     }
     return variables;
 }

@@ -9,13 +9,15 @@
 #include <span>
 #include <vector>
 
+#include "chart/gauged_trends.hpp"
 #include "chart/trend_chart.hpp"
 
 namespace mirl {
 
-/// The live trend chart the window shows: the twelve gauged variables in three panels, each
-/// series `points` long (one point per dashboard redraw, 50 ticks apart), held in a buffer
-/// twice as long so the view can slide along it one point per update.
+/// The live trend chart the window shows: the twelve gauged variables in three panels, with
+/// made-up values of about their sizes, each series `points` long (one point per dashboard
+/// redraw, 50 ticks apart), held in a buffer twice as long so the view can slide along it one
+/// point per update.
 class LiveChartData {
 public:
     static constexpr std::size_t kSeries = 12;
@@ -32,15 +34,14 @@ public:
                                              0.02 * std::sin(day * 37.0 + double(s)));
             }
         }
-        std::size_t series = 0;
-        for (std::size_t p = 0; p < 3; ++p) {
+        for (const TrendPanel& gauged : GaugedTrendPanels()) {
             ChartPanel panel;
-            panel.title = QString::fromLatin1(kTitles[p]);
-            for (std::size_t k = 0; k < kPanelSizes[p]; ++k, ++series) {
+            panel.title = gauged.title;
+            for (const TrendVariable& variable : gauged.variables) {
                 ChartSeries one;
-                one.name = QString::fromLatin1(kNames[series]);
-                one.unit = QString::fromLatin1(kUnits[series]);
-                one.colour = QColor::fromRgb(kColours[series]);
+                one.name = variable.name;
+                one.unit = variable.unit;
+                one.colour = variable.colour;
                 panel.strips.push_back(ChartStrip{{one}});
             }
             chart_.panels.push_back(panel);
@@ -70,17 +71,6 @@ public:
     std::size_t points() const { return points_; }
 
 private:
-    static constexpr std::array<const char*, 3> kTitles{"Plant", "Wage-income consumer",
-                                                        "Capital-income consumer"};
-    static constexpr std::array<std::size_t, 3> kPanelSizes{5, 4, 3};
-    static constexpr std::array<const char*, kSeries> kNames{"Vm", "Rm", "Fm", "P",  "Ym", "Vw",
-                                                             "Rw", "Hw", "Yw", "Vk", "Rk", "Yk"};
-    static constexpr std::array<const char*, kSeries> kUnits{"Goods", "$",     "$", "$/Goods",
-                                                             "$/day", "Goods", "$", "day/day",
-                                                             "$/day", "Goods", "$", "$/day"};
-    static constexpr std::array<QRgb, kSeries> kColours{
-        0xff800000, 0xff008000, 0xffffff00, 0xffff0000, 0xffffc8c8, 0xff800000,
-        0xff008000, 0xff0000ff, 0xffffc8c8, 0xff800000, 0xff008000, 0xffffb4b4};
     static constexpr std::array<double, kSeries> kSizes{1000, 800, 600, 10,  5000, 100,
                                                         500,  0.6, 300, 100, 400,  200};
 
