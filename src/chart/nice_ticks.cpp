@@ -3,6 +3,7 @@
 #include <array>
 #include <charconv>
 #include <cstddef>
+#include <string_view>
 #include <system_error>
 
 namespace mirl {
@@ -71,24 +72,26 @@ std::string Chars(double value, std::chars_format format, int precision) {
 }
 
 /// "1.50e+09" as "1.5e9", "2.00e-07" as "2e-7".
-std::string CompactExponentForm(const std::string& text) {
+std::string CompactExponentForm(std::string_view text) {
     const std::size_t e = text.find('e');
-    if (e == std::string::npos) return text;
-    std::string mantissa = text.substr(0, e);
-    if (mantissa.find('.') != std::string::npos) {
-        while (mantissa.back() == '0')
-            mantissa.pop_back();
-        if (mantissa.back() == '.') mantissa.pop_back();
+    if (e == std::string_view::npos) return std::string(text);
+    std::string_view mantissa = text.substr(0, e);
+    if (mantissa.find('.') != std::string_view::npos) {
+        while (mantissa.ends_with('0'))
+            mantissa.remove_suffix(1);
+        if (mantissa.ends_with('.')) mantissa.remove_suffix(1);
     }
-    std::string exponent = text.substr(e + 1);
-    std::string sign;
-    if (!exponent.empty() && (exponent.front() == '+' || exponent.front() == '-')) {
-        if (exponent.front() == '-') sign = "-";
-        exponent.erase(0, 1);
-    }
-    while (exponent.size() > 1 && exponent.front() == '0')
-        exponent.erase(0, 1);
-    return mantissa + "e" + sign + exponent;
+    std::string_view exponent = text.substr(e + 1);
+    const bool negative = exponent.starts_with('-');
+    if (exponent.starts_with('-') || exponent.starts_with('+')) exponent.remove_prefix(1);
+    while (exponent.size() > 1 && exponent.starts_with('0'))
+        exponent.remove_prefix(1);
+
+    std::string compact(mantissa);
+    compact += 'e';
+    if (negative) compact += '-';
+    compact += exponent;
+    return compact;
 }
 
 /// An axis before its ticks are listed: the data's ends (widened when flat), the step, and the
