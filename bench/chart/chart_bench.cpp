@@ -124,15 +124,13 @@ void BM_DrawTrendChart(benchmark::State& state) {
 BENCHMARK(BM_DrawTrendChart)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 // The live window's update: the view slides on by one point (one dashboard redraw) and the
-// canvas brings its picture up to date. Arguments: points in view (20, 100, 500, 2000 for the
-// last 1, 5, 25, 100 days) and antialiasing off (0) or on (1). The counters are the frames
-// and the single value axes drawn again, per update.
+// canvas brings its picture up to date. Argument: points in view (20, 100, 500, 2000 for the
+// last 1, 5, 25, 100 days). The counters are the frames and the single value axes drawn again,
+// per update: the made-up data drifts fast against a one-day view.
 void BM_TrendCanvasUpdate(benchmark::State& state) {
     const auto points = static_cast<std::size_t>(state.range(0));
     LiveChartData data(points);
-    ChartStyle style;
-    style.antialias = state.range(1) != 0;
-    TrendCanvas canvas(kLiveSize, style);
+    TrendCanvas canvas(kLiveSize);
     canvas.Draw(data.chart());
     std::size_t offset = 0;
     const int framesBefore = canvas.frameDraws();
@@ -147,7 +145,10 @@ void BM_TrendCanvasUpdate(benchmark::State& state) {
         benchmark::Counter(canvas.axisDraws() - axesBefore, benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_TrendCanvasUpdate)
-    ->ArgsProduct({{20, 100, 500, 2000}, {0, 1}})
+    ->Arg(20)
+    ->Arg(100)
+    ->Arg(500)
+    ->Arg(2000)
     ->Unit(benchmark::kMicrosecond);
 
 } // namespace
