@@ -23,15 +23,16 @@ namespace mirl {
 /// The frame (backgrounds, titles, legends, value axes) is drawn into an image of its own, only
 /// when it changes: a new size, other panels, legends or markers; a value axis that had to move
 /// is drawn again on its own. A value axis reaches out to round ticks with some room to spare,
-/// and keeps them while the data stays inside and uses a fair share of them, so it rarely
-/// moves. Each series is held as
-/// pixel columns anchored to the days (ColumnTrack), so an update takes in only the new points and
-/// works out the rows of only the columns they touch. The lines are written straight into the
-/// picture's pixels, one pixel wide and never smoothed, whatever the style says; the sink remembers
-/// the rows it wrote, so that putting the frame back under a column costs only those rows. When the
-/// view has not moved by a whole column, an update redraws only the newest columns; when it has,
-/// each strip is redrawn from its held rows, and the time labels again, their texts laid out once
-/// and kept.
+/// and keeps them while the data stays inside and uses a fair share of them, so it rarely moves.
+///
+/// Each series is held as pixel columns anchored to the days (ColumnTrack), so an update takes
+/// in only the new points and works out the rows of only the columns they touch. The lines are
+/// written straight into the picture's pixels, one pixel wide and never smoothed, whatever the
+/// style says, and the rows written are remembered, so that putting the frame back under a
+/// column costs only those rows. When the view has not moved by a whole column, an update paints
+/// only the newest columns again; when it has, the plots' pixels move left with it (nothing in a
+/// plot's frame varies along the time axis), the new columns are painted, and the time labels
+/// are written again, their texts laid out once and kept.
 ///
 /// Between two updates a series may only gain points at its end and lose points at its start;
 /// after anything else, call Reset.
