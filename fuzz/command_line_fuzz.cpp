@@ -155,11 +155,13 @@ void CheckSettings(const RunSettings& settings) {
         Broken("a client size beyond the limits");
 }
 
-/// Whether an argument asks for the option `name` by its full name or a prefix, without a value.
+/// Whether an argument asks for the option `name` by its full name or a prefix, with or without
+/// a value.
 bool AsksFor(std::span<const std::string_view> arguments, std::string_view name) {
     return std::any_of(arguments.begin(), arguments.end(), [&](std::string_view argument) {
-        return argument.size() > 2 && argument.starts_with("--") &&
-               name.starts_with(argument.substr(2));
+        if (argument.size() <= 2 || !argument.starts_with("--")) return false;
+        const std::string_view asked = argument.substr(2, argument.find('=') - 2);
+        return !asked.empty() && name.starts_with(asked);
     });
 }
 
@@ -176,6 +178,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         case CommandAction::Run:
             CheckSettings(line.settings);
             break;
+        case CommandAction::SaveScenario:
+            if (!AsksFor(arguments, "save-scenario")) Broken("a scenario saved unasked");
+            CheckSettings(line.settings);
+            break;
         case CommandAction::ShowHelp:
             if (!AsksFor(arguments, "help")) Broken("help shown unasked");
             break;
@@ -183,7 +189,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             if (!AsksFor(arguments, "version")) Broken("the version shown unasked");
             break;
         default:
-            Broken("an action that is none of the three");
+            Broken("an action of no kind");
         }
     } catch (const CliError& error) {
         CheckShownMessage(error);

@@ -16,8 +16,6 @@ struct Step {
     int exponent = 0;
 };
 
-constexpr std::array<int, 3> kMantissas{1, 2, 5};
-
 /// Two values this close in relative terms make a flat range: no step could tell them apart in
 /// a label of sensible length.
 constexpr double kFlatRelativeSpan = 1e-12;
