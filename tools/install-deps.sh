@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(
     cmake ninja-build g++ pkg-config
-    qt6-base-dev qt6-base-dev-tools libgl-dev libtomlplusplus-dev
+    qt6-base-dev qt6-base-dev-tools qt6-svg-dev libgl-dev libtomlplusplus-dev
     fonts-liberation2 fontconfig
 )
 if [[ "${1:-}" == "--tests" ]]; then
