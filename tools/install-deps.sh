@@ -12,6 +12,7 @@ if [[ "${1:-}" == "--tests" ]]; then
     packages+=(
         libgtest-dev libgmock-dev libbenchmark-dev clang-format
         xvfb openbox xdotool wmctrl imagemagick x11-utils
+        dpkg-dev lintian appstream desktop-file-utils man-db file bash-completion
     )
 fi
 

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The test command: installs what is missing, checks the formatting, then builds and runs every
 # test twice: in the optimised build (the real-window test under Xvfb included) and in the
-# AddressSanitizer + UndefinedBehaviorSanitizer build, where any report fails the test.
+# AddressSanitizer + UndefinedBehaviorSanitizer build, where any report fails the test. The
+# optimised build is then packaged, linted and, as root, installed, tried and removed again.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -15,7 +16,10 @@ cmake --preset release
 cmake --build --preset release
 ctest --preset release
 
+echo "== Debian package"
+bash tools/check-package.sh build/release
+
 echo "== Sanitizer build"
 cmake --preset sanitize
 cmake --build --preset sanitize
-ctest --preset sanitize --label-exclude e2e
+ctest --preset sanitize --label-exclude 'e2e|packaging'
