@@ -76,6 +76,11 @@ for page in mirl-sim mirl005; do
     echo "man -w $page: $(man -w "$page")"
 done
 
+# bash-completion finds the completion by the command's name when Tab is first pressed after it.
+bash -c 'source /usr/share/bash-completion/bash_completion && __load_completion mirl-sim &&
+         complete -p mirl-sim' >/dev/null 2>&1 || fail "bash-completion loads no completion for mirl-sim"
+echo "bash completion: loaded for mirl-sim"
+
 # The window, started as the menu starts it: Exec= (no field codes, no quotes) in Path=.
 entry=/usr/share/applications/$app_id.desktop
 exec_line=$(sed -n 's/^Exec=//p' "$entry")
