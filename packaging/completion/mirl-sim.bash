@@ -6,6 +6,9 @@
 #   - the placeholder says what the option's value is (the table in _mirl_complete_value);
 #   - the control names are the lines after "Controls (NAME)", the variable names the lines after
 #     "every model variable", each up to the next line that does not start with two spaces.
+# Only programs that answer --help may be registered below: a program without it would start
+# instead (mirl005 opens its window). One that gains it joins the `complete` line and gets a copy
+# of this file under its own name (packaging/CMakeLists.txt), which bash-completion loads.
 
 # _mirl_help <program>: the program's --help, or nothing when it gives none.
 _mirl_help() {
@@ -13,9 +16,11 @@ _mirl_help() {
 }
 
 # _mirl_help_options <help text>: one "--name PLACEHOLDER" line per option (PLACEHOLDER empty for
-# an option without a value).
+# an option without a value). The help writes "--name=PLACEHOLDER" or "--name PLACEHOLDER", the
+# placeholder in capitals, the description after it in lower case.
 _mirl_help_options() {
-    sed -n -E 's/^ +(-[[:alnum:]], )?(--[[:alnum:]][[:alnum:]-]*)(=([^ ]+))?( .*)?$/\2 \4/p' <<<"$1"
+    sed -n -E 's/^ +(-[[:alnum:]], )?(--[[:alnum:]][[:alnum:]-]*)([= ]([A-Z][^ ]*))?( .*)?$/\2 \4/p' \
+        <<<"$1"
 }
 
 # _mirl_help_names <help text> <regex of the line before the list>: the names listed below it.
