@@ -83,6 +83,7 @@ _mirl_complete_value() {
 }
 
 _mirl_complete() {
+    # shellcheck disable=SC2034 # _init_completion sets them all; not all are needed here
     local cur prev words cword split
     _init_completion -s -n : || return
 

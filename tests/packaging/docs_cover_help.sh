@@ -38,6 +38,8 @@ pass() { ((++checks)); }
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/mirl-docs.XXXXXX") || exit 1
 trap 'rm -rf "$work"' EXIT
+# Files for the completion of file names.
+mkdir -p "$work/files/sub" && touch "$work/files/run.csv" "$work/files/dash.png"
 
 # --- What the programs say ------------------------------------------------------------------------
 
@@ -109,45 +111,63 @@ check_page_options() {
 
 # --- Completion -----------------------------------------------------------------------------------
 
-# completions <command line>: what the completion offers at the end of the line, one a line, as
-# bash would insert them. Readline splits words at = and :, so these are words of their own.
-completions() {
-    bash -c '
+# complete_lines <command line>...: what the completion offers at the end of each line, as bash
+# would insert it, one a line, sorted, into offered[line]. One bash completes them all, in the
+# folder of test files. Readline splits words at = and :, so these are words of their own.
+declare -A offered=()
+complete_lines() {
+    local output line query=""
+    output=$(cd "$work/files" && bash -c '
         source "$1" && source "$2" || exit 1
         compopt() { :; } # outside a real completion compopt has nothing to set
-        line=$3
-        read -r -a COMP_WORDS <<<"$(sed -E "s/([=:])/ \\1 /g" <<<"$line")"
-        [[ $line == *" " ]] && COMP_WORDS+=("")
-        COMP_CWORD=$((${#COMP_WORDS[@]} - 1))
-        COMP_LINE=$line COMP_POINT=${#line}
-        COMPREPLY=()
-        # The function the completion registered for this command.
-        spec=$(complete -p "${COMP_WORDS[0]##*/}" 2>/dev/null) || exit 0
-        function=$(sed -E "s/.*-F ([^ ]+).*/\1/" <<<"$spec")
-        "$function" "${COMP_WORDS[0]}" "${COMP_WORDS[COMP_CWORD]}" "${COMP_WORDS[COMP_CWORD - 1]}"
-        printf "%s\n" "${COMPREPLY[@]}"
-    ' completion "$kBashCompletion" "$kCompletion" "$1" | sed '/^$/d' | sort
+        shift 2
+        for line in "$@"; do
+            printf "\036%s\n" "$line"
+            read -r -a COMP_WORDS <<<"$(sed -E "s/([=:])/ \\1 /g" <<<"$line")"
+            [[ $line == *" " ]] && COMP_WORDS+=("")
+            COMP_CWORD=$((${#COMP_WORDS[@]} - 1))
+            COMP_LINE=$line COMP_POINT=${#line}
+            COMPREPLY=()
+            # The function the completion registered for this command.
+            spec=$(complete -p "${COMP_WORDS[0]##*/}" 2>/dev/null) || continue
+            function=$(sed -E "s/.*-F ([^ ]+).*/\1/" <<<"$spec")
+            "$function" "${COMP_WORDS[0]}" "${COMP_WORDS[COMP_CWORD]}" \
+                "${COMP_WORDS[COMP_CWORD - 1]}"
+            printf "%s\n" "${COMPREPLY[@]}"
+        done
+    ' completion "$kBashCompletion" "$kCompletion" "$@")
+    while IFS= read -r line; do
+        if [[ $line == $'\036'* ]]; then
+            query=${line#?}
+            offered[$query]=""
+        elif [[ -n $line ]]; then
+            offered[$query]+=$line$'\n'
+        fi
+    done <<<"$output"
+    for query in "$@"; do
+        offered[$query]=$(sed '/^$/d' <<<"${offered[$query]:-}" | sort)
+    done
 }
 
-# expect_completions <command line> <expected, one a line>
+# expect_completions <command line> <expected, one a line>: after complete_lines.
 expect_completions() {
-    local offered expected
-    offered=$(completions "$1")
-    expected=$(sort <<<"$2")
-    if [[ $offered == "$expected" ]]; then
+    local expected
+    expected=$(sed '/^$/d' <<<"$2" | sort)
+    if [[ ${offered[$1]} == "$expected" ]]; then
         pass
     else
-        flunk "completing \"$1\" offers [$(tr '\n' ' ' <<<"$offered")]," \
+        flunk "completing \"$1\" offers [$(tr '\n' ' ' <<<"${offered[$1]}")]," \
             "expected [$(tr '\n' ' ' <<<"$expected")]"
     fi
 }
 
 # check_completed_options <program> <options>: "PROGRAM --" offers each option.
 check_completed_options() {
-    local offered option
-    offered=$(completions "$1 --" | sed 's/=$//')
+    local option names
+    complete_lines "$1 --"
+    names=${offered[$1 --]//=/}
     while read -r option; do
-        if grep -q -x -- "$option" <<<"$offered"; then
+        if grep -q -x -- "$option" <<<"$names"; then
             pass
         else
             flunk "completing \"$(basename "$1") --\" does not offer $option"
@@ -168,20 +188,19 @@ check_page_names "$sim_page" variable "$variables"
 check_completed_options "$sim" "$sim_options"
 
 # The values: controls, variables, lists of variables, files.
-prefixed() { sed "s/^/$1/; s/\$/$2/" <<<"$3"; }
-expect_completions "$sim --control=" "$(prefixed "" "=" "$controls")"
+complete_lines "$sim --control=" "$sim --control Sref" "$sim --change=100:SgainR" \
+    "$sim --change=100" "$sim --set=" "$sim --vars=Vm,Y" "$sim --vars " "$sim --ticks=" \
+    "$sim --output=" "$sim --png r"
+expect_completions "$sim --control=" "$(awk '{ print $0 "=" }' <<<"$controls")"
 expect_completions "$sim --control Sref" "$(grep '^Sref' <<<"$controls" | sed 's/$/=/')"
 expect_completions "$sim --change=100:SgainR" "$(grep '^SgainR' <<<"$controls" | sed 's/$/=/')"
 expect_completions "$sim --change=100" ""
-expect_completions "$sim --set=" "$(prefixed "" "=" "$variables")"
+expect_completions "$sim --set=" "$(awk '{ print $0 "=" }' <<<"$variables")"
 expect_completions "$sim --vars=Vm,Y" "$(grep '^Y' <<<"$variables" | sed 's/^/Vm,/')"
 expect_completions "$sim --vars " "$variables"
 expect_completions "$sim --ticks=" ""
-mkdir -p "$work/files/sub" && touch "$work/files/run.csv" "$work/files/dash.png"
-cd "$work/files" || exit 1
 expect_completions "$sim --output=" $'dash.png\nrun.csv\nsub'
 expect_completions "$sim --png r" "run.csv"
-cd - >/dev/null || exit 1
 
 # --- mirl005 --------------------------------------------------------------------------------------
 

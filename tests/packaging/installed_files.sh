@@ -28,6 +28,12 @@ flunk() {
     ((++failures))
 }
 pass() { ((++checks)); }
+# judge <message> <command...>: passes when the command succeeds, fails with the message if not.
+judge() {
+    local message=$1
+    shift
+    if "$@"; then pass; else flunk "$message"; fi
+}
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/mirl-install.XXXXXX") || exit 1
 trap 'rm -rf "$work"' EXIT
@@ -85,28 +91,26 @@ grep -q "GNU GENERAL PUBLIC LICENSE" "$installed/share/doc/mirl/LICENSE" 2>/dev/
 entry=$installed/share/applications/$app_id.desktop
 if [[ -f $entry ]]; then
     key() { sed -n "s/^$1=//p" "$entry"; }
-    [[ $(key Path) == "$kPrefix/share/mirl" ]] &&
-        [[ -f $root$(key Path)/Mirl004a.bmp ]] && pass ||
-        flunk "the menu entry's Path=$(key Path), expected $kPrefix/share/mirl with the picture"
-    [[ -x $installed/bin/$(key Exec) ]] && pass ||
-        flunk "the menu entry's Exec=$(key Exec) is no installed program"
-    [[ $(key Icon) == "$app_id" ]] && pass || flunk "the menu entry's Icon=$(key Icon)"
+    judge "the menu entry's Path=$(key Path), expected $kPrefix/share/mirl" \
+        test "$(key Path)" = "$kPrefix/share/mirl"
+    judge "no picture in the menu entry's Path=$(key Path)" test -f "$root$(key Path)/Mirl004a.bmp"
+    judge "the menu entry's Exec=$(key Exec) is no installed program" \
+        test -x "$installed/bin/$(key Exec)"
+    judge "the menu entry's Icon=$(key Icon), expected $app_id" test "$(key Icon)" = "$app_id"
     report=$(desktop-file-validate "$entry" 2>&1)
-    [[ -z $report ]] && pass || flunk "desktop-file-validate: $report"
+    judge "desktop-file-validate: $report" test -z "$report"
 fi
 
 # The metadata: clean even under pedantic checks. Offline: the screenshot and the homepage are web
 # addresses, which are not looked up here.
 metainfo=$installed/share/metainfo/$app_id.metainfo.xml
 if [[ -f $metainfo ]]; then
-    report=$(appstreamcli validate --no-net --pedantic --no-color "$metainfo" 2>&1)
-    if [[ $? -eq 0 && $report != *"P: "* && $report != *"I: "* ]]; then
-        pass
-    else
-        flunk "appstreamcli validate: $report"
-    fi
-    grep -q "<launchable type=\"desktop-id\">$app_id.desktop</launchable>" "$metainfo" && pass ||
-        flunk "the metadata does not launch $app_id.desktop"
+    status=0
+    report=$(appstreamcli validate --no-net --pedantic --no-color "$metainfo" 2>&1) || status=$?
+    judge "appstreamcli validate: $report" \
+        test "$status" = 0 -a -z "$(grep -E '^[EWIP]: ' <<<"$report")"
+    judge "the metadata does not launch $app_id.desktop" \
+        grep -q "<launchable type=\"desktop-id\">$app_id.desktop</launchable>" "$metainfo"
 fi
 
 echo "$checks passed, $failures failed"
