@@ -16,7 +16,6 @@ cmake --preset release
 cmake --build --preset release
 ctest --preset release
 
-echo "== Debian package"
 bash tools/check-package.sh build/release
 
 echo "== Sanitizer build"
