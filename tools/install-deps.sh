@@ -14,6 +14,7 @@ if [[ "${1:-}" == "--tests" ]]; then
         # Qt Charts only for the benchmark that compares it with our own drawing.
         qt6-charts-dev libqt6opengl6-dev
         xvfb openbox xdotool wmctrl imagemagick x11-utils
+        dpkg-dev lintian appstream desktop-file-utils man-db file bash-completion
         # The fuzz harnesses: clang, its libFuzzer and sanitizer runtimes, and the symbolizer
         # that puts file and line into their reports.
         clang-14 libclang-rt-14-dev llvm-14

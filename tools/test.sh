@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # The test command: installs what is missing, checks the formatting, then builds and runs every
 # test twice: in the optimised build (the real-window test under Xvfb included) and in the
-# AddressSanitizer + UndefinedBehaviorSanitizer build, where any report fails the test. Last, the
-# whole project is built with clang and each fuzz harness runs for 30 s from its seeds; a broken
-# property or a sanitizer report fails the command.
+# AddressSanitizer + UndefinedBehaviorSanitizer build, where any report fails the test. The
+# optimised build is also packaged, linted and, as root, installed, tried and removed again. Last,
+# the whole project is built with clang and each fuzz harness runs for 30 s from its seeds; a
+# broken property or a sanitizer report fails the command.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -17,10 +18,12 @@ cmake --preset release
 cmake --build --preset release
 ctest --preset release
 
+bash tools/check-package.sh build/release
+
 echo "== Sanitizer build"
 cmake --preset sanitize
 cmake --build --preset sanitize
-ctest --preset sanitize --label-exclude e2e
+ctest --preset sanitize --label-exclude 'e2e|packaging'
 
 echo "== Fuzzing"
 cmake --preset fuzz

@@ -439,15 +439,16 @@ void Parser::OnVersion(std::string_view) {
     result_.action = CommandAction::ShowVersion;
 }
 
-/// The names of all model variables, wrapped to lines indented like the help's descriptions.
-std::string VariableList() {
+/// The names of a table's entries, comma-separated and wrapped to lines indented like the help's
+/// descriptions.
+template <typename Table> std::string NameList(const Table& table) {
     constexpr std::size_t kIndent = 2;
     constexpr std::size_t kWidth = 79;
     std::string text;
     std::size_t column = 0;
-    for (std::size_t i = 0; i < kMarketVariables.size(); ++i) {
-        std::string word(kMarketVariables[i].name);
-        if (i + 1 < kMarketVariables.size()) word += ',';
+    for (std::size_t i = 0; i < table.size(); ++i) {
+        std::string word(table[i].name);
+        if (i + 1 < table.size()) word += ',';
         if (column == 0) {
             text.append(kIndent, ' ');
             column = kIndent;
@@ -547,10 +548,13 @@ Output: a header line, then one line per printed tick:
   tick,days,VAR...
 where tick counts from 1 and days is the simulated time.  By default VAR is
 every model variable in this order (days among them, so it appears again):
-)" + VariableList() +
+)" + NameList(kMarketVariables) +
            R"(Every number is written in the shortest form that reads back as the same
 double.
 
+Controls (NAME), from the top of the window down:
+)" + NameList(kControls) +
+           R"(
 A progress line is shown on standard error during long runs when it is a
 terminal (and the CSV is not going to the same terminal).
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "mirl/cli/cli_error.hpp"
+#include "mirl/model/market_variables.hpp"
 #include "mirl/model/parameter_table.hpp"
 #include "mirl/scenario/scenario_writer.hpp"
 #include "temporary_directory.hpp"
@@ -264,6 +265,28 @@ TEST(CommandLineTest, HelpAndVersionActWhenReached) {
                  "9223372036854775807");
 }
 
+/// The names listed in the help after `from`, up to `to`, spaces and line breaks dropped.
+std::string ListedNames(const std::string& help, std::string_view from, std::string_view to) {
+    const std::size_t start = help.find(from);
+    if (start == std::string::npos) return "(no list starting \"" + std::string(from) + "\")";
+    const std::size_t end = help.find(to, start);
+    std::string listed;
+    for (const char c : help.substr(start, end - start)) {
+        if (c != ' ' && c != '\n') listed += c;
+    }
+    return listed;
+}
+
+/// The names of a table's entries, comma-separated.
+template <typename Table> std::string CommaSeparatedNames(const Table& table) {
+    std::string names;
+    for (const auto& entry : table) {
+        if (!names.empty()) names += ',';
+        names += entry.name;
+    }
+    return names;
+}
+
 TEST(CommandLineTest, HelpNamesEveryOptionAndListsTheColumnOrder) {
     const std::string help = HelpText();
     for (const std::string_view option :
@@ -271,20 +294,10 @@ TEST(CommandLineTest, HelpNamesEveryOptionAndListsTheColumnOrder) {
           "--size", "--scenario", "--check-end", "--save-scenario", "--help", "--version"}) {
         EXPECT_NE(help.find(option), std::string::npos) << option;
     }
-    // The variable list: from its first name up to the next blank-free sentence.
-    const std::size_t start = help.find("  Vm, Rm,");
-    ASSERT_NE(start, std::string::npos);
-    const std::size_t end = help.find("Every number", start);
-    std::string listed;
-    for (const char c : help.substr(start, end - start)) {
-        if (c != ' ' && c != '\n') listed += c;
-    }
-    std::string expected;
-    for (const MarketVariable& variable : kMarketVariables) {
-        if (!expected.empty()) expected += ',';
-        expected += variable.name;
-    }
-    EXPECT_EQ(listed, expected);
+    // The variable list runs up to the next sentence, the control list up to the next blank line.
+    EXPECT_EQ(ListedNames(help, "  Vm, Rm,", "Every number"),
+              CommaSeparatedNames(kMarketVariables));
+    EXPECT_EQ(ListedNames(help, "  Sw, SEp,", "\n\n"), CommaSeparatedNames(kControls));
 }
 
 /// A scenario file in a directory of its own, for the options that read one.

@@ -1,0 +1,120 @@
+# bash completion for the Mirl programs                                  -*- shell-script -*-
+#
+# Everything offered is read from the program's own --help, so that a new option, control or
+# variable completes as soon as the program knows it:
+#   - the options are the help's lines that start with spaces and "--name[=PLACEHOLDER]";
+#   - the placeholder says what the option's value is (the table in _mirl_complete_value);
+#   - the control names are the lines after "Controls (NAME)", the variable names the lines after
+#     "every model variable", each up to the next line that does not start with two spaces.
+# Only programs that answer --help may be registered below: a program without it would start
+# instead (mirl005 opens its window). One that gains it joins the `complete` line and gets a copy
+# of this file under its own name (packaging/CMakeLists.txt), which bash-completion loads.
+
+# _mirl_help <program>: the program's --help, or nothing when it gives none.
+_mirl_help() {
+    LC_ALL=C "$1" --help 2>/dev/null
+}
+
+# _mirl_help_options <help text>: one "--name PLACEHOLDER" line per option (PLACEHOLDER empty for
+# an option without a value). The help writes "--name=PLACEHOLDER" or "--name PLACEHOLDER", the
+# placeholder in capitals, the description after it in lower case.
+_mirl_help_options() {
+    sed -n -E 's/^ +(-[[:alnum:]], )?(--[[:alnum:]][[:alnum:]-]*)([= ]([A-Z][^ ]*))?( .*)?$/\2 \4/p' \
+        <<<"$1"
+}
+
+# _mirl_help_names <help text> <regex of the line before the list>: the names listed below it.
+_mirl_help_names() {
+    awk -v head="$2" '
+        listing && !/^  [^ ]/ { exit }
+        listing { gsub(/,/, " "); printf "%s", $0 }
+        $0 ~ head { listing = 1 }' <<<"$1"
+}
+
+# _mirl_complete_names <prefix> <partial> <suffix> <names...>: the names that start with partial,
+# each between prefix and suffix.
+_mirl_complete_names() {
+    local prefix=$1 partial=$2 suffix=$3 name
+    shift 3
+    for name in "$@"; do
+        [[ $name == "$partial"* ]] && COMPREPLY+=("$prefix$name$suffix")
+    done
+}
+
+# _mirl_complete_value <help text> <placeholder> <value so far>: fills COMPREPLY for an option's
+# value by what its placeholder names.
+_mirl_complete_value() {
+    local help=$1 placeholder=$2 cur=$3
+    local controls variables
+    read -r -a controls <<<"$(_mirl_help_names "$help" '^Controls \(NAME\)')"
+    read -r -a variables <<<"$(_mirl_help_names "$help" 'every model variable')"
+    case $placeholder in
+    FILE.*)
+        # FILE.svg|FILE.png: files of those kinds, and folders.
+        local extensions=${placeholder//FILE./}
+        _filedir "@(${extensions})"
+        ;;
+    FILE | *FILE)
+        _filedir
+        ;;
+    NAME=*)
+        _mirl_complete_names "" "$cur" "=" "${controls[@]}"
+        compopt -o nospace
+        ;;
+    T:NAME=*)
+        # The tick first, then the control.
+        if [[ $cur == *:* ]]; then
+            _mirl_complete_names "${cur%%:*}:" "${cur#*:}" "=" "${controls[@]}"
+            compopt -o nospace
+        fi
+        ;;
+    VAR=*)
+        _mirl_complete_names "" "$cur" "=" "${variables[@]}"
+        compopt -o nospace
+        ;;
+    LIST)
+        # Comma-separated variable names: complete the last one.
+        local done=""
+        [[ $cur == *,* ]] && done=${cur%,*},
+        _mirl_complete_names "$done" "${cur##*,}" "" "${variables[@]}"
+        compopt -o nospace
+        ;;
+    esac
+}
+
+_mirl_complete() {
+    # shellcheck disable=SC2034 # _init_completion sets them all; not all are needed here
+    local cur prev words cword split
+    _init_completion -s -n : || return
+
+    local help
+    help=$(_mirl_help "$1")
+    [[ -n $help ]] || return
+
+    local -A placeholders=()
+    local option placeholder
+    while read -r option placeholder; do
+        placeholders[$option]=$placeholder
+    done < <(_mirl_help_options "$help")
+
+    # An option's value, given as "--option=value" or as "--option value".
+    if [[ -n ${placeholders[$prev]+set} && -n ${placeholders[$prev]} ]]; then
+        _mirl_complete_value "$help" "${placeholders[$prev]}" "$cur"
+        __ltrim_colon_completions "$cur"
+        return
+    fi
+    $split && return
+
+    if [[ $cur == -* ]]; then
+        for option in "${!placeholders[@]}"; do
+            [[ $option == "$cur"* ]] || continue
+            if [[ -n ${placeholders[$option]} ]]; then
+                COMPREPLY+=("$option=")
+            else
+                COMPREPLY+=("$option")
+            fi
+        done
+        [[ ${#COMPREPLY[@]} -eq 1 && ${COMPREPLY[0]} == *= ]] && compopt -o nospace
+    fi
+} &&
+    complete -F _mirl_complete mirl-sim

@@ -1,0 +1,131 @@
+#!/usr/bin/env bash
+# Builds the Debian package from an optimised build and checks it as a user meets it:
+#   1. `cpack -G DEB` gives mirl_<version>_<arch>.deb, and lintian finds no error in it;
+#   2. as root: `apt-get install ./mirl_*.deb`; `mirl-sim --version` and `man -w` answer; the
+#      window starts in a virtual X server the way its menu entry says (Exec= in the folder Path=),
+#      shows its main window without a message box (so it found its picture) and ends on Alt+F4;
+#      then the package is removed again, and its programs are gone.
+# Not as root, step 2 is skipped with a message.
+#
+# Usage: check-package.sh [build folder, default build/release]
+
+set -euo pipefail
+cd "$(dirname "$0")/.."
+source tools/virtual_display.sh
+
+build=$(realpath "${1:-build/release}")
+version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")
+architecture=$(dpkg --print-architecture)
+deb=$build/mirl_${version}_${architecture}.deb
+app_id=io.github.mirl.mirl
+
+echo "== Debian package"
+rm -f "$build"/mirl_*.deb
+(cd "$build" && cpack -G DEB >cpack.log 2>&1) || { cat "$build/cpack.log"; exit 1; }
+[[ -f $deb ]] || { echo "FAIL: cpack made no $deb"; ls "$build"/*.deb; exit 1; }
+echo "$(basename "$deb"): $(dpkg-deb -f "$deb" Depends)"
+
+lint_status=0
+lintian --fail-on error --display-info "$deb" >"$build/lintian.log" 2>&1 || lint_status=$?
+# Lintian says so when it runs as root; that is all it says about it.
+grep -v 'running with root privileges' "$build/lintian.log" || true
+((lint_status == 0)) || { echo "FAIL: lintian reports errors"; exit 1; }
+echo "lintian: no errors"
+
+if [[ $(id -u) -ne 0 ]]; then
+    echo "SKIP: installing the package needs root (the package is built and lint-clean)"
+    exit 0
+fi
+if dpkg-query -W -f='${Status}' mirl 2>/dev/null | grep -q 'install ok installed'; then
+    echo "SKIP: a mirl package is installed already; not replacing it"
+    exit 0
+fi
+
+work=$(mktemp -d "${TMPDIR:-/tmp}/mirl-package.XXXXXX")
+app_pid=""
+remove_package() {
+    if dpkg-query -W -f='${Status}' mirl 2>/dev/null | grep -q 'install ok installed'; then
+        DEBIAN_FRONTEND=noninteractive apt-get remove -y -q mirl >"$work/remove.log" 2>&1
+    fi
+}
+cleanup() {
+    set +e
+    [[ -n $app_pid ]] && kill "$app_pid" 2>/dev/null && wait "$app_pid" 2>/dev/null
+    stop_virtual_display
+    remove_package
+    rm -rf "$work"
+}
+trap cleanup EXIT
+trap 'exit 1' INT TERM
+fail() {
+    echo "FAIL: $*"
+    exit 1
+}
+
+echo "== Installed package"
+DEBIAN_FRONTEND=noninteractive apt-get install -y -q "$deb" >"$work/install.log" 2>&1 ||
+    { cat "$work/install.log"; fail "apt-get cannot install $(basename "$deb")"; }
+
+[[ $(command -v mirl-sim) == /usr/bin/mirl-sim ]] || fail "mirl-sim is not /usr/bin/mirl-sim"
+[[ $(mirl-sim --version) == "mirl-sim (Mirl) $version" ]] ||
+    fail "mirl-sim --version says \"$(mirl-sim --version)\""
+echo "mirl-sim --version: $(mirl-sim --version)"
+for page in mirl-sim mirl005; do
+    # A Debian image that drops manual pages says so in /etc/dpkg/dpkg.cfg.d (path-exclude).
+    man -w "$page" >/dev/null 2>&1 || fail "man -w $page finds no page"
+    echo "man -w $page: $(man -w "$page")"
+done
+
+# bash-completion finds the completion by the command's name when Tab is first pressed after it.
+bash -c 'source /usr/share/bash-completion/bash_completion && __load_completion mirl-sim &&
+         complete -p mirl-sim' >/dev/null 2>&1 || fail "bash-completion loads no completion for mirl-sim"
+echo "bash completion: loaded for mirl-sim"
+
+# The window, started as the menu starts it: Exec= (no field codes, no quotes) in Path=.
+entry=/usr/share/applications/$app_id.desktop
+exec_line=$(sed -n 's/^Exec=//p' "$entry")
+start_folder=$(sed -n 's/^Path=//p' "$entry")
+read -r -a command <<<"${exec_line//%[fFuUick]/}"
+[[ -d $start_folder ]] || fail "the menu entry's Path=$start_folder is no folder"
+echo "menu entry: Exec=$exec_line Path=$start_folder"
+
+export HOME="$work/home" XDG_RUNTIME_DIR="$work/runtime"
+mkdir -p "$HOME" && mkdir -m 700 "$XDG_RUNTIME_DIR"
+start_virtual_display "$work" || fail "no virtual X server"
+(cd "$start_folder" && exec env QT_QPA_PLATFORM=xcb "${command[@]}") >"$work/window.log" 2>&1 &
+app_pid=$!
+
+# window_titled <title>: the program's visible window of that title, if it shows one.
+window_titled() {
+    local id
+    for id in $(xdotool search --onlyvisible --pid "$app_pid" 2>/dev/null); do
+        [[ $(xdotool getwindowname "$id" 2>/dev/null) == "$1" ]] && echo "$id" && return 0
+    done
+    return 1
+}
+# Without its picture the program shows the message box "mirl005" before its main window.
+window=""
+for ((tries = 0; tries < 200; ++tries)); do
+    kill -0 "$app_pid" 2>/dev/null || { cat "$work/window.log"; fail "mirl005 ended at start"; }
+    window_titled mirl005 >/dev/null && fail "mirl005 shows a message box: it found no picture"
+    window=$(window_titled Mirl005) && break
+    sleep 0.1
+done
+[[ -n $window ]] || fail "no window \"Mirl005\" within 20 s"
+sleep 1
+window_titled mirl005 >/dev/null && fail "mirl005 shows a message box"
+echo "mirl005: the window \"Mirl005\" is shown, with no message box"
+
+xdotool windowactivate --sync "$window" 2>/dev/null || xdotool windowfocus --sync "$window"
+xdotool key alt+F4
+status=0
+timeout 5 tail --pid="$app_pid" -f /dev/null || fail "mirl005 still runs 5 s after Alt+F4"
+wait "$app_pid" || status=$?
+app_pid=""
+((status == 0)) || fail "mirl005 ended with status $status after Alt+F4"
+echo "mirl005: ended with status 0 on Alt+F4"
+
+remove_package
+[[ ! -e /usr/bin/mirl-sim && ! -e $entry ]] || fail "apt-get remove left files behind"
+echo "package removed"
+echo "PASS"
