@@ -13,6 +13,7 @@
 #include "mirl/cli/csv_writer.hpp"
 #include "mirl/cli/end_check.hpp"
 #include "mirl/cli/error_report.hpp"
+#include "mirl/cli/gui_platform.hpp"
 #include "mirl/cli/picture_output.hpp"
 #include "mirl/cli/progress_line.hpp"
 #include "mirl/cli/write_all.hpp"
@@ -49,7 +50,9 @@ int SimulationRunner::Run() {
 
 int SimulationRunner::RunAndCommit() {
     // Every output is open before the first tick, so one that cannot be written fails the run
-    // before it starts; the picture first, because it starts Qt.
+    // before it starts; Qt first, since it may end the run.
+    std::optional<GuiPlatform> gui;
+    if (!settings_.picturePath.empty()) gui.emplace();
     std::optional<PictureOutput> picture;
     if (!settings_.picturePath.empty()) {
         picture.emplace(settings_.picturePath, settings_.clientWidth, settings_.clientHeight);
