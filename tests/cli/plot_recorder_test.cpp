@@ -178,6 +178,28 @@ TEST(PlotRecorder, MemoryDoesNotGrowWithTheTicks) {
     EXPECT_EQ(longRun.MemoryBytes(), before);
 }
 
+// A recording closed before its first tick: the start state alone, and the change made before
+// the tick that never ran.
+TEST(PlotRecorder, ARunOfNoTicksIsTheStartAlone) {
+    MergedRun plan;
+    plan.ticks = 0;
+    plan.changes = {{1, ControlId::SrefVm, "900"}};
+    PlotRecorder recorder = Recorded(plan, GaugedTrendPanels());
+    const TrendChart& chart = recorder.Chart();
+    EXPECT_EQ(chart.firstDay, chart.lastDay);
+    ASSERT_EQ(chart.markers.size(), 1u);
+    EXPECT_EQ(chart.markers[0].day, chart.firstDay);
+    const ChartSeries& vm = SeriesNamed(chart, "Vm");
+    EXPECT_EQ(std::vector<double>(vm.points.values.begin(), vm.points.values.end()),
+              std::vector<double>{400});
+    EXPECT_EQ(std::vector<double>(vm.reference.values.begin(), vm.reference.values.end()),
+              (std::vector<double>{500, 900}));
+    const QSize size(640, 480);
+    QImage image(size, QImage::Format_RGB32);
+    QPainter painter(&image);
+    DrawTrendChart(painter, size, chart);
+}
+
 // Drawn, the markers stand in the pixel columns of their changes' days in every plot.
 TEST(PlotRecorder, ChartShowsTheMarkersWhereTheChangesAre) {
     const MergedRun plan = RunWithChanges();
