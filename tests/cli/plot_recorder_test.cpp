@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "chart_pictures.hpp"
+#include "mirl/chart/trend_drawing.hpp"
 #include "mirl/model/parameter_table.hpp"
 #include "mirl/scenario/scenario_run.hpp"
 
@@ -194,10 +195,14 @@ TEST(PlotRecorder, ARunOfNoTicksIsTheStartAlone) {
               std::vector<double>{400});
     EXPECT_EQ(std::vector<double>(vm.reference.values.begin(), vm.reference.values.end()),
               (std::vector<double>{500, 900}));
+    // Drawn small, each strip's axis around its one value, zero for the incomes, has room.
     const QSize size(640, 480);
-    QImage image(size, QImage::Format_RGB32);
-    QPainter painter(&image);
-    DrawTrendChart(painter, size, chart);
+    const TrendLayout layout = LayoutTrendChart(size, chart);
+    TrendColumns columns;
+    ReduceTrend(chart, layout, ChartStyle{}, columns);
+    ASSERT_EQ(columns.valueTicks.size(), 12u);
+    for (const AxisTicks& ticks : columns.valueTicks)
+        EXPECT_LT(ticks.low, ticks.high);
 }
 
 // Drawn, the markers stand in the pixel columns of their changes' days in every plot.
