@@ -16,6 +16,10 @@ QByteArray RenderPng(QSize size, const ChartDrawing& draw) {
         QPainter painter(&image);
         draw(painter, size);
     }
+    return EncodePng(image);
+}
+
+QByteArray EncodePng(const QImage& image) {
     QByteArray bytes;
     QBuffer buffer(&bytes);
     if (!buffer.open(QIODevice::WriteOnly) || !image.save(&buffer, "PNG")) return {};

@@ -1,53 +1,86 @@
 #include "mirl/chart/gauged_trends.hpp"
 
+#include <algorithm>
 #include <cstddef>
 #include <string_view>
+#include <utility>
 
+#include "mirl/chart/chart_style.hpp"
 #include "mirl/dashboard/gauge_table.hpp"
-#include "mirl/model/market_variables.hpp"
 
 namespace mirl {
 
 namespace {
 
-/// A panel's title and its rows in the gauge table.
-struct SectorRows {
+/// A block of the variable table, which lists the plant's variables, then the wage-income
+/// consumer's, the capital-income consumer's and the clock's: the panel's title and the block's
+/// first variable.
+struct Sector {
     const char* title;
-    std::size_t first;
-    std::size_t last;
+    double Market::*first;
 };
 
-// The gauge table's panels: rows 0-4, 7-10 and 11-13.
-constexpr std::array<SectorRows, 3> kSectors{{
-    {"Plant", 0, 4},
-    {"Wage-income consumer", 7, 10},
-    {"Capital-income consumer", 11, 13},
+// The dashboard's three panels, in its order, then the clock.
+constexpr std::array<Sector, 4> kSectors{{
+    {"Plant", &Market::Vm},
+    {"Wage-income consumer", &Market::Vw},
+    {"Capital-income consumer", &Market::Vk},
+    {"Clock", &Market::dt},
 }};
 
 QString FromView(std::string_view text) {
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
+/// The place of `member` in the variable table.
+std::size_t TableIndex(double Market::*member) {
+    const auto found =
+        std::find_if(kMarketVariables.begin(), kMarketVariables.end(),
+                     [member](const MarketVariable& v) { return v.member == member; });
+    return static_cast<std::size_t>(found - kMarketVariables.begin());
+}
+
+/// The sector whose block of the variable table holds `member`.
+std::size_t SectorOf(double Market::*member) {
+    const std::size_t index = TableIndex(member);
+    std::size_t sector = 0;
+    while (sector + 1 < kSectors.size() && TableIndex(kSectors[sector + 1].first) <= index)
+        ++sector;
+    return sector;
+}
+
 } // namespace
 
-std::vector<TrendPanel> GaugedTrendPanels() {
+std::vector<TrendPanel> TrendPanelsOf(std::span<const MarketVariable> variables) {
     const GaugeTable gauges = MakeGaugeTable();
     std::vector<TrendPanel> panels;
-    for (const SectorRows& sector : kSectors) {
-        TrendPanel panel{QString::fromUtf8(sector.title), {}};
-        for (std::size_t row = sector.first; row <= sector.last; ++row) {
-            const GaugeRow& gauge = gauges[row];
-            if (gauge.value == nullptr) continue;
-            for (const MarketVariable& variable : kMarketVariables) {
-                if (variable.member != gauge.value) continue;
-                panel.variables.push_back({FromView(variable.name), FromView(variable.unit),
-                                           QColor(gauge.colour.r, gauge.colour.g, gauge.colour.b),
-                                           gauge.value, gauge.marker});
-            }
+    for (const Sector& sector : kSectors)
+        panels.push_back({QString::fromUtf8(sector.title), {}});
+    for (std::size_t i = 0; i < variables.size(); ++i) {
+        const MarketVariable& variable = variables[i];
+        TrendVariable trend{FromView(variable.name), FromView(variable.unit), PaletteColour(i),
+                            variable.member, nullptr};
+        const auto gauge = std::find_if(gauges.begin(), gauges.end(), [&](const GaugeRow& row) {
+            return row.value == variable.member;
+        });
+        if (gauge != gauges.end()) {
+            trend.colour = QColor(gauge->colour.r, gauge->colour.g, gauge->colour.b);
+            trend.reference = gauge->marker;
         }
-        panels.push_back(std::move(panel));
+        panels[SectorOf(variable.member)].variables.push_back(std::move(trend));
     }
+    std::erase_if(panels, [](const TrendPanel& panel) { return panel.variables.empty(); });
     return panels;
+}
+
+std::vector<TrendPanel> GaugedTrendPanels() {
+    // The gauge table holds the panels' rows in the dashboard's order.
+    std::vector<MarketVariable> gauged;
+    for (const GaugeRow& gauge : MakeGaugeTable()) {
+        if (gauge.value == nullptr) continue;
+        gauged.push_back(kMarketVariables[TableIndex(gauge.value)]);
+    }
+    return TrendPanelsOf(gauged);
 }
 
 } // namespace mirl

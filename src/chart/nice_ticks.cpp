@@ -92,6 +92,14 @@ std::string CompactExponentForm(std::string_view text) {
     return compact;
 }
 
+/// The intervals an axis from `lo` to `hi` may have: `maxIntervals`, but at least one, and at
+/// least two for loose ends across zero: ends on ticks either side of the tick at zero. With one,
+/// no step would do, and ever larger steps would end with both ends rounded to zero.
+double MostIntervals(double lo, double hi, int maxIntervals, AxisFit fit) {
+    const int least = fit == AxisFit::Loose && lo < 0 && hi > 0 ? 2 : 1;
+    return std::max(maxIntervals, least);
+}
+
 /// An axis before its ticks are listed: the data's ends (widened when flat), the step, and the
 /// first and last ticks as whole numbers of steps.
 struct Scale {
@@ -117,7 +125,7 @@ Scale FitScale(ValueRange range, int maxIntervals, AxisFit fit) {
     }
 
     // The span divided first, so that -1e308..1e308 does not overflow.
-    const double n = std::max(maxIntervals, 1);
+    const double n = MostIntervals(scale.lo, scale.hi, maxIntervals, fit);
     const double raw = scale.hi / n - scale.lo / n;
     Step& step = scale.step;
     step = {1, DecimalExponent(raw)};
@@ -154,7 +162,7 @@ AxisTicks NiceTicks(ValueRange range, int maxIntervals, AxisFit fit) {
     const double hi = scale.hi;
     const double first = scale.first;
     const double last = scale.last;
-    const double n = std::max(maxIntervals, 1);
+    const double n = MostIntervals(lo, hi, maxIntervals, fit);
 
     AxisTicks ticks;
     ticks.step = StepValue(step);

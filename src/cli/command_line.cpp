@@ -13,6 +13,7 @@
 
 #include "mirl/cli/atomic_file.hpp"
 #include "mirl/cli/cli_error.hpp"
+#include "mirl/cli/plot_output.hpp"
 #include "mirl/model/parameter_table.hpp"
 #include "mirl/scenario/control_text.hpp"
 #include "mirl/scenario/merged_run.hpp"
@@ -85,6 +86,28 @@ std::string WholeNumberExpected(std::string_view what, std::string_view option,
            std::to_string(std::numeric_limits<std::int64_t>::max());
 }
 
+/// The variables of a comma-separated list of names, each named once, for `option`.
+std::vector<MarketVariable> ChosenVariables(std::string_view value, std::string_view option) {
+    std::vector<MarketVariable> variables;
+    std::string_view rest = value;
+    while (true) {
+        const std::size_t comma = rest.find(',');
+        const std::string_view name = rest.substr(0, comma);
+        if (name.empty()) throw CliError("empty variable name in " + Echo(option, value));
+        const std::optional<MarketVariable> variable = FindVariable(name);
+        if (!variable)
+            throw CliError("unknown variable " + Quoted(name) + " in " + Echo(option, value));
+        const bool listed = std::any_of(variables.begin(), variables.end(),
+                                        [&](const MarketVariable& v) { return v.name == name; });
+        if (listed)
+            throw CliError("variable " + Quoted(name) + " listed twice in " + Echo(option, value));
+        variables.push_back(*variable);
+        if (comma == std::string_view::npos) break;
+        rest.remove_prefix(comma + 1);
+    }
+    return variables;
+}
+
 /// Checks a control's text for the option `echo` gave it in.
 void CheckControlText(ControlId id, std::string_view text, const std::string& echo) {
     if (std::optional<std::string> error = CheckControlText(id, text)) {
@@ -104,7 +127,7 @@ private:
         Handler handler;
     };
 
-    static const std::array<Option, 14> kOptions;
+    static const std::array<Option, 16> kOptions;
 
     void OnTicks(std::string_view value);
     void OnControl(std::string_view value);
@@ -115,6 +138,8 @@ private:
     void OnOutput(std::string_view value);
     void OnPng(std::string_view value);
     void OnSize(std::string_view value);
+    void OnPlot(std::string_view value);
+    void OnPlotVars(std::string_view value);
     void OnScenario(std::string_view value);
     void OnCheckEnd(std::string_view value);
     void OnSaveScenario(std::string_view value);
@@ -139,7 +164,7 @@ private:
 };
 
 // clang-format off
-const std::array<Parser::Option, 14> Parser::kOptions{{
+const std::array<Parser::Option, 16> Parser::kOptions{{
     {"ticks",         true,  &Parser::OnTicks},
     {"control",       true,  &Parser::OnControl},
     {"change",        true,  &Parser::OnChange},
@@ -149,6 +174,8 @@ const std::array<Parser::Option, 14> Parser::kOptions{{
     {"output",        true,  &Parser::OnOutput},
     {"png",           true,  &Parser::OnPng},
     {"size",          true,  &Parser::OnSize},
+    {"plot",          true,  &Parser::OnPlot},
+    {"plot-vars",     true,  &Parser::OnPlotVars},
     {"scenario",      true,  &Parser::OnScenario},
     {"check-end",     false, &Parser::OnCheckEnd},
     {"save-scenario", true,  &Parser::OnSaveScenario},
@@ -271,6 +298,7 @@ void Parser::CheckCombinations() const {
     if (!saveScenarioPath_.empty()) {
         for (const auto& [given, option] : {std::pair{!settings.outputPath.empty(), "--output"},
                                             std::pair{!settings.picturePath.empty(), "--png"},
+                                            std::pair{!settings.plotPath.empty(), "--plot"},
                                             std::pair{checkEnd_, "--check-end"}}) {
             if (given) {
                 throw CliError(std::string("--save-scenario runs nothing, so ") + option +
@@ -282,15 +310,28 @@ void Parser::CheckCombinations() const {
         throw CliError("--check-end compares the run with the [end] of a scenario file: "
                        "name one with --scenario");
     }
-    if (!settings.outputPath.empty() && !settings.picturePath.empty() &&
-        SameTarget(settings.outputPath, settings.picturePath)) {
-        throw CliError("--output and --png name the same file " + Quoted(settings.outputPath));
+    if (!settings.plotVariables.empty() && settings.plotPath.empty()) {
+        throw CliError("--plot-vars chooses what --plot shows: name its file with --plot");
+    }
+    const std::array<std::pair<const std::string*, const char*>, 3> outputs{{
+        {&settings.outputPath, "--output"},
+        {&settings.picturePath, "--png"},
+        {&settings.plotPath, "--plot"},
+    }};
+    for (std::size_t a = 0; a < outputs.size(); ++a) {
+        for (std::size_t b = a + 1; b < outputs.size(); ++b) {
+            const auto& [first, firstOption] = outputs[a];
+            const auto& [second, secondOption] = outputs[b];
+            if (!first->empty() && !second->empty() && SameTarget(*first, *second)) {
+                throw CliError(std::string(firstOption) + " and " + secondOption +
+                               " name the same file " + Quoted(*first));
+            }
+        }
     }
     // The scenario file is read before anything is written, but a run that replaced it with
-    // its CSV or picture would lose it.
+    // one of its outputs would lose it.
     if (!scenarioPath_.empty()) {
-        for (const auto& [path, option] : {std::pair{&settings.outputPath, "--output"},
-                                           std::pair{&settings.picturePath, "--png"}}) {
+        for (const auto& [path, option] : outputs) {
             if (!path->empty() && SameTarget(*path, scenarioPath_)) {
                 throw CliError(std::string(option) + " and --scenario name the same file " +
                                Quoted(*path));
@@ -369,24 +410,7 @@ void Parser::OnEvery(std::string_view value) {
 }
 
 void Parser::OnVars(std::string_view value) {
-    std::vector<MarketVariable> columns;
-    std::string_view rest = value;
-    while (true) {
-        const std::size_t comma = rest.find(',');
-        const std::string_view name = rest.substr(0, comma);
-        if (name.empty()) throw CliError("empty variable name in " + Echo("vars", value));
-        const std::optional<MarketVariable> variable = FindVariable(name);
-        if (!variable)
-            throw CliError("unknown variable " + Quoted(name) + " in " + Echo("vars", value));
-        const bool listed = std::any_of(columns.begin(), columns.end(),
-                                        [&](const MarketVariable& c) { return c.name == name; });
-        if (listed)
-            throw CliError("variable " + Quoted(name) + " listed twice in " + Echo("vars", value));
-        columns.push_back(*variable);
-        if (comma == std::string_view::npos) break;
-        rest.remove_prefix(comma + 1);
-    }
-    options_.run.vars = std::move(columns);
+    options_.run.vars = ChosenVariables(value, "vars");
 }
 
 void Parser::OnOutput(std::string_view value) {
@@ -415,6 +439,19 @@ void Parser::OnSize(std::string_view value) {
     }
     result_.settings.clientWidth = static_cast<int>(*width);
     result_.settings.clientHeight = static_cast<int>(*height);
+}
+
+void Parser::OnPlot(std::string_view value) {
+    if (value.empty()) throw CliError("empty file name in --plot");
+    if (!PlotFormatOf(value)) {
+        throw CliError("invalid picture name " + Quoted(value) + " in " + Echo("plot", value) +
+                       ": expected a name ending in .svg or .png");
+    }
+    result_.settings.plotPath = std::string(value);
+}
+
+void Parser::OnPlotVars(std::string_view value) {
+    result_.settings.plotVariables = ChosenVariables(value, "plot-vars");
 }
 
 void Parser::OnScenario(std::string_view value) {
@@ -518,13 +555,34 @@ Options:
       --vars=LIST          print only these variables (comma-separated, each
                              at most once), in this order
       --output=FILE        write the CSV to FILE instead of standard output;
-                             FILE is replaced only when the run succeeds
+                             FILE is replaced only when the run succeeds (as
+                             are the files of --png and --plot: all of them,
+                             or none)
       --png=FILE           after the last tick, draw the dashboard once over
                              the backdrop, as the window's client area shows
                              it, and save it as a PNG image in FILE
-      --size=WxH           client area size for --png, in pixels (default
-                             1024x768); H is also the client height recorded
-                             at start
+      --plot=FILE          draw a trend chart of the whole run, sampled at
+                             every tick whatever --every says, and save it in
+                             FILE: an SVG picture if its name ends in .svg, a
+                             PNG image if it ends in .png (in any case).  By
+                             default it shows the twelve gauged variables in
+                             three panels, one per sector as on the dashboard,
+                             each with its reference dashed where it has one.
+                             Each change (--change, or a scenario file's) is
+                             marked on the time axis on the day it is made,
+                             labelled with the control's name; changes at one
+                             tick share a marker.  Long runs are reduced as
+                             they go to the least, greatest, first and last
+                             value of each pixel column, so no spike is lost
+                             and the memory does not grow with the ticks
+      --plot-vars=LIST     the variables --plot shows (comma-separated, each
+                             at most once): each in a strip of its own, in the
+                             panel of its sector (plant, wage-income consumer,
+                             capital-income consumer, then the clock for dt
+                             and days), in the order given within it
+      --size=WxH           size in pixels of the --png client area and of the
+                             --plot picture (default 1024x768); H is also the
+                             client height recorded at start
       --check-end          with a --scenario file that has an [end]: after the
                              run, compare every variable with the recorded end,
                              bit for bit (so -0 and 0 differ).  One line on

@@ -8,12 +8,16 @@
 #include <utility>
 #include <vector>
 
+#include "mirl/chart/gauged_trends.hpp"
 #include "mirl/cli/atomic_file.hpp"
 #include "mirl/cli/cli_error.hpp"
 #include "mirl/cli/csv_writer.hpp"
 #include "mirl/cli/end_check.hpp"
 #include "mirl/cli/error_report.hpp"
+#include "mirl/cli/gui_platform.hpp"
 #include "mirl/cli/picture_output.hpp"
+#include "mirl/cli/plot_output.hpp"
+#include "mirl/cli/plot_recorder.hpp"
 #include "mirl/cli/progress_line.hpp"
 #include "mirl/cli/write_all.hpp"
 #include "mirl/scenario/scenario_run.hpp"
@@ -23,6 +27,9 @@ namespace mirl {
 // The run loop goes from one event to the next: a row to print, a progress report; the
 // ScenarioRun adds the control changes. Between two events it does nothing but call Tick, so a
 // tick costs the model's work and a counted loop, however many changes, rows or columns there are.
+// A trend chart (--plot) follows every tick: for it the stretches between events go through a
+// second loop of the same form that hands the market to the chart's recorder after each tick, so
+// the plain run pays nothing for it.
 
 namespace {
 
@@ -49,11 +56,18 @@ int SimulationRunner::Run() {
 
 int SimulationRunner::RunAndCommit() {
     // Every output is open before the first tick, so one that cannot be written fails the run
-    // before it starts; the picture first, because it starts Qt.
+    // before it starts; Qt first, since it may end the run.
+    std::optional<GuiPlatform> gui;
+    if (!settings_.picturePath.empty() || !settings_.plotPath.empty()) gui.emplace();
     std::optional<PictureOutput> picture;
     if (!settings_.picturePath.empty()) {
         picture.emplace(settings_.picturePath, settings_.clientWidth, settings_.clientHeight);
         picture->Prepare();
+    }
+    std::optional<PlotOutput> plot;
+    if (!settings_.plotPath.empty()) {
+        plot.emplace(settings_.plotPath, settings_.clientWidth, settings_.clientHeight);
+        plot->Prepare();
     }
     std::optional<AtomicFile> csvFile;
     if (!settings_.outputPath.empty()) {
@@ -73,6 +87,14 @@ int SimulationRunner::RunAndCommit() {
     ScenarioRun run(settings_.run);
 
     const std::int64_t total = settings_.run.ticks;
+    // One column of the chart's time axis per pixel of its width: at least one per pixel of the
+    // plots, which take most of it.
+    std::optional<PlotRecorder> recorder;
+    if (plot) {
+        recorder.emplace(settings_.plotVariables.empty() ? GaugedTrendPanels()
+                                                         : TrendPanelsOf(settings_.plotVariables),
+                         run.market(), total, static_cast<std::size_t>(settings_.clientWidth));
+    }
     const std::int64_t every = csv && settings_.run.every > 0 ? settings_.run.every : total;
     const bool csvOnTerminal = csv && !csvFile && isatty(kStandardOutput) != 0;
     const bool showProgress = isatty(kStandardError) != 0 && !csvOnTerminal;
@@ -84,7 +106,10 @@ int SimulationRunner::RunAndCommit() {
         progress.enabled() ? NextStop(0, ProgressLine::kStride, total) : total;
     while (run.ticksDone() < total) {
         const std::int64_t until = std::min(nextRow, nextReport);
-        run.AdvanceTo(until);
+        if (recorder)
+            run.AdvanceTo(until, *recorder);
+        else
+            run.AdvanceTo(until);
         if (until == nextRow) {
             if (csv) csv->WriteRow(until, run.market());
             nextRow = NextStop(until, every, total);
@@ -97,15 +122,18 @@ int SimulationRunner::RunAndCommit() {
     progress.Clear();
     // A recording's changes made after its last tick: the last row shows the state the tick
     // left, the picture and the end check the state the program ended in.
-    run.ApplyDueChanges();
+    const std::span<const ScheduledChange> late = run.ApplyDueChanges();
+    if (recorder) recorder->Changed(run.market(), late);
 
-    // Both outputs are complete and on disk before either replaces its target, and either both
-    // replace their targets or neither does.
+    // Every output is complete and on disk before any replaces its target, and either all
+    // replace their targets or none does.
+    if (plot) plot->Render(recorder->Chart());
     if (picture) picture->Render(run.market());
     if (csv) csv->Flush();
     std::vector<AtomicFile*> outputs;
     if (csvFile) outputs.push_back(&*csvFile);
     if (picture) outputs.push_back(&picture->file());
+    if (plot) outputs.push_back(&plot->file());
     CommitAll(outputs);
 
     if (!checking) return 0;

@@ -1,7 +1,5 @@
 #include "mirl/scenario/scenario_run.hpp"
 
-#include <algorithm>
-
 #include "mirl/model/parameter_table.hpp"
 #include "mirl/model/value_rule.hpp"
 
@@ -15,26 +13,30 @@ ScenarioRun::ScenarioRun(const MergedRun& run) : texts_(run.controlTexts), sched
     }
 }
 
+namespace {
+
+/// A watcher that looks at nothing: the plain run, nothing but calls of Tick between changes.
+struct Unwatched {
+    void Changed(const Market&, std::span<const ScheduledChange>) {}
+    void Ticked(const Market&) {}
+};
+
+} // namespace
+
 void ScenarioRun::AdvanceTo(std::int64_t tick) {
-    while (ticksDone_ < tick) {
-        ApplyDueChanges();
-        // Once the changes due are applied, the next one comes after the next tick at the
-        // earliest, so every pass runs at least one tick.
-        const std::int64_t stop = std::min(tick, schedule_.nextTick() - 1);
-        for (std::int64_t done = ticksDone_; done < stop; ++done) {
-            market_.Tick();
-        }
-        ticksDone_ = stop;
-    }
+    Unwatched unwatched;
+    AdvanceTo(tick, unwatched);
 }
 
-void ScenarioRun::ApplyDueChanges() {
-    for (const ScheduledChange& change : schedule_.TakeDue(ticksDone_ + 1)) {
+std::span<const ScheduledChange> ScenarioRun::ApplyDueChanges() {
+    const std::span<const ScheduledChange> due = schedule_.TakeDue(ticksDone_ + 1);
+    for (const ScheduledChange& change : due) {
         std::string& text = texts_[Index(change.control)];
         text = change.text;
         ApplyControlValue(market_, change.control,
                           ValueOf(text, ControlOf(change.control).minValue));
     }
+    return due;
 }
 
 } // namespace mirl

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <ostream>
@@ -38,6 +39,10 @@ const TicksCase kTicksCases[] = {
     {"acrossZero", {-0.35, 0.8}, 4, AxisFit::Loose, {"-0.5", "0.0", "0.5", "1.0"}, -0.5, 1},
     {"flat", {5, 5, 5}, 4, AxisFit::Loose, {"4.5", "5.0", "5.5"}, 4.5, 5.5},
     {"flatZero", {0}, 4, AxisFit::Loose, {"-1.0", "-0.5", "0.0", "0.5", "1.0"}, -1, 1},
+    // Ends on ticks either side of zero take two intervals, however few are asked for.
+    {"flatZeroOneInterval", {0}, 1, AxisFit::Loose, {"-1", "0", "1"}, -1, 1},
+    {"acrossZeroOneInterval", {-0.3, 0.4}, 1, AxisFit::Loose, {"-0.5", "0.0", "0.5"}, -0.5, 0.5},
+    {"acrossZeroOneIntervalTight", {-0.3, 0.4}, 1, AxisFit::Tight, {"0"}, -0.3, 0.4},
     {"nonFiniteSkipped",
      {kNaN, 2, kInf, 7, -kInf},
      5,
@@ -91,8 +96,8 @@ INSTANTIATE_TEST_SUITE_P(Ranges, NiceTicksTest, testing::ValuesIn(kTicksCases),
 
 // Over ranges of every size from 1e-12 to 1e15, placed anywhere from far below zero to far
 // above, narrow and wide: the ticks are whole multiples of a step of 1, 2 or 5 times a power of
-// ten, a loose axis covers the data within its limit of intervals, and every label is distinct
-// and reads back as its tick.
+// ten, a loose axis covers the data within its limit of intervals and spans more than a point,
+// and every label is distinct and reads back as its tick.
 TEST(NiceTicks, KeepsTheirPromisesOverManyRanges) {
     int checked = 0;
     for (int exponent = -12; exponent <= 15; ++exponent) {
@@ -117,7 +122,11 @@ TEST(NiceTicks, KeepsTheirPromisesOverManyRanges) {
                     EXPECT_GE(ticks.high, max - ticks.step * 1e-9);
                     EXPECT_EQ(ticks.low, ticks.values.front());
                     EXPECT_EQ(ticks.high, ticks.values.back());
-                    EXPECT_LE(static_cast<int>(ticks.values.size()) - 1, maxIntervals);
+                    // Ends on ticks either side of zero take two intervals at least.
+                    const int allowed =
+                        min < 0 && max > 0 ? std::max(maxIntervals, 2) : maxIntervals;
+                    EXPECT_LE(static_cast<int>(ticks.values.size()) - 1, allowed);
+                    EXPECT_LT(ticks.low, ticks.high);
                     for (std::size_t i = 0; i < ticks.values.size(); ++i) {
                         const double steps = ticks.values[i] / ticks.step;
                         EXPECT_NEAR(steps, std::round(steps),

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -54,6 +55,7 @@ const BadCommandLine kBadCommandLines[] = {
     {{"--", "--ticks=5"}, "unexpected argument '--ticks=5'", true},
     {{"--c=x"}, "option '--c=x' is ambiguous; possibilities: '--control' '--change' '--check-end'", true},
     {{"--s", "x"}, "option '--s' is ambiguous; possibilities: '--set' '--size' '--scenario' '--save-scenario'", true},
+    {{"--p", "x"}, "option '--p' is ambiguous; possibilities: '--png' '--plot' '--plot-vars'", true},
     {{"--check-end=yes"}, "option '--check-end' doesn't allow an argument", true},
     {{"--ticks"}, "option '--ticks' requires an argument", true},
     {{"--every", "2", "--vars"}, "option '--vars' requires an argument", true},
@@ -107,6 +109,16 @@ const BadCommandLine kBadCommandLines[] = {
     {{"--size", "0x100"}, "invalid size '0x100' in --size 0x100: expected WIDTHxHEIGHT, each from 1 to 16384", false},
     {{"--size", "100x16385"}, "invalid size '100x16385' in --size 100x16385: expected WIDTHxHEIGHT, each from 1 to 16384", false},
     {{"--size", "10x10x10"}, "invalid size '10x10x10' in --size 10x10x10: expected WIDTHxHEIGHT, each from 1 to 16384", false},
+    {{"--plot", ""}, "empty file name in --plot", false},
+    {{"--plot", "trend.jpg"}, "invalid picture name 'trend.jpg' in --plot trend.jpg: expected a name ending in .svg or .png", false},
+    {{"--plot", "trend"}, "invalid picture name 'trend' in --plot trend: expected a name ending in .svg or .png", false},
+    {{"--plot", "trend.svg.gz"}, "invalid picture name 'trend.svg.gz' in --plot trend.svg.gz: expected a name ending in .svg or .png", false},
+    {{"--plot", "a.svg", "--plot-vars", "Vm,,P"}, "empty variable name in --plot-vars Vm,,P", false},
+    {{"--plot", "a.svg", "--plot-vars", "Vm,Foo"}, "unknown variable 'Foo' in --plot-vars Vm,Foo", false},
+    {{"--plot", "a.svg", "--plot-vars", "P,Vm,P"}, "variable 'P' listed twice in --plot-vars P,Vm,P", false},
+    {{"--plot-vars", "Vm"}, "--plot-vars chooses what --plot shows: name its file with --plot", false},
+    {{"--output", "a.png", "--plot", "./a.png"}, "--output and --plot name the same file 'a.png'", false},
+    {{"--png", "a.png", "--plot", "b/../a.png"}, "--png and --plot name the same file 'a.png'", false},
     {{"--output", "a.csv", "--png", "./a.csv"}, "--output and --png name the same file 'a.csv'", false},
     {{"--output", "a.csv", "--png", "b/../a.csv"}, "--output and --png name the same file 'a.csv'", false},
     {{"--set", "P=-2"}, "P must be positive (the model divides by it), not -2 in --set P=-2", false},
@@ -244,6 +256,29 @@ TEST(CommandLineTest, FilesAndSize) {
     EXPECT_EQ(result.settings.clientHeight, 480);
 }
 
+TEST(CommandLineTest, PlotFileAndVariables) {
+    const struct {
+        std::vector<std::string> arguments;
+        std::string path;
+        std::vector<std::string> variables;
+    } cases[] = {
+        {{}, "", {}},
+        {{"--plot", "trend.svg"}, "trend.svg", {}},
+        {{"--plot=dir/Trend.PNG", "--plot-vars", "P,Yk,Vm"}, "dir/Trend.PNG", {"P", "Yk", "Vm"}},
+        {{"--plot-v=days", "--plot", ".svg"}, ".svg", {"days"}},
+        {{"--plot", "a.Svg", "--plot-vars", "Vm", "--vars", "Rm"}, "a.Svg", {"Vm"}},
+    };
+    for (const auto& c : cases) {
+        const CommandLine result = Parse(c.arguments);
+        ASSERT_EQ(result.action, CommandAction::Run);
+        EXPECT_EQ(result.settings.plotPath, c.path);
+        std::vector<std::string> variables;
+        for (const MarketVariable& variable : result.settings.plotVariables)
+            variables.emplace_back(variable.name);
+        EXPECT_EQ(variables, c.variables) << c.path;
+    }
+}
+
 TEST(CommandLineTest, HelpAndVersionActWhenReached) {
     const struct {
         std::vector<std::string> arguments;
@@ -291,7 +326,8 @@ TEST(CommandLineTest, HelpNamesEveryOptionAndListsTheColumnOrder) {
     const std::string help = HelpText();
     for (const std::string_view option :
          {"--ticks", "--control", "--change", "--set", "--every", "--vars", "--output", "--png",
-          "--size", "--scenario", "--check-end", "--save-scenario", "--help", "--version"}) {
+          "--plot", "--plot-vars", "--size", "--scenario", "--check-end", "--save-scenario",
+          "--help", "--version"}) {
         EXPECT_NE(help.find(option), std::string::npos) << option;
     }
     // The variable list runs up to the next sentence, the control list up to the next blank line.
@@ -383,6 +419,9 @@ TEST(CommandLineTest, OptionsThatClashWithAScenarioFileAreRefused) {
     const ScenarioFile plain("[run]\nticks = 50\n");
     const ScenarioFile recording(EndAfter(0));
     const ScenarioFile bad("[run]\nticks = 50\nspeed = 2\n");
+    // A chart's name that leads to the scenario file.
+    const std::string chartLink = plain.path() + ".svg";
+    std::filesystem::create_symlink(plain.path(), chartLink);
     const struct {
         std::vector<std::string> arguments;
         std::string message;
@@ -402,6 +441,10 @@ TEST(CommandLineTest, OptionsThatClashWithAScenarioFileAreRefused) {
              "' comes after 0"},
         {{"--save-scenario", "s.toml", "--png", "a.png"},
          "--save-scenario runs nothing, so --png has nothing to do"},
+        {{"--save-scenario", "s.toml", "--plot", "a.svg"},
+         "--save-scenario runs nothing, so --plot has nothing to do"},
+        {{"--scenario", plain.path(), "--plot", chartLink},
+         "--plot and --scenario name the same file '" + chartLink + "'"},
         {{"--scenario", recording.path(), "--save-scenario", "s.toml", "--set", "Vm=1"},
          "--save-scenario: a run of 0 ticks keeps its length only with the [end] of its "
          "recording, which the options no longer match"},

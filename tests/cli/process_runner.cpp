@@ -8,6 +8,7 @@
 #include <spawn.h>
 #include <sstream>
 #include <stdexcept>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -98,10 +99,12 @@ RunningProcess::~RunningProcess() {
 
 ProcessResult RunningProcess::Wait(int* signal) {
     int status = 0;
-    while (waitpid(pid_, &status, 0) < 0) {
+    rusage usage{};
+    while (wait4(pid_, &status, 0, &usage) < 0) {
     }
     waited_ = true;
     ProcessResult result;
+    result.peakKilobytes = usage.ru_maxrss;
     result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     if (signal != nullptr) *signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
     result.out = TakeContents(out_);

@@ -13,9 +13,10 @@ namespace mirl::test {
 
 /// What a finished child process left behind.
 struct ProcessResult {
-    int exitCode = -1; ///< the exit status, or -1 when the process did not exit normally
-    std::string out;   ///< everything it wrote on standard output
-    std::string err;   ///< everything it wrote on standard error
+    int exitCode = -1;      ///< the exit status, or -1 when the process did not exit normally
+    std::string out;        ///< everything it wrote on standard output
+    std::string err;        ///< everything it wrote on standard error
+    long peakKilobytes = 0; ///< the most memory it held at once (resident set size)
 };
 
 /// Environment changes for a child: a name mapped to a value sets it, to nothing removes it.

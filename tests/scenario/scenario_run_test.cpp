@@ -5,6 +5,7 @@
 #include <bit>
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "mirl/model/parameter_table.hpp"
@@ -120,6 +121,53 @@ TEST(ScenarioRunTest, AChangeWaitsForItsTick) {
     EXPECT_EQ(run.controlTexts()[Index(ControlId::SrefVm)], "900");
     EXPECT_EQ(run.controlTexts()[Index(ControlId::SgainRm)], "20");
     EXPECT_EQ(run.controlTexts()[Index(ControlId::SUk)], "50");
+}
+
+/// What a watcher of a run saw: the ticks, and each group of changes as the ticks seen before it,
+/// the controls changed and the reserve reference once they were applied.
+struct Watched {
+    std::int64_t ticks = 0;
+    std::vector<std::pair<std::int64_t, std::vector<ControlId>>> changes;
+    std::vector<double> refVmAtChanges;
+
+    void Changed(const Market& market, std::span<const ScheduledChange> applied) {
+        std::vector<ControlId> controls;
+        for (const ScheduledChange& change : applied)
+            controls.push_back(change.control);
+        changes.emplace_back(ticks, controls);
+        refVmAtChanges.push_back(market.refVm);
+    }
+    void Ticked(const Market&) { ++ticks; }
+};
+
+// A watcher sees every tick once and each tick's changes together, applied, before the tick;
+// the run is the same as without one, however it is cut up.
+TEST(ScenarioRunTest, AWatcherSeesEveryTickAndEachTicksChangesAtOnce) {
+    const MergedRun changed = Runs()[2].run;
+    ScenarioRun plain(changed);
+    plain.AdvanceTo(changed.ticks);
+    for (const std::vector<std::int64_t>& stops :
+         {std::vector<std::int64_t>{300}, {1, 149, 150, 300}, {0, 2, 2, 300}}) {
+        ScenarioRun run(changed);
+        Watched watched;
+        for (const std::int64_t stop : stops)
+            run.AdvanceTo(stop, watched);
+        EXPECT_EQ(watched.ticks, changed.ticks);
+        using Group = std::pair<std::int64_t, std::vector<ControlId>>;
+        // The change after the last tick waits for ApplyDueChanges.
+        EXPECT_EQ(watched.changes,
+                  (std::vector<Group>{{0, {ControlId::SrefVm}},
+                                      {1, {ControlId::SgainRm, ControlId::SgainRm}},
+                                      {149, {ControlId::Sw}},
+                                      {150, {ControlId::SEp}},
+                                      {299, {ControlId::SUk}}}));
+        EXPECT_EQ(watched.refVmAtChanges.front(), 600);
+        EXPECT_EQ(Bits(run.market()), Bits(plain.market()));
+        const std::span<const ScheduledChange> late = run.ApplyDueChanges();
+        ASSERT_EQ(late.size(), 1u);
+        EXPECT_EQ(late[0].tick, 301);
+        EXPECT_TRUE(run.ApplyDueChanges().empty());
+    }
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 
 #include <functional>
 
+class QImage;
 class QPainter;
 
 namespace mirl {
@@ -16,6 +17,9 @@ using ChartDrawing = std::function<void(QPainter& painter, QSize size)>;
 /// The picture `draw` makes on a `size` image, as the bytes of a PNG file; empty if the image
 /// could not be made or encoded. The caller writes the file, so it can do so atomically.
 QByteArray RenderPng(QSize size, const ChartDrawing& draw);
+
+/// The bytes of a PNG file of `image`; empty if it could not be encoded.
+QByteArray EncodePng(const QImage& image);
 
 /// The same drawing as the bytes of an SVG file with `title`; empty if it could not be made.
 QByteArray RenderSvg(QSize size, const ChartDrawing& draw, const QString& title);

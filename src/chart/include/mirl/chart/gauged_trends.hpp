@@ -4,9 +4,11 @@
 #include <QString>
 
 #include <array>
+#include <span>
 #include <vector>
 
 #include "mirl/model/market.hpp"
+#include "mirl/model/market_variables.hpp"
 
 namespace mirl {
 
@@ -25,6 +27,12 @@ struct TrendPanel {
     QString title; ///< "Plant"
     std::vector<TrendVariable> variables;
 };
+
+/// A chart of `variables`: each in the panel of its sector (the plant, the wage-income
+/// consumer, the capital-income consumer, as the dashboard orders them, then the clock for dt and
+/// days), in the order given within it; panels left empty are left out. A gauged variable takes
+/// its gauge's colour and reference, any other a colour of the palette by its place in the list.
+std::vector<TrendPanel> TrendPanelsOf(std::span<const MarketVariable> variables);
 
 /// The twelve gauged variables, a panel per sector in the dashboard's order (the plant, the
 /// wage-income consumer, the capital-income consumer), each in its gauge's colour and with its

@@ -2,6 +2,9 @@
 
 #include <optional>
 #include <string>
+#include <vector>
+
+#include "mirl/model/market_variables.hpp"
 
 #include "mirl/scenario/merged_run.hpp"
 #include "mirl/scenario/scenario.hpp"
@@ -19,8 +22,12 @@ struct RunSettings {
     std::string outputPath;
     /// The PNG file of the dashboard after the last tick; empty draws none.
     std::string picturePath;
-    int clientWidth = 1024; ///< pixels
-    int clientHeight = 768; ///< pixels
+    /// The trend chart of the whole run, an SVG or PNG file by its name; empty draws none.
+    std::string plotPath;
+    /// The variables the trend chart shows; empty: the twelve gauged ones.
+    std::vector<MarketVariable> plotVariables;
+    int clientWidth = 1024; ///< pixels, of the dashboard's client area and of the trend chart
+    int clientHeight = 768; ///< pixels, of the dashboard's client area and of the trend chart
 };
 
 } // namespace mirl

@@ -1,7 +1,9 @@
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
+#include <span>
 #include <string>
 
 #include "mirl/model/control_id.hpp"
@@ -37,9 +39,15 @@ public:
     /// are done already.
     void AdvanceTo(std::int64_t tick);
 
+    /// AdvanceTo for a caller that follows every tick, such as a chart of the run: calls
+    /// `watcher.Changed(market, changes)` once the changes due before a tick are applied (when
+    /// there are any), and `watcher.Ticked(market)` after every tick.
+    template <typename Watcher> void AdvanceTo(std::int64_t tick, Watcher& watcher);
+
     /// Applies the changes due before the next tick without running it: at the end of a run,
-    /// those made after its last tick, so that the market ends in the state they leave.
-    void ApplyDueChanges();
+    /// those made after its last tick, so that the market ends in the state they leave. Returns
+    /// the changes applied, valid until the next call.
+    std::span<const ScheduledChange> ApplyDueChanges();
 
 private:
     Market market_;
@@ -47,5 +55,20 @@ private:
     ChangeSchedule schedule_;
     std::int64_t ticksDone_ = 0;
 };
+
+template <typename Watcher> void ScenarioRun::AdvanceTo(std::int64_t tick, Watcher& watcher) {
+    while (ticksDone_ < tick) {
+        const std::span<const ScheduledChange> applied = ApplyDueChanges();
+        if (!applied.empty()) watcher.Changed(market_, applied);
+        // Once the changes due are applied, the next one comes after the next tick at the
+        // earliest, so every pass runs at least one tick.
+        const std::int64_t stop = std::min(tick, schedule_.nextTick() - 1);
+        for (std::int64_t done = ticksDone_; done < stop; ++done) {
+            market_.Tick();
+            watcher.Ticked(market_);
+        }
+        ticksDone_ = stop;
+    }
+}
 
 } // namespace mirl
