@@ -122,8 +122,11 @@ close_window() {
     done
     wait "$app_pid" || status=$?
     app_pid=""
-    ((status == 0)) && note "Alt+F4: mirl005 ended with status 0" ||
+    if ((status == 0)); then
+        note "Alt+F4: mirl005 ended with status 0"
+    else
         flunk "mirl005 ended with status $status after Alt+F4"
+    fi
 }
 
 # --- Input at irregular moments --------------------------------------------------------------------
@@ -209,21 +212,28 @@ record_by_hand() {
 
     # Three clicks on SUk's down arrow, and Down in it.
     read -r -a point <<<"$(arrow "$kSUkTop" down)"
-    local i
-    for i in 1 2 3; do
+    local clicks
+    for ((clicks = 0; clicks < 3; ++clicks)); do
         pause
         xdotool mousemove --sync "${point[0]}" "${point[1]}" click 1
     done
-    keys Down 
+    keys Down
     pause
     close_window
 
     [[ -s $rec ]] || fail "no recording in $rec"
     local count
     count=$(changes "$rec" | wc -l)
-    ((count >= 20)) && note "$count changes recorded" || flunk "only $count changes recorded"
-    has_end "$rec" && note "[end] after $(awk '$1 == "ticks" { print $3 }' "$rec") ticks" ||
+    if ((count >= 20)); then
+        note "$count changes recorded"
+    else
+        flunk "only $count changes recorded"
+    fi
+    if has_end "$rec"; then
+        note "[end] after $(awk '$1 == "ticks" { print $3 }' "$rec") ticks"
+    else
         flunk "no [end] in the recording"
+    fi
     expect_change "$rec" "[0-9]+ SrefVm 750" "digits typed one by one"
     expect_change "$rec" "[0-9]+ SrefVm 950" "the Up key"
     expect_change "$rec" "[0-9]+ SgainVm 250" "an out-of-range number"
@@ -231,8 +241,12 @@ record_by_hand() {
     expect_change "$rec" "[0-9]+ SrefRm 300" "Backspace"
     local held
     held=$(changes "$rec" | awk '$2 == "SrefVm"' | wc -l)
-    ((held >= 6 + 5)) && note "SrefVm changed $held times, the held arrow repeating" ||
+    # Six changes typed and stepped, the rest from the held arrow.
+    if ((held >= 6 + 5)); then
+        note "SrefVm changed $held times, the held arrow repeating"
+    else
         flunk "SrefVm changed only $held times: the held arrow did not repeat"
+    fi
     expect_change "$rec" "[0-9]+ SUk 20" "clicks on an arrow button"
     expect_change "$rec" "[0-9]+ SUk 10" "the Down key"
     check_replay "$rec"
