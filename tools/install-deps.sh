@@ -12,6 +12,9 @@ if [[ "${1:-}" == "--tests" ]]; then
     packages+=(
         libgtest-dev libgmock-dev libbenchmark-dev clang-format
         xvfb openbox xdotool wmctrl imagemagick x11-utils
+        # The fuzz harnesses: clang, its libFuzzer and sanitizer runtimes, and the symbolizer
+        # that puts file and line into their reports.
+        clang-14 libclang-rt-14-dev llvm-14
     )
 fi
 

@@ -281,6 +281,7 @@ void TMirl005::closeEvent(QCloseEvent* event) {
 void TMirl005::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     client_->setGeometry(rect());
+    if (restoredFitPending_) QueueRestoredFit();
 }
 
 void TMirl005::changeEvent(QEvent* event) {
@@ -289,18 +290,29 @@ void TMirl005::changeEvent(QEvent* event) {
     const auto* change = static_cast<QWindowStateChangeEvent*>(event);
     if ((change->oldState() & Qt::WindowMaximized) && windowState() == Qt::WindowNoState) {
         restoredSizeFitted_ = true;
-        // The frame of the restored window is known only once the window manager has put it back.
-        QMetaObject::invokeMethod(
-            this, [this] { FitRestoredSize(); }, Qt::QueuedConnection);
+        restoredFitPending_ = true;
+        QueueRestoredFit();
     }
 }
 
+void TMirl005::QueueRestoredFit() {
+    QMetaObject::invokeMethod(
+        this, [this] { FitRestoredSize(); }, Qt::QueuedConnection);
+}
+
+// The restored bounds are outer bounds, frame included, and the frame of the restored window is
+// known only once the window manager has put the window back. On X11 the news of that comes in
+// pieces: the new state may reach the program before the new size, and the new frame extents come
+// with the new size. While the window still has the size of the available area it has not heard
+// of its restored size yet, and a fit from the maximised frame would put it in the wrong place with
+// the wrong size; the fit waits for the resize that brings the restored size.
 void TMirl005::FitRestoredSize() {
     const QWindow* handle = windowHandle();
-    if (handle == nullptr || windowState() != Qt::WindowNoState) return;
-    const QMargins frame = handle->frameMargins();
-    resize(kRestoredBounds.width - frame.left() - frame.right(),
-           kRestoredBounds.height - frame.top() - frame.bottom());
+    if (!restoredFitPending_ || handle == nullptr || windowState() != Qt::WindowNoState) return;
+    if (handle->frameGeometry().size() == screen()->availableGeometry().size()) return;
+    restoredFitPending_ = false;
+    const QRect client = ToQRect(kRestoredBounds).marginsRemoved(handle->frameMargins());
+    setGeometry(client);
 }
 
 } // namespace mirl

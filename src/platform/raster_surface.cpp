@@ -23,9 +23,6 @@ namespace mirl {
 
 namespace {
 
-// Texts kept per font; past this the font's texts are dropped and laid out afresh.
-constexpr std::size_t kMaxTextsPerFont = 2048;
-
 QColor ToQColor(Rgb colour) {
     return QColor(colour.r, colour.g, colour.b);
 }
@@ -323,6 +320,10 @@ void RasterSurface::Resize(int width, int height, Rgb background) {
     }
     image_ = std::move(grown);
     MarkDirty(image_.rect());
+}
+
+std::size_t RasterSurface::CachedTextCount() {
+    return CurrentFont().texts.size();
 }
 
 std::optional<Rgb> RasterSurface::PixelAt(int x, int y) const {

@@ -1,6 +1,7 @@
 // The main window as built from the layout tables: its own properties, every label, spin edit and
-// the picture at its place with its caption and name, the tab order, the focus at start, and the
-// scroll bars that come when the client area is smaller than the content.
+// the picture at its place with its caption and name, the tab order, the focus at start, the
+// scroll bars that come when the client area is smaller than the content, and its bounds when it
+// is shown maximised and restored.
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
@@ -8,6 +9,7 @@
 #include <QScrollBar>
 #include <QTest>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -17,6 +19,11 @@
 #include "mirl/platform/spin_edit.hpp"
 #include "mirl/shell/window_layout.hpp"
 #include "window_test_support.hpp"
+
+/// Lets GoogleTest show a rectangle as its place and size.
+inline void PrintTo(const QRect& rect, std::ostream* os) {
+    *os << rect.width() << "x" << rect.height() << "+" << rect.x() << "+" << rect.y();
+}
 
 namespace mirl::test {
 namespace {
@@ -157,6 +164,9 @@ TEST_F(WindowLayoutTest, ScrollBarsComeWhereTheClientAreaIsSmallerThanTheContent
         if (c.horizontal) {
             EXPECT_EQ(client.horizontalScrollBar()->maximum(), 801 - client.viewport()->width());
         }
+        if (c.vertical) {
+            EXPECT_EQ(client.verticalScrollBar()->maximum(), 519 - client.viewport()->height());
+        }
     }
 }
 
@@ -178,6 +188,29 @@ TEST_F(WindowLayoutTest, ShownMaximisedWithTheRestoredBoundsKept) {
     EXPECT_TRUE(window->isMaximized());
     EXPECT_TRUE(window->windowHandle()->isExposed());
     EXPECT_EQ(window->normalGeometry(), QRect(221, 141, 569, 431));
+}
+
+// The restored bounds are outer bounds: restored, the frame stands at 221, 141 and measures
+// 569 x 431, and the client is that less the frame (the offscreen platform draws a frame of its
+// own, so the two differ).
+TEST_F(WindowLayoutTest, RestoredFromMaximisedTheFrameTakesTheRestoredBounds) {
+    const QRect restored(221, 141, 569, 431);
+    window->ShowMaximised();
+    ASSERT_TRUE(window->isMaximized());
+    window->showNormal();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return window->frameGeometry() == restored; }))
+        << "the frame does not come to 569 x 431 at 221, 141";
+    QTest::qWait(100);
+    EXPECT_EQ(window->frameGeometry(), restored) << "and stays there";
+    EXPECT_FALSE(window->isMaximized());
+    const QMargins frame = window->windowHandle()->frameMargins();
+    ASSERT_FALSE(frame.isNull()) << "without a frame the outer and the client size are one";
+    EXPECT_EQ(window->geometry(), restored.marginsRemoved(frame));
+
+    // Once there, the window is the user's to resize.
+    window->resize(700, 500);
+    QTest::qWait(100);
+    EXPECT_EQ(window->size(), QSize(700, 500));
 }
 
 } // namespace

@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include "csv_table.hpp"
+#include "first_ticks.hpp"
 #include "mirl/model/market.hpp"
 #include "mirl/model/market_variables.hpp"
 #include "mirl/model/parameter_table.hpp"
@@ -63,48 +64,14 @@ TEST(MirlSimTest, FirstTwoTicksFromTheStartState) {
     ASSERT_EQ(table.rows.size(), 2U);
     EXPECT_EQ(table.rows[0][0], "1");
     EXPECT_EQ(table.rows[1][0], "2");
-    const struct {
-        std::string name;
-        double tick1;
-        double tick2;
-    } expected[] = {
-        {"days", 0.001, 0.002},
-        {"errVk", 100, 99.55},
-        {"wantK", 5000, 4977.5},
-        {"spendK", 5000, 4977.5},
-        {"buyK", 500, 248.875},
-        {"Rk", 995.3, 990.3225},
-        {"Vk", 100.45, 100.648875},
-        {"errRw", 0, 0},
-        {"workW", 0, 0},
-        {"errVw", 0, 0.03},
-        {"wantW", 0, 0.6},
-        {"spendW", 0, 0.6},
-        {"buyW", 0, 0.03},
-        {"Rw", 1000, 999.9994},
-        {"Vw", 99.97, 99.94003},
-        {"errFm", 0, 0},
-        {"invFm", 0, 0},
-        {"Fm", 1000, 1000},
-        {"errVm", 100, 100.5},
-        {"ctrlVm", 30, 30.15},
-        {"P", 20, 20},
-        {"errRm", 0, -5},
-        {"ctrlRm", 0, -2.5},
-        {"YkRatio", 1.1, 3.6},
-        {"YkSet", 0, 0},
-        {"Qm", 0, 0},
-        {"Ym", 5000, 4978.1},
-        {"Yk", 0, 0},
-        {"Cm", 0, 0},
-        {"Rm", 1005, 1009.9781},
-        {"Vm", 399.5, 399.251095},
-        {"gainRm", 50, 50},
-    };
-    for (const auto& e : expected) {
-        EXPECT_PRED2(Near, table.Number(0, e.name), e.tick1) << e.name << " at tick 1";
-        EXPECT_PRED2(Near, table.Number(1, e.name), e.tick2) << e.name << " at tick 2";
+    for (const test::TickValues& row : test::kFirstTwoTicks) {
+        const std::string name(row.variable);
+        EXPECT_PRED2(Near, table.Number(0, name), row.tick1) << name << " at tick 1";
+        EXPECT_PRED2(Near, table.Number(1, name), row.tick2) << name << " at tick 2";
     }
+    // No change handler ran: the reserve gain is its start value, not a hundredth of it.
+    EXPECT_EQ(table.Number(0, "gainRm"), 50);
+    EXPECT_EQ(table.Number(1, "gainRm"), 50);
 }
 
 TEST(MirlSimTest, HeaderIsTickDaysThenEveryVariableInItsOrder) {

@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -101,6 +102,38 @@ TEST(RasterTextTest, TextsLookAsQtDrawsThem) {
             }
         }
     }
+}
+
+// A run shows ever new numbers: the surface keeps the layouts of a bounded number of texts per
+// font, drops them all when full, and a text laid out again after that looks as it did.
+TEST(RasterTextTest, TheTextCacheStaysBoundedAndTextsLookTheSameAfterItEmpties) {
+    const std::vector<std::string> texts = Corpus();
+    RasterSurface surface(400, 80, kCanvas);
+    surface.SetFontName("Arial");
+    surface.SetFontHeight(-7);
+    surface.SetBrushColour(kBrush);
+    const QFontMetrics metrics(ReferenceFont(-7));
+    std::size_t largest = 0;
+    for (int round = 0; round < 3; ++round) {
+        for (int i = 0; i < 1500; ++i) {
+            const std::string number = FormatFixed(i * 0.1 + round * 1000, 5, 1);
+            if (i % 2 == 0) {
+                surface.TextOut(10, 10, number);
+            } else {
+                EXPECT_EQ(surface.TextWidth(number),
+                          metrics.horizontalAdvance(QString::fromStdString(number)));
+            }
+            largest = std::max(largest, surface.CachedTextCount());
+        }
+        for (const std::string& text : texts) {
+            QImage expected = surface.image().copy();
+            ReferenceTextOut(expected, -7, 150, 40, text);
+            surface.TextOut(150, 40, text);
+            ASSERT_EQ(surface.image(), expected) << "round " << round << " '" << text << "'";
+        }
+    }
+    EXPECT_LE(largest, RasterSurface::kMaxTextsPerFont);
+    EXPECT_GT(largest, RasterSurface::kMaxTextsPerFont / 2) << "the cache keeps texts";
 }
 
 } // namespace

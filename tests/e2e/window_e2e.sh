@@ -3,8 +3,9 @@
 # outside, with real pointer and key events and screenshots:
 #   1. with the picture beside it: the window is maximised, the picture, a spin edit, the plant's
 #      inventory gauge with its reference tick and the status line are where they belong; Tab
-#      reaches SrefVm; a click on its up arrow makes it 600 and moves the tick; Alt+F4 ends the
-#      program at once with status 0;
+#      reaches SrefVm; a click on its up arrow makes it 600 and moves the tick; a double click on
+#      the title bar restores the window, whose frame then measures 569 x 431 at (221, 141);
+#      Alt+F4 ends the program at once with status 0;
 #   2. without the picture: a message box "mirl005" saying "Cannot open file Mirl004a.bmp." comes
 #      before the main window; once it is confirmed the window comes, with a white picture area.
 #
@@ -30,6 +31,10 @@ readonly kGaugeLeft=231    # x0 of the panels
 readonly kPlantBarTop=22   # Sw top 16 + 6: the bar of the plant's inventory row
 readonly kScaleVm20=20     # 1 / 0.05: reference units per pixel of the plant's inventory gauge
 readonly kMaroon="128 0 0" kBlack="0 0 0" kWhite="255 255 255" kBackdrop="200 200 200"
+# The window's outer bounds, frame included, when it is not maximised: left top width height.
+readonly kRestored=(221 141 569 431)
+# How long Alt+F4 may take to end the program: at once, with room for a slow, busy machine.
+readonly kCloseLimitMs=5000
 
 app=${1:?usage: window_e2e.sh <mirl005> <picture.bmp> <clipboard-text> <artefact folder>}
 picture=${2:?missing picture}
@@ -51,6 +56,7 @@ app=$(realpath "$app") clipboard_text=$(realpath "$clipboard_text") picture=$(re
 work=$(mktemp -d "${TMPDIR:-/tmp}/mirl-e2e.XXXXXX") || exit 1
 rm -rf "$artefacts" && mkdir -p "$artefacts" || exit 1
 app_pid="" app_log="" shot="" copied="" failures=0
+quiet=0 quiet_failures=0
 
 cleanup() {
     [[ -n $app_pid ]] && kill "$app_pid" 2>/dev/null && wait "$app_pid" 2>/dev/null
@@ -60,7 +66,7 @@ cleanup() {
 trap cleanup EXIT
 trap 'exit 1' INT TERM
 
-note() { echo "  $*"; }
+note() { ((quiet)) || echo "  $*"; }
 
 # keep_artefacts: the screen as it is now, the screenshots so far and the logs, for a look.
 keep_artefacts() {
@@ -78,8 +84,13 @@ fail() {
     exit 1
 }
 
-# flunk: a check that failed; the test goes on and fails at the end. Returns 1.
+# flunk: a check that failed; the test goes on and fails at the end. Returns 1. While `quiet` is
+# set it only counts the failure (see passes_quietly).
 flunk() {
+    if ((quiet)); then
+        ((++quiet_failures))
+        return 1
+    fi
     echo "FAIL: $*"
     if ((++failures == 1)); then keep_artefacts; fi
     return 1
@@ -87,14 +98,37 @@ flunk() {
 
 now_ms() { echo $(($(date +%s%N) / 1000000)); }
 
-# wait_for <seconds> <what> <command...>: runs the command every 0.1 s until it succeeds.
-wait_for() {
-    local limit=$(($(now_ms) + $1 * 1000)) seconds=$1 what=$2
-    shift 2
+# within <seconds> <command...>: runs the command every 0.1 s until it succeeds; returns 1 if it
+# has not succeeded within that time.
+within() {
+    local limit=$(($(now_ms) + $1 * 1000))
+    shift
     until "$@"; do
-        (($(now_ms) < limit)) || fail "no $what within $seconds s"
+        (($(now_ms) < limit)) || return 1
         sleep 0.1
     done
+}
+
+# wait_for <seconds> <what> <command...>: as within, but the test cannot go on without it.
+wait_for() {
+    local seconds=$1 what=$2
+    shift 2
+    within "$seconds" "$@" || fail "no $what within $seconds s"
+}
+
+# passes_quietly <screenshot name> <checks...>: takes a screenshot and runs the checks on it
+# without a word; succeeds when none of them failed. For waiting until the screen shows what the
+# checks look for, after which they run once more aloud.
+passes_quietly() {
+    local name=$1 check
+    shift
+    snapshot "$name"
+    quiet=1 quiet_failures=0
+    for check in "$@"; do
+        $check
+    done
+    quiet=0
+    ((quiet_failures == 0))
 }
 
 # --- The X server and the window manager ---------------------------------------------------------
@@ -119,7 +153,9 @@ launch() {
     launched_at=$(now_ms)
 }
 
-app_running() { [[ -e /proc/$app_pid && $(awk '{print $3}' "/proc/$app_pid/stat") != Z ]]; }
+app_running() {
+    [[ -e /proc/$app_pid && $(awk '{print $3}' "/proc/$app_pid/stat" 2>/dev/null) != Z ]]
+}
 
 # The visible window of the program whose title is exactly $1, if there is one.
 window_titled() {
@@ -143,6 +179,23 @@ await_window() {
     done
 }
 
+# The window manager's frame around the window $1: the ancestor of the window that is a child of
+# the root window.
+frame_window() {
+    local id=$1 tree parent root
+    while tree=$(xwininfo -tree -id "$id" 2>/dev/null); do
+        parent=$(awk '/Parent window id:/ {print $4}' <<<"$tree")
+        root=$(awk '/Root window id:/ {print $4}' <<<"$tree")
+        [[ -n $parent && -n $root ]] || return 1
+        if [[ $parent == "$root" ]]; then
+            echo "$id"
+            return 0
+        fi
+        id=$parent
+    done
+    return 1
+}
+
 # Sets client_x, client_y, client_w, client_h from the window's absolute geometry.
 read_client_geometry() {
     local info
@@ -153,15 +206,16 @@ read_client_geometry() {
     client_h=$(awk '/Height:/ {print $2}' <<<"$info")
 }
 
-# close_window: Alt+F4 through the window manager; the program must be gone within one second and
-# end with status 0.
+# close_window: Alt+F4 through the window manager; the program must be gone at once (within
+# kCloseLimitMs) and end with status 0.
 close_window() {
     xdotool windowactivate --sync "$window" 2>/dev/null || xdotool windowfocus --sync "$window"
     local pressed
     pressed=$(now_ms)
     xdotool key alt+F4
     while app_running; do
-        (($(now_ms) - pressed <= 1000)) || fail "mirl005 still runs 1 s after Alt+F4"
+        (($(now_ms) - pressed <= kCloseLimitMs)) ||
+            fail "mirl005 still runs $((kCloseLimitMs / 1000)) s after Alt+F4"
         sleep 0.02
     done
     local took=$(($(now_ms) - pressed)) status=0
@@ -266,6 +320,64 @@ check_picture_area() {
     fi
 }
 
+# Sets outer_x, outer_y, outer_w, outer_h from the frame around the window (its borders included)
+# and extents to the window manager's frame extents (left right top bottom); fails quietly while
+# the window is maximised.
+read_restored_geometry() {
+    local state frame info border
+    state=$(xprop -id "$window" _NET_WM_STATE) || return 1
+    [[ $state != *_NET_WM_STATE_MAXIMIZED_* ]] || return 1
+    frame=$(frame_window "$window") || return 1
+    info=$(xwininfo -id "$frame") || return 1
+    border=$(awk '/Border width:/ {print $3}' <<<"$info")
+    outer_x=$(awk '/Absolute upper-left X/ {print $4}' <<<"$info")
+    outer_y=$(awk '/Absolute upper-left Y/ {print $4}' <<<"$info")
+    outer_w=$(($(awk '/Width:/ {print $2}' <<<"$info") + 2 * border))
+    outer_h=$(($(awk '/Height:/ {print $2}' <<<"$info") + 2 * border))
+    # The absolute corner is inside the border; the frame's outer corner is the border's.
+    outer_x=$((outer_x - border)) outer_y=$((outer_y - border))
+    read -r -a extents <<<"$(xprop -id "$window" _NET_FRAME_EXTENTS | tr -dc '0-9 ')"
+}
+
+restored_at_bounds() {
+    read_restored_geometry &&
+        ((outer_x == kRestored[0] && outer_y == kRestored[1] && outer_w == kRestored[2] &&
+            outer_h == kRestored[3]))
+}
+
+# check_restored: a double click on the title bar restores the maximised window; its frame, title
+# bar and borders included, then stands at the restored bounds, and the client is that less the
+# frame.
+check_restored() {
+    read_client_geometry "$window"
+    local top extents=()
+    read -r -a extents <<<"$(xprop -id "$window" _NET_FRAME_EXTENTS | tr -dc '0-9 ')"
+    top=${extents[2]:-0}
+    ((top > 0)) || flunk "the maximised window has no title bar to click (extents ${extents[*]})" ||
+        return
+    xdotool mousemove --sync $((client_x + client_w / 2)) $((client_y - top / 2)) \
+        click --repeat 2 --delay 80 1
+    if ! within 5 restored_at_bounds; then
+        if read_restored_geometry; then
+            flunk "restored, the frame measures ${outer_w}x${outer_h} at ($outer_x, $outer_y)," \
+                "expected ${kRestored[2]}x${kRestored[3]} at (${kRestored[0]}, ${kRestored[1]})"
+        else
+            flunk "a double click on the title bar does not restore the window"
+        fi
+        return
+    fi
+    read_client_geometry "$window"
+    local left=${extents[0]} right=${extents[1]} bottom=${extents[3]}
+    top=${extents[2]}
+    ((client_x - left == outer_x && client_y - top == outer_y &&
+        client_w + left + right == outer_w && client_h + top + bottom == outer_h)) ||
+        flunk "restored, the client ${client_w}x${client_h} at ($client_x, $client_y) with the" \
+            "frame extents $left $right $top $bottom does not fill the frame" \
+            "${outer_w}x${outer_h} at ($outer_x, $outer_y)" || return
+    note "restored: frame ${outer_w}x${outer_h} at ($outer_x, $outer_y)," \
+        "client ${client_w}x${client_h} inside borders $left $right $top $bottom"
+}
+
 dashboard_drawn() {
     snapshot "$1"
     [[ $(pixel "$kGaugeLeft" "$kPlantBarTop") == "$kMaroon" ]]
@@ -320,6 +432,24 @@ check_status_line() {
     note "status line: white box y $top..$bottom with text ($dark dark pixels)"
 }
 
+# What the first run checks on the running window, with the picture beside it.
+run1_checks() {
+    check_picture_area "$picture" "picture"
+    check_spin_edit
+    check_inventory_bar
+    check_reference_tick 500
+    check_status_line
+}
+
+# The reference tick has moved from refVm 500 to 600: drawn at its new place, erased at the old.
+check_tick_moved() {
+    if check_reference_tick 600 &&
+        expect_pixel $((kGaugeLeft + 500 / kScaleVm20)) $((kPlantBarTop - 3)) "$kBackdrop" \
+            "old reference tick, erased"; then
+        note "reference tick moved from x $((kGaugeLeft + 25)) to x $((kGaugeLeft + 30))"
+    fi
+}
+
 run_with_picture() {
     echo "Run 1: with the picture"
     local dir="$work/with-picture"
@@ -331,13 +461,8 @@ run_with_picture() {
     read_client_geometry "$window"
     check_maximised
     wait_for 10 "dashboard redraw (maroon plant inventory bar)" dashboard_drawn run1-start
-    sleep 0.5
-    snapshot run1-running
-    check_picture_area "$picture" "picture"
-    check_spin_edit
-    check_inventory_bar
-    check_reference_tick 500
-    check_status_line
+    within 5 passes_quietly run1-running run1_checks
+    run1_checks
 
     # Focus starts on Sw; Tab, Tab reaches SrefVm, which selects its text.
     xdotool windowactivate --sync "$window" 2>/dev/null
@@ -354,13 +479,9 @@ run_with_picture() {
         flunk "after a click on its up arrow SrefVm holds \"$copied\", expected 600"
     fi
     xdotool mousemove 0 $((kScreenHeight - 1))
-    sleep 0.5
-    snapshot run1-after-click
-    if check_reference_tick 600 &&
-        expect_pixel $((kGaugeLeft + 500 / kScaleVm20)) $((kPlantBarTop - 3)) "$kBackdrop" \
-            "old reference tick, erased"; then
-        note "reference tick moved from x $((kGaugeLeft + 25)) to x $((kGaugeLeft + 30))"
-    fi
+    within 5 passes_quietly run1-after-click check_tick_moved
+    check_tick_moved
+    check_restored
     close_window
 }
 

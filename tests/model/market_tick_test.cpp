@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "first_ticks.hpp"
 #include "mirl/model/extended.hpp"
 #include "model_test_support.hpp"
 
@@ -40,9 +41,9 @@ std::string TenDigits(double value) {
     return text;
 }
 
-// The first two ticks from the start state. The reserve gain matters only from the second tick
-// on, where errRm is -5: ctrlRm is -0.05 x gainRm and YkRatio 1.1 + 0.05 x gainRm. The gain is
-// the start value 50, or set through the control's change handler (value / 100).
+// The first two ticks from the start state (the shared table). The reserve gain matters only from
+// the second tick on, where errRm is -5: ctrlRm is -0.05 x gainRm and YkRatio 1.1 + 0.05 x gainRm.
+// The gain is the start value 50, or set through the control's change handler (value / 100).
 struct ReserveGainCase {
     std::string name;
     std::int32_t changedTo; ///< the SgainRm value handed to the change handler; 0 for none
@@ -64,20 +65,21 @@ void PrintTo(const ReserveGainCase& c, std::ostream* os) {
 
 class FirstTicks : public ::testing::TestWithParam<ReserveGainCase> {};
 
+/// A row's value after the second tick for the case's reserve gain.
+double SecondTick(const test::TickValues& row, const ReserveGainCase& c) {
+    if (!row.steeredByReserveGain) return row.tick2;
+    if (row.variable == "ctrlRm") return c.ctrlRmSecondTick;
+    if (row.variable == "YkRatio") return c.ykRatioSecondTick;
+    ADD_FAILURE() << "no value for " << row.variable << " with the reserve gain " << c.gainRm;
+    return row.tick2;
+}
+
 TEST_P(FirstTicks, FirstTickGivesTheseExactValues) {
     Market market = StartWith(GetParam());
     market.Tick();
-    ExpectChecks(market, {
-                             {"errVk", 100},  {"wantK", 5000},  {"spendK", 5000}, {"buyK", 500},
-                             {"Rk", 995.3},   {"Vk", 100.45},   {"Yk", 0},        {"errRw", 0},
-                             {"workW", 0},    {"Hw", 0},        {"Yw", 0},        {"errVw", 0},
-                             {"wantW", 0},    {"spendW", 0},    {"buyW", 0},      {"Rw", 1000},
-                             {"Vw", 99.97},   {"errFm", 0},     {"invFm", 0},     {"Fm", 1000},
-                             {"errVm", 100},  {"ctrlVm", 30},   {"P", 20},        {"errRm", 0},
-                             {"ctrlRm", 0},   {"YkRatio", 1.1}, {"YkSet", 0},     {"Qm", 0},
-                             {"Ym", 5000},    {"Cm", 0},        {"Rm", 1005},     {"Vm", 399.5},
-                             {"days", 0.001},
-                         });
+    for (const test::TickValues& row : test::kFirstTwoTicks) {
+        EXPECT_EQ(Variable(market, row.variable), row.tick1) << row.variable;
+    }
     EXPECT_EQ(market.redrawCountdown, 50);
 }
 
@@ -86,32 +88,9 @@ TEST_P(FirstTicks, SecondTickGivesTheseValuesToTenDigits) {
     Market market = StartWith(c);
     market.Tick();
     market.Tick();
-    const std::vector<Check> expected{
-        {"errVk", 99.55},
-        {"spendK", 4977.5},
-        {"buyK", 248.875},
-        {"Rk", 990.3225},
-        {"Vk", 100.648875},
-        {"Yk", 0},
-        {"errVw", 0.03},
-        {"spendW", 0.6},
-        {"buyW", 0.03},
-        {"Rw", 999.9994},
-        {"Vw", 99.94003},
-        {"ctrlVm", 30.15},
-        {"P", 20},
-        {"errRm", -5},
-        {"ctrlRm", c.ctrlRmSecondTick},
-        {"YkRatio", c.ykRatioSecondTick},
-        {"YkSet", 0},
-        {"Ym", 4978.1},
-        {"Rm", 1009.9781},
-        {"Vm", 399.251095},
-        {"days", 0.002},
-    };
-    for (const Check& check : expected) {
-        EXPECT_EQ(TenDigits(Variable(market, check.variable)), TenDigits(check.value))
-            << check.variable;
+    for (const test::TickValues& row : test::kFirstTwoTicks) {
+        EXPECT_EQ(TenDigits(Variable(market, row.variable)), TenDigits(SecondTick(row, c)))
+            << row.variable;
     }
     EXPECT_EQ(market.redrawCountdown, 49);
 }

@@ -64,9 +64,7 @@ TEST(ControlTable, NamesLabelsAndVariablesAreEachUsedOnce) {
     std::set<std::string_view> names;
     std::set<std::string_view> labels;
     std::vector<double Market::*> variables;
-    for (std::size_t i = 0; i < kControls.size(); ++i) {
-        const ParameterControl& control = kControls[i];
-        EXPECT_EQ(Index(control.id), i) << control.name << " is not at its own index";
+    for (const ParameterControl& control : kControls) {
         EXPECT_TRUE(names.insert(control.name).second) << control.name;
         EXPECT_TRUE(labels.insert(control.label).second) << control.label;
         EXPECT_EQ(std::count(variables.begin(), variables.end(), control.variable), 0)

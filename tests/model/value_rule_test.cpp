@@ -6,6 +6,7 @@
 #include <ostream>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "mirl/model/value_rule.hpp"
@@ -146,7 +147,11 @@ INSTANTIATE_TEST_SUITE_P(Texts, LeaveRule,
 
 // What the user does to one control, and what follows: the text, the model variable and whether
 // the change event (and so the change handler) ran. The event runs once for every change of the
-// text and not at all when the text stays as it was.
+// text and not at all when the text stays as it was. Whether leaving changes the text is what the
+// leave rule reports (a new text, or nothing); a keystroke or a step gives the whole new text,
+// which the edit compares with the one it holds. The handler runs only on the event, so a wrong
+// report shows in the model variable too (the reserve gain stores its start value 50 until the
+// handler stores a hundredth).
 struct Action {
     enum Kind { Type, Up, Down, Leave } kind;
     std::string_view typed; ///< the whole text after a keystroke (Type only)
@@ -179,26 +184,32 @@ TEST_P(ControlScript, TextValueAndHandlerFollowTheRules) {
     int step = 0;
     for (const Action& action : script.actions) {
         ++step;
-        std::string next = text;
+        bool changeEvent = false;
         switch (action.kind) {
         case Action::Type:
-            next = action.typed;
+            changeEvent = action.typed != text;
+            text = action.typed;
             break;
         case Action::Up:
-        case Action::Down:
-            next = StepText(text, control.increment, control.minValue, control.maxValue,
-                            action.kind == Action::Up);
-            break;
-        case Action::Leave:
-            next = TextOnLeave(text, control.minValue, control.maxValue).value_or(text);
+        case Action::Down: {
+            std::string next = StepText(text, control.increment, control.minValue, control.maxValue,
+                                        action.kind == Action::Up);
+            changeEvent = next != text;
+            text = std::move(next);
             break;
         }
-        const bool changed = next != text;
-        text = next;
-        if (changed) ApplyControlValue(market, script.control, ValueOf(text, control.minValue));
+        case Action::Leave:
+            if (std::optional<std::string> left =
+                    TextOnLeave(text, control.minValue, control.maxValue)) {
+                changeEvent = true;
+                text = std::move(*left);
+            }
+            break;
+        }
+        if (changeEvent) ApplyControlValue(market, script.control, ValueOf(text, control.minValue));
 
         EXPECT_EQ(text, action.text) << "step " << step;
-        EXPECT_EQ(changed, action.changeEvent) << "step " << step;
+        EXPECT_EQ(changeEvent, action.changeEvent) << "step " << step;
         EXPECT_EQ(market.*control.variable, action.variable) << "step " << step;
     }
 }
@@ -236,6 +247,19 @@ INSTANTIATE_TEST_SUITE_P(
                              "50",
                              50,
                              {{kUp, "", "51", 0.51, true}, {kDown, "", "50", 0.5, true}}},
+                      Script{"SgainRm_left_in_range_then_up",
+                             ControlId::SgainRm,
+                             "50",
+                             50,
+                             {{kLeave, "", "50", 50, false}, {kUp, "", "51", 0.51, true}}},
+                      Script{"SrefRk_typed_with_a_sign_and_zeros_then_left",
+                             ControlId::SrefRk,
+                             "1",
+                             1,
+                             {{kType, "+0500", "+0500", 500, true},
+                              {kLeave, "", "+0500", 500, false},
+                              {kType, "+0501", "+0501", 501, true},
+                              {kLeave, "", "500", 500, true}}},
                       Script{"SgainVm_typed_past_its_maximum",
                              ControlId::SgainVm,
                              "30",

@@ -5,11 +5,13 @@
 #include <QCoreApplication>
 #include <QEvent>
 #include <QObject>
+#include <QTimer>
 #include <QWidget>
 #include <QWindow>
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <stdexcept>
 #include <vector>
 
@@ -137,9 +139,19 @@ TEST_F(MessageLoopTest, WaitUntilExposedReturnsOnceTheWindowIsOnTheScreen) {
 }
 
 TEST_F(MessageLoopTest, WaitUntilExposedGivesUpAfterItsLimit) {
-    QWidget hidden;
-    loop.WaitUntilExposed(hidden, std::chrono::milliseconds(30));
-    EXPECT_FALSE(hidden.isVisible());
+    using namespace std::chrono_literals;
+    constexpr auto kLimit = 50ms;
+    constexpr auto kGenerousBound = 2s; // for a busy machine
+    // Should the wait not keep its limit, the quit request ends it here, so that the test fails on
+    // the time taken instead of hanging.
+    constexpr auto kRescue = 2 * kGenerousBound;
+    QWidget hidden; // never shown, so never exposed
+    QTimer::singleShot(kRescue, Qt::PreciseTimer, &hidden, [this] { loop.Terminate(); });
+    const auto start = std::chrono::steady_clock::now();
+    loop.WaitUntilExposed(hidden, kLimit);
+    const auto took = std::chrono::steady_clock::now() - start;
+    EXPECT_GE(took, kLimit);
+    EXPECT_LT(took, kGenerousBound);
 }
 
 } // namespace

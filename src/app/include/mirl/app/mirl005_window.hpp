@@ -105,6 +105,7 @@ private:
     void MirlCreate(const Scenario& opening);
     void ApplyScheduledChanges();
     void Cleanup(QCloseEvent& event);
+    void QueueRestoredFit();
     void FitRestoredSize();
     void BoundToScreens();
 
@@ -123,6 +124,7 @@ private:
     PacingState pacing_;
     bool firstPaintPending_ = false;
     bool restoredSizeFitted_ = false;
+    bool restoredFitPending_ = false;
     AfterTickObserver afterTick_;
     ChangeObserver changeObserver_;
     std::int64_t ticksDone_ = 0;

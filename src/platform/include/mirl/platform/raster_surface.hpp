@@ -58,6 +58,11 @@ public:
     /// The colour of one pixel; outside the image, nothing.
     std::optional<Rgb> PixelAt(int x, int y) const;
 
+    /// Texts of the current font whose layout the surface keeps (it keeps at most
+    /// kMaxTextsPerFont of them, laying out again what it dropped).
+    std::size_t CachedTextCount();
+    static constexpr std::size_t kMaxTextsPerFont = 2048;
+
     /// The area drawn since the last call, and starts a new one.
     QRegion TakeDirtyRegion() { return std::exchange(dirty_, QRegion{}); }
 

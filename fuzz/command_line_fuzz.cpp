@@ -1,0 +1,193 @@
+// libFuzzer harness for the headless runner's command line. The input is split at its NUL bytes
+// into arguments, as a shell would hand them over (an argument holds no NUL). ParseCommandLine
+// must either return settings the runner can use as they are, or throw CliError whose message,
+// once escaped for standard error, is one line a terminal cannot act on. Any other exception,
+// and any sanitizer report, is a fault too.
+//
+// Settings the runner can use: at least one tick; the scheduled changes ordered by tick, each
+// within the run; every control text within the length its control takes; every start value
+// finite, and the price and the tick length positive (the model divides by them); the printed
+// variables known, each once; a picture size within the runner's limits.
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <exception>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "mirl/cli/cli_error.hpp"
+#include "mirl/cli/command_line.hpp"
+#include "mirl/cli/error_report.hpp"
+#include "mirl/model/parameter_table.hpp"
+
+namespace mirl {
+namespace {
+
+/// Largest picture side, in pixels, the runner draws.
+constexpr int kMaxPictureSide = 16384;
+
+[[noreturn]] void Broken(const char* what, std::string_view detail = {}) {
+    std::fprintf(stderr, "command line property broken: %s: %.*s\n", what,
+                 static_cast<int>(detail.size()), detail.data());
+    std::abort();
+}
+
+std::vector<std::string_view> Arguments(std::string_view input) {
+    std::vector<std::string_view> arguments;
+    if (input.empty()) return arguments;
+    while (true) {
+        const std::size_t end = input.find('\0');
+        arguments.push_back(input.substr(0, end));
+        if (end == std::string_view::npos) return arguments;
+        input.remove_prefix(end + 1);
+    }
+}
+
+/// One row of the well-formed UTF-8 sequences: a lead byte range, the range its second byte may
+/// take, and the length of the sequence (every further byte is 80..BF).
+struct Utf8Form {
+    unsigned char leadLow, leadHigh, secondLow, secondHigh;
+    std::size_t length;
+};
+
+// clang-format off
+constexpr Utf8Form kUtf8Forms[] = {
+    {0x00, 0x7F, 0x00, 0x00, 1},
+    {0xC2, 0xDF, 0x80, 0xBF, 2},
+    {0xE0, 0xE0, 0xA0, 0xBF, 3},
+    {0xE1, 0xEC, 0x80, 0xBF, 3},
+    {0xED, 0xED, 0x80, 0x9F, 3},
+    {0xEE, 0xEF, 0x80, 0xBF, 3},
+    {0xF0, 0xF0, 0x90, 0xBF, 4},
+    {0xF1, 0xF3, 0x80, 0xBF, 4},
+    {0xF4, 0xF4, 0x80, 0x8F, 4},
+};
+// clang-format on
+
+bool IsUtf8(std::string_view text) {
+    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
+    std::size_t i = 0;
+    while (i < text.size()) {
+        const auto form =
+            std::find_if(std::begin(kUtf8Forms), std::end(kUtf8Forms), [&](const Utf8Form& f) {
+                return byte(i) >= f.leadLow && byte(i) <= f.leadHigh;
+            });
+        if (form == std::end(kUtf8Forms) || i + form->length > text.size()) return false;
+        if (form->length > 1 && (byte(i + 1) < form->secondLow || byte(i + 1) > form->secondHigh))
+            return false;
+        for (std::size_t k = 2; k < form->length; ++k)
+            if (byte(i + k) < 0x80 || byte(i + k) > 0xBF) return false;
+        i += form->length;
+    }
+    return true;
+}
+
+/// The message as standard error shows it: valid UTF-8 on one line, without a C0 control, DEL or
+/// a C1 control (U+0080..U+009F), and left as it is by a second escaping.
+void CheckShownMessage(const CliError& error) {
+    const std::string message = error.what();
+    if (message.empty()) Broken("an error without a message");
+    const std::string shown = Escaped(message);
+    if (!IsUtf8(shown)) Broken("an escaped message that is no valid UTF-8", shown);
+    for (std::size_t i = 0; i < shown.size(); ++i) {
+        const auto byte = static_cast<unsigned char>(shown[i]);
+        const bool c1 =
+            byte == 0xC2 && i + 1 < shown.size() && static_cast<unsigned char>(shown[i + 1]) < 0xA0;
+        if (byte < 0x20 || byte == 0x7F || c1)
+            Broken("a control character in an escaped message", shown);
+    }
+    if (Escaped(shown) != shown) Broken("an escaped message that escaping changes", shown);
+}
+
+/// Characters in a UTF-8 text: the bytes that are no continuation byte.
+std::size_t CharacterCount(std::string_view text) {
+    return static_cast<std::size_t>(std::count_if(text.begin(), text.end(), [](char c) {
+        return (static_cast<unsigned char>(c) & 0xC0U) != 0x80U;
+    }));
+}
+
+void CheckControlText(ControlId id, std::string_view text) {
+    if (Index(id) >= kControlCount) Broken("a text for no control");
+    const ParameterControl& control = ControlOf(id);
+    if (control.maxLength > 0 && CharacterCount(text) > static_cast<std::size_t>(control.maxLength))
+        Broken("a control text longer than its control takes", control.name);
+}
+
+bool IsMarketVariable(double Market::*member) {
+    return std::any_of(kMarketVariables.begin(), kMarketVariables.end(),
+                       [&](const MarketVariable& v) { return v.member == member; });
+}
+
+void CheckSettings(const RunSettings& settings) {
+    if (settings.ticks < 1) Broken("a run of no tick");
+    if (settings.every < 0) Broken("a negative print interval");
+    for (std::size_t i = 0; i < kControlCount; ++i)
+        CheckControlText(static_cast<ControlId>(i), settings.controlTexts[i]);
+    for (std::size_t i = 0; i < settings.changes.size(); ++i) {
+        const ScheduledChange& change = settings.changes[i];
+        if (change.tick < 1 || change.tick > settings.ticks) Broken("a change outside the run");
+        if (i > 0 && change.tick < settings.changes[i - 1].tick) Broken("changes out of order");
+        CheckControlText(change.control, change.text);
+    }
+    for (const VariableSetting& setting : settings.variableSettings) {
+        if (!IsMarketVariable(setting.member)) Broken("a start value for no variable");
+        if (!std::isfinite(setting.value)) Broken("a start value that is not finite");
+        const bool divisor = setting.member == &Market::P || setting.member == &Market::dt;
+        if (divisor && !(setting.value > 0)) Broken("a price or tick length that is not positive");
+    }
+    if (settings.columns.empty()) Broken("no variable printed");
+    for (std::size_t i = 0; i < settings.columns.size(); ++i) {
+        const MarketVariable& column = settings.columns[i];
+        if (!IsMarketVariable(column.member)) Broken("a column for no variable", column.name);
+        for (std::size_t k = 0; k < i; ++k)
+            if (settings.columns[k].member == column.member)
+                Broken("a variable printed twice", column.name);
+    }
+    const auto fits = [](int side) { return side >= 1 && side <= kMaxPictureSide; };
+    if (!fits(settings.clientWidth) || !fits(settings.clientHeight))
+        Broken("a client size beyond the limits");
+}
+
+/// Whether an argument asks for the option `name` by its full name or a prefix, without a value.
+bool AsksFor(std::span<const std::string_view> arguments, std::string_view name) {
+    return std::any_of(arguments.begin(), arguments.end(), [&](std::string_view argument) {
+        return argument.size() > 2 && argument.starts_with("--") &&
+               name.starts_with(argument.substr(2));
+    });
+}
+
+} // namespace
+} // namespace mirl
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    using namespace mirl;
+    const std::vector<std::string_view> arguments =
+        Arguments({reinterpret_cast<const char*>(data), size});
+    try {
+        const CommandLine line = ParseCommandLine(arguments);
+        switch (line.action) {
+        case CommandAction::Run:
+            CheckSettings(line.settings);
+            break;
+        case CommandAction::ShowHelp:
+            if (!AsksFor(arguments, "help")) Broken("help shown unasked");
+            break;
+        case CommandAction::ShowVersion:
+            if (!AsksFor(arguments, "version")) Broken("the version shown unasked");
+            break;
+        default:
+            Broken("an action that is none of the three");
+        }
+    } catch (const CliError& error) {
+        CheckShownMessage(error);
+    } catch (const std::exception& error) {
+        Broken("an exception other than CliError", error.what());
+    } catch (...) {
+        Broken("an exception that is no std::exception");
+    }
+    return 0;
+}
