@@ -88,12 +88,12 @@ press_keys_every_second() {
     local window="" key=Up
     until [[ -n $window ]]; do
         sleep 0.1
-        window=$(xdotool search --onlyvisible --name '^Mirl005$' 2>/dev/null | head -n 1)
+        window=$(xdotool search --onlyvisible --name '^Mirl005$' 2>/dev/null | head -n 1) || true
     done
-    xdotool windowactivate --sync "$window" 2>/dev/null
+    xdotool windowactivate --sync "$window" 2>/dev/null || true
     while sleep 1; do
-        xdotool key "$key"
-        [[ $key == Up ]] && key=Down || key=Up
+        xdotool key "$key" || true
+        if [[ $key == Up ]]; then key=Down; else key=Up; fi
     done
 }
 
@@ -120,7 +120,8 @@ for ((run = 1; run <= runs; ++run)); do
     press_keys_every_second &
     keys_pid=$!
     probe_run "recorded-$run" --record "$recording"
-    kill "$keys_pid" && wait "$keys_pid" 2>/dev/null
+    kill "$keys_pid" 2>/dev/null || true
+    wait "$keys_pid" 2>/dev/null || true
     recorded_rates+=("$(value tick_rate "$work/recorded-$run.txt")")
     recorded_changes+=("$(grep -c '^\[\[change\]\]$' "$recording")")
     print_run "recorded-$run" "recording run $run"
