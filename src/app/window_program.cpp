@@ -44,7 +44,8 @@ int RunMirl005(int& argc, char** argv, AfterTickObserver afterTick) {
     }
 
     // Qt gets the program name and its own options; it keeps the array for the program's life.
-    std::vector<char*> qtArguments{argc > 0 ? argv[0] : nullptr};
+    static char fallbackName[] = "mirl005";
+    std::vector<char*> qtArguments{argc > 0 ? argv[0] : fallbackName};
     for (const std::size_t i : options.qtArguments) {
         qtArguments.push_back(argv[i + 1]);
     }
