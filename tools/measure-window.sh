@@ -108,23 +108,35 @@ print_run() {
         "$(value cpu_percent "$out")" "$(value runqueue_wait_percent "$out")"
 }
 
-# A plain run and a recording one in turn, so that both meet the same load on the machine.
-rates=() firsts=() recorded_rates=() recorded_changes=()
+# probe_run_with_keys <name> [options...]: probe_run while a key is pressed every second.
+probe_run_with_keys() {
+    local keys_pid
+    press_keys_every_second &
+    keys_pid=$!
+    probe_run "$@"
+    kill "$keys_pid" 2>/dev/null || true
+    wait "$keys_pid" 2>/dev/null || true
+}
+
+# A plain run, one with a key pressed every second, and one that records as well, in turn, so
+# that all three meet the same load on the machine; the middle one tells what the keys cost and
+# what the recording costs beyond them.
+rates=() firsts=() keyed_rates=() recorded_rates=() recorded_changes=()
 for ((run = 1; run <= runs; ++run)); do
     probe_run "probe-$run"
     rates+=("$(value tick_rate "$work/probe-$run.txt")")
     firsts+=("$(value first_tick_ms "$work/probe-$run.txt")")
     print_run "probe-$run" "probe run $run"
 
+    probe_run_with_keys "keyed-$run"
+    keyed_rates+=("$(value tick_rate "$work/keyed-$run.txt")")
+    print_run "keyed-$run" "run $run with a key a second"
+
     recording="$work/recorded-$run.toml"
-    press_keys_every_second &
-    keys_pid=$!
-    probe_run "recorded-$run" --record "$recording"
-    kill "$keys_pid" 2>/dev/null || true
-    wait "$keys_pid" 2>/dev/null || true
+    probe_run_with_keys "recorded-$run" --record "$recording"
     recorded_rates+=("$(value tick_rate "$work/recorded-$run.txt")")
     recorded_changes+=("$(grep -c '^\[\[change\]\]$' "$recording")")
-    print_run "recorded-$run" "recording run $run"
+    print_run "recorded-$run" "run $run with a key a second, recorded"
     end_ticks=$(awk '$1 == "ticks" { print $3 }' "$recording")
     printf '    %s changes recorded; [end] after %s ticks, the probe counted %s\n' \
         "${recorded_changes[-1]}" "${end_ticks:-no end}" "$(value ticks "$work/recorded-$run.txt")"
@@ -159,7 +171,8 @@ app_pid=""
 
 awk -v rates="${rates[*]}" -v firsts="${firsts[*]}" -v rss="$rss_kb" -v hwm="$hwm_kb" \
     -v huge="$huge_hwm_kb" -v huge_size="$huge_size" -v unpaced="$unpaced_rate" \
-    -v recorded="${recorded_rates[*]}" -v changes="${recorded_changes[*]}" '
+    -v recorded="${recorded_rates[*]}" -v changes="${recorded_changes[*]}" \
+    -v keyed="${keyed_rates[*]}" '
     function verdict(ok) { return ok ? "met" : "MISSED" }
     BEGIN {
         n = split(rates, r, " "); split(firsts, f, " ")
@@ -171,10 +184,14 @@ awk -v rates="${rates[*]}" -v firsts="${firsts[*]}" -v rss="$rss_kb" -v hwm="$hw
         printf "(b) launch to first tick, slowest of %d runs: %.1f ms (target < 300): %s\n", n, high, verdict(high < 300)
         printf "(c) mirl005 resident memory after 5 s: VmRSS %.1f MB, VmHWM %.1f MB (target < 100): %s\n", rss / 1024, hwm / 1024, verdict(hwm < 100 * 1024)
         printf "(d) asked for 32767x32767, the window is %s; VmHWM %.1f MB (target < 300): %s\n", huge_size, huge / 1024, verdict(huge < 300 * 1024)
-        split(recorded, q, " "); split(changes, c, " ")
-        slow = q[1]; fewest = c[1]
-        for (i = 2; i <= n; ++i) { if (q[i] < slow) slow = q[i]; if (c[i] < fewest) fewest = c[i] }
+        split(recorded, q, " "); split(changes, c, " "); split(keyed, k, " ")
+        slow = q[1]; fewest = c[1]; keyedLow = k[1]
+        for (i = 2; i <= n; ++i) {
+            if (q[i] < slow) slow = q[i]
+            if (c[i] < fewest) fewest = c[i]
+            if (k[i] < keyedLow) keyedLow = k[i]
+        }
         printf "(e) tick rate with --record and a change a second, lowest of %d runs: %.1f ticks/s (target >= 1188): %s\n", n, slow, verdict(slow >= 1188)
-        printf "    at least %d changes recorded in a run\n", fewest
+        printf "    at least %d changes recorded in a run; with the keys alone, not recording: %.1f ticks/s\n", fewest, keyedLow
     }'
 echo "load average at the end: $(cut -d' ' -f1-3 /proc/loadavg)"
