@@ -21,8 +21,8 @@
 
 #include "mirl/cli/cli_error.hpp"
 #include "mirl/cli/command_line.hpp"
-#include "mirl/cli/error_report.hpp"
 #include "mirl/model/parameter_table.hpp"
+#include "mirl/shell/escaped_text.hpp"
 
 namespace mirl {
 namespace {
@@ -123,28 +123,31 @@ bool IsMarketVariable(double Market::*member) {
 }
 
 void CheckSettings(const RunSettings& settings) {
-    if (settings.ticks < 1) Broken("a run of no tick");
-    if (settings.every < 0) Broken("a negative print interval");
+    const MergedRun& run = settings.run;
+    // A recording may end before its first tick, and a change typed after its last tick comes
+    // at ticks + 1.
+    if (run.ticks < 0) Broken("a run of fewer than no ticks");
+    if (run.every < 0) Broken("a negative print interval");
     for (std::size_t i = 0; i < kControlCount; ++i)
-        CheckControlText(static_cast<ControlId>(i), settings.controlTexts[i]);
-    for (std::size_t i = 0; i < settings.changes.size(); ++i) {
-        const ScheduledChange& change = settings.changes[i];
-        if (change.tick < 1 || change.tick > settings.ticks) Broken("a change outside the run");
-        if (i > 0 && change.tick < settings.changes[i - 1].tick) Broken("changes out of order");
+        CheckControlText(static_cast<ControlId>(i), run.controlTexts[i]);
+    for (std::size_t i = 0; i < run.changes.size(); ++i) {
+        const ScheduledChange& change = run.changes[i];
+        if (change.tick < 1 || change.tick - 1 > run.ticks) Broken("a change outside the run");
+        if (i > 0 && change.tick < run.changes[i - 1].tick) Broken("changes out of order");
         CheckControlText(change.control, change.text);
     }
-    for (const VariableSetting& setting : settings.variableSettings) {
+    for (const VariableSetting& setting : run.start) {
         if (!IsMarketVariable(setting.member)) Broken("a start value for no variable");
         if (!std::isfinite(setting.value)) Broken("a start value that is not finite");
         const bool divisor = setting.member == &Market::P || setting.member == &Market::dt;
         if (divisor && !(setting.value > 0)) Broken("a price or tick length that is not positive");
     }
-    if (settings.columns.empty()) Broken("no variable printed");
-    for (std::size_t i = 0; i < settings.columns.size(); ++i) {
-        const MarketVariable& column = settings.columns[i];
+    if (run.columns.empty()) Broken("no variable printed");
+    for (std::size_t i = 0; i < run.columns.size(); ++i) {
+        const MarketVariable& column = run.columns[i];
         if (!IsMarketVariable(column.member)) Broken("a column for no variable", column.name);
         for (std::size_t k = 0; k < i; ++k)
-            if (settings.columns[k].member == column.member)
+            if (run.columns[k].member == column.member)
                 Broken("a variable printed twice", column.name);
     }
     const auto fits = [](int side) { return side >= 1 && side <= kMaxPictureSide; };

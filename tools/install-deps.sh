@@ -5,12 +5,14 @@ set -euo pipefail
 
 packages=(
     cmake ninja-build g++ pkg-config
-    qt6-base-dev qt6-base-dev-tools libgl-dev libtomlplusplus-dev
+    qt6-base-dev qt6-base-dev-tools qt6-svg-dev libgl-dev libtomlplusplus-dev
     fonts-liberation2 fontconfig
 )
 if [[ "${1:-}" == "--tests" ]]; then
     packages+=(
         libgtest-dev libgmock-dev libbenchmark-dev clang-format
+        # Qt Charts only for the benchmark that compares it with our own drawing.
+        qt6-charts-dev libqt6opengl6-dev
         xvfb openbox xdotool wmctrl imagemagick x11-utils
         # The fuzz harnesses: clang, its libFuzzer and sanitizer runtimes, and the symbolizer
         # that puts file and line into their reports.

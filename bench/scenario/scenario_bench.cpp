@@ -1,12 +1,14 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <unistd.h>
 
 #include "mirl/model/parameter_table.hpp"
 #include "mirl/scenario/scenario_parser.hpp"
 #include "mirl/scenario/scenario_recorder.hpp"
+#include "mirl/scenario/scenario_run.hpp"
 #include "mirl/scenario/scenario_writer.hpp"
 
 namespace {
@@ -73,5 +75,35 @@ void BM_ParseLongRecording(benchmark::State& state) {
     state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(text.size()));
 }
 BENCHMARK(BM_ParseLongRecording)->Unit(benchmark::kMillisecond);
+
+/// A replay of 10 million ticks with a change of SrefVm every 1000 ticks.
+mirl::MergedRun LongReplay() {
+    mirl::MergedRun plan;
+    plan.ticks = 10'000'000;
+    for (std::int64_t tick = 1000; tick <= plan.ticks; tick += 1000) {
+        plan.changes.push_back({tick, mirl::ControlId::SrefVm, tick % 2000 == 0 ? "500" : "600"});
+    }
+    return plan;
+}
+
+// Ticks of a replay taken `state.range(0)` at a time: 1 for a caller that looks at the market
+// after every tick (a parameter sweep), 1000 for the runner printing a row now and then. Beside
+// BM_Tick it shows what the run loop and the changes add to the model's own cost.
+void BM_ScenarioRunTicks(benchmark::State& state) {
+    const std::int64_t stride = state.range(0);
+    const mirl::MergedRun plan = LongReplay();
+    auto run = std::make_unique<mirl::ScenarioRun>(plan);
+    for (auto _ : state) {
+        if (run->ticksDone() + stride > plan.ticks) {
+            state.PauseTiming();
+            run = std::make_unique<mirl::ScenarioRun>(plan);
+            state.ResumeTiming();
+        }
+        run->AdvanceTo(run->ticksDone() + stride);
+        benchmark::DoNotOptimize(run->market());
+    }
+    state.SetItemsProcessed(state.iterations() * stride);
+}
+BENCHMARK(BM_ScenarioRunTicks)->Arg(1)->Arg(1000);
 
 } // namespace

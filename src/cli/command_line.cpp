@@ -8,12 +8,15 @@
 #include <optional>
 #include <system_error>
 #include <utility>
+#include <variant>
 #include <vector>
 
 #include "mirl/cli/atomic_file.hpp"
 #include "mirl/cli/cli_error.hpp"
 #include "mirl/model/parameter_table.hpp"
 #include "mirl/scenario/control_text.hpp"
+#include "mirl/scenario/merged_run.hpp"
+#include "mirl/scenario/scenario_parser.hpp"
 #include "mirl/scenario/variable_setting.hpp"
 
 #ifndef MIRL_VERSION
@@ -101,7 +104,7 @@ private:
         Handler handler;
     };
 
-    static const std::array<Option, 11> kOptions;
+    static const std::array<Option, 14> kOptions;
 
     void OnTicks(std::string_view value);
     void OnControl(std::string_view value);
@@ -112,31 +115,45 @@ private:
     void OnOutput(std::string_view value);
     void OnPng(std::string_view value);
     void OnSize(std::string_view value);
+    void OnScenario(std::string_view value);
+    void OnCheckEnd(std::string_view value);
+    void OnSaveScenario(std::string_view value);
     void OnHelp(std::string_view value);
     void OnVersion(std::string_view value);
 
     /// The option a name (or unambiguous prefix of one) stands for; throws a usage error.
     const Option& Lookup(std::string_view name, std::string_view argument);
+    /// Checks the options against each other, reads the scenario file and puts the two together.
     void CheckWhole();
+    /// Refuses options that the others make pointless or harmful.
+    void CheckCombinations() const;
 
     CommandLine result_;
+    /// What the options say of the run, in the form of a scenario, to merge with the file's.
+    Scenario options_;
     /// Each change as given, for a message about its tick once the tick count is known.
     std::vector<std::string> changeEchoes_;
+    std::string scenarioPath_;
+    std::string saveScenarioPath_;
+    bool checkEnd_ = false;
 };
 
 // clang-format off
-const std::array<Parser::Option, 11> Parser::kOptions{{
-    {"ticks",   true,  &Parser::OnTicks},
-    {"control", true,  &Parser::OnControl},
-    {"change",  true,  &Parser::OnChange},
-    {"set",     true,  &Parser::OnSet},
-    {"every",   true,  &Parser::OnEvery},
-    {"vars",    true,  &Parser::OnVars},
-    {"output",  true,  &Parser::OnOutput},
-    {"png",     true,  &Parser::OnPng},
-    {"size",    true,  &Parser::OnSize},
-    {"help",    false, &Parser::OnHelp},
-    {"version", false, &Parser::OnVersion},
+const std::array<Parser::Option, 14> Parser::kOptions{{
+    {"ticks",         true,  &Parser::OnTicks},
+    {"control",       true,  &Parser::OnControl},
+    {"change",        true,  &Parser::OnChange},
+    {"set",           true,  &Parser::OnSet},
+    {"every",         true,  &Parser::OnEvery},
+    {"vars",          true,  &Parser::OnVars},
+    {"output",        true,  &Parser::OnOutput},
+    {"png",           true,  &Parser::OnPng},
+    {"size",          true,  &Parser::OnSize},
+    {"scenario",      true,  &Parser::OnScenario},
+    {"check-end",     false, &Parser::OnCheckEnd},
+    {"save-scenario", true,  &Parser::OnSaveScenario},
+    {"help",          false, &Parser::OnHelp},
+    {"version",       false, &Parser::OnVersion},
 }};
 // clang-format on
 
@@ -198,28 +215,94 @@ const Parser::Option& Parser::Lookup(std::string_view name, std::string_view arg
 }
 
 void Parser::CheckWhole() {
+    CheckCombinations();
+
+    Scenario file;
+    if (!scenarioPath_.empty()) {
+        ScenarioOrError read = ReadScenarioFile(scenarioPath_);
+        if (const ScenarioError* error = std::get_if<ScenarioError>(&read)) {
+            throw CliError(FormatScenarioError(*error));
+        }
+        file = std::move(std::get<Scenario>(read));
+    }
+    Scenario merged = MergeScenarios(file, options_);
     RunSettings& settings = result_.settings;
-    for (std::size_t i = 0; i < settings.changes.size(); ++i) {
-        const std::int64_t tick = settings.changes[i].tick;
-        if (tick < 1 || tick > settings.ticks) {
-            throw CliError("tick " + std::to_string(tick) + " outside 1.." +
-                           std::to_string(settings.ticks) + " in " + changeEchoes_[i]);
+    settings.run = RunOf(merged);
+
+    // The file may give the run another length than the default, so the ticks of the changes
+    // are checked only now.
+    const std::int64_t last = settings.run.ticks;
+    for (std::size_t i = 0; i < options_.changes.size(); ++i) {
+        const std::int64_t tick = options_.changes[i].tick;
+        if (tick < 1 || tick > last) {
+            throw CliError("tick " + std::to_string(tick) + " outside " +
+                           (last > 0 ? "1.." + std::to_string(last) : "a run of 0 ticks") + " in " +
+                           changeEchoes_[i]);
         }
     }
-    std::stable_sort(
-        settings.changes.begin(), settings.changes.end(),
-        [](const ScheduledChange& a, const ScheduledChange& b) { return a.tick < b.tick; });
 
+    if (checkEnd_) {
+        if (!file.end) {
+            throw CliError("--check-end: " + Quoted(scenarioPath_) +
+                           " has no [end] to compare with");
+        }
+        if (file.end->ticks != last) {
+            throw CliError("--check-end: the run lasts " + std::to_string(last) +
+                           " ticks, but the end recorded in " + Quoted(scenarioPath_) +
+                           " comes after " + std::to_string(file.end->ticks));
+        }
+        settings.expectedEnd = file.end;
+    }
+
+    if (!saveScenarioPath_.empty()) {
+        // Only a recording's end can say that a run has no ticks.
+        if (merged.run.ticks == 0 && !merged.end) {
+            throw CliError("--save-scenario: a run of 0 ticks keeps its length only with the [end] "
+                           "of its recording, which the options no longer match");
+        }
+        result_.action = CommandAction::SaveScenario;
+        result_.scenario = std::move(merged);
+        result_.scenarioOutputPath = saveScenarioPath_;
+    }
+}
+
+void Parser::CheckCombinations() const {
+    const RunSettings& settings = result_.settings;
+    if (!saveScenarioPath_.empty()) {
+        for (const auto& [given, option] : {std::pair{!settings.outputPath.empty(), "--output"},
+                                            std::pair{!settings.picturePath.empty(), "--png"},
+                                            std::pair{checkEnd_, "--check-end"}}) {
+            if (given) {
+                throw CliError(std::string("--save-scenario runs nothing, so ") + option +
+                               " has nothing to do");
+            }
+        }
+    }
+    if (checkEnd_ && scenarioPath_.empty()) {
+        throw CliError("--check-end compares the run with the [end] of a scenario file: "
+                       "name one with --scenario");
+    }
     if (!settings.outputPath.empty() && !settings.picturePath.empty() &&
         SameTarget(settings.outputPath, settings.picturePath)) {
         throw CliError("--output and --png name the same file " + Quoted(settings.outputPath));
+    }
+    // The scenario file is read before anything is written, but a run that replaced it with
+    // its CSV or picture would lose it.
+    if (!scenarioPath_.empty()) {
+        for (const auto& [path, option] : {std::pair{&settings.outputPath, "--output"},
+                                           std::pair{&settings.picturePath, "--png"}}) {
+            if (!path->empty() && SameTarget(*path, scenarioPath_)) {
+                throw CliError(std::string(option) + " and --scenario name the same file " +
+                               Quoted(*path));
+            }
+        }
     }
 }
 
 void Parser::OnTicks(std::string_view value) {
     const std::optional<std::int64_t> ticks = ParseWhole(value);
     if (!ticks || *ticks < 1) throw CliError(WholeNumberExpected("tick count", "ticks", value));
-    result_.settings.ticks = *ticks;
+    options_.run.ticks = *ticks;
 }
 
 void Parser::OnControl(std::string_view value) {
@@ -232,7 +315,7 @@ void Parser::OnControl(std::string_view value) {
     const std::optional<ControlId> id = FindControl(name);
     if (!id) throw CliError("unknown control " + Quoted(name) + " in " + Echo("control", value));
     CheckControlText(*id, text, Echo("control", value));
-    result_.settings.controlTexts[Index(*id)] = std::string(text);
+    options_.controls[Index(*id)] = std::string(text);
 }
 
 void Parser::OnChange(std::string_view value) {
@@ -249,7 +332,7 @@ void Parser::OnChange(std::string_view value) {
     const std::optional<ControlId> id = FindControl(name);
     if (!id) throw CliError("unknown control " + Quoted(name) + " in " + Echo("change", value));
     CheckControlText(*id, text, Echo("change", value));
-    result_.settings.changes.push_back({*tick, *id, std::string(text)});
+    options_.changes.push_back({*tick, *id, std::string(text)});
     changeEchoes_.push_back(Echo("change", value));
 }
 
@@ -276,13 +359,13 @@ void Parser::OnSet(std::string_view value) {
     if (std::optional<std::string> error = CheckStartValue(*variable, parsed)) {
         throw CliError(*error + " in " + Echo("set", value));
     }
-    result_.settings.variableSettings.push_back({variable->member, parsed});
+    options_.start.push_back({variable->member, parsed});
 }
 
 void Parser::OnEvery(std::string_view value) {
     const std::optional<std::int64_t> every = ParseWhole(value);
     if (!every || *every < 1) throw CliError(WholeNumberExpected("interval", "every", value));
-    result_.settings.every = *every;
+    options_.run.every = *every;
 }
 
 void Parser::OnVars(std::string_view value) {
@@ -303,7 +386,7 @@ void Parser::OnVars(std::string_view value) {
         if (comma == std::string_view::npos) break;
         rest.remove_prefix(comma + 1);
     }
-    result_.settings.columns = std::move(columns);
+    options_.run.vars = std::move(columns);
 }
 
 void Parser::OnOutput(std::string_view value) {
@@ -332,6 +415,20 @@ void Parser::OnSize(std::string_view value) {
     }
     result_.settings.clientWidth = static_cast<int>(*width);
     result_.settings.clientHeight = static_cast<int>(*height);
+}
+
+void Parser::OnScenario(std::string_view value) {
+    if (value.empty()) throw CliError("empty file name in --scenario");
+    scenarioPath_ = std::string(value);
+}
+
+void Parser::OnCheckEnd(std::string_view) {
+    checkEnd_ = true;
+}
+
+void Parser::OnSaveScenario(std::string_view value) {
+    if (value.empty()) throw CliError("empty file name in --save-scenario");
+    saveScenarioPath_ = std::string(value);
 }
 
 void Parser::OnHelp(std::string_view) {
@@ -379,9 +476,23 @@ std::string HelpText() {
 Run the Mirl market simulation without a window and print its state as CSV.
 
 The market starts as the window program starts it, with every control showing
-its default, and advances one tick (0.001 day) at a time.
+its default unless --control or a scenario file gives it a text, and advances
+one tick (0.001 day) at a time.
 
 Options:
+      --scenario=FILE      run what the scenario file FILE describes: a TOML
+                             file of control texts, start values, changes and
+                             the run's length and rows (see the README and
+                             examples/).  The options below add to it:
+                             --control and --set override the file's entry of
+                             the same name, --change merges by tick (the
+                             file's changes first at one tick), --ticks,
+                             --every and --vars override its [run].  A
+                             recording (a file with [end]) runs to the end it
+                             recorded unless --ticks or [run] says otherwise;
+                             its changes made after the last tick apply after
+                             the last row is printed.  A bad file is reported
+                             as FILE:LINE:COLUMN: what is wrong.
       --ticks=N            run N ticks (default 1000; N >= 1)
       --control=NAME=TEXT  the text control NAME holds at start; it is read by
                              the value rule, so a text that is no whole number
@@ -413,6 +524,22 @@ Options:
       --size=WxH           client area size for --png, in pixels (default
                              1024x768); H is also the client height recorded
                              at start
+      --check-end          with a --scenario file that has an [end]: after the
+                             run, compare every variable with the recorded end,
+                             bit for bit (so -0 and 0 differ).  One line on
+                             standard output says that all are identical (exit
+                             status 0) or names the first that differs, with
+                             both values (exit status 1).  The run must last
+                             the recorded number of ticks.  The CSV then goes
+                             only to an --output file, if one is given.
+      --save-scenario=FILE write the scenario that --scenario and the options
+                             describe to FILE, as if the options had been
+                             written into the file, and run nothing.  The
+                             title and description stay; the [end] stays only
+                             while no --control, --set or --change is given
+                             and the run still lasts [end].ticks ticks.  FILE
+                             may be the --scenario file itself; it is replaced
+                             whole or not at all.
       --help               display this help and exit
       --version            output version information and exit
 
@@ -427,9 +554,10 @@ double.
 A progress line is shown on standard error during long runs when it is a
 terminal (and the CSV is not going to the same terminal).
 
-Exit status: 0 on success, 2 on any error (bad option or value, unwritable
-output); on an error nothing is printed on standard output and an existing
-output file is left as it was.
+Exit status: 0 on success, 1 when --check-end finds a difference, 2 on any
+error (bad option or value, bad scenario file, unwritable output); on an error
+nothing is printed on standard output and an existing output file is left as
+it was.
 )";
 }
 

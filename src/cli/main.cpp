@@ -5,6 +5,7 @@
 #include "mirl/cli/cli_error.hpp"
 #include "mirl/cli/command_line.hpp"
 #include "mirl/cli/error_report.hpp"
+#include "mirl/cli/scenario_saving.hpp"
 #include "mirl/cli/simulation_runner.hpp"
 #include "mirl/cli/write_all.hpp"
 
@@ -23,6 +24,15 @@ int main(int argc, char* argv[]) {
         return mirl::WriteAll(kStandardOutput, mirl::HelpText()) == 0 ? 0 : mirl::kExitFailure;
     case mirl::CommandAction::ShowVersion:
         return mirl::WriteAll(kStandardOutput, mirl::VersionText()) == 0 ? 0 : mirl::kExitFailure;
+    case mirl::CommandAction::SaveScenario:
+        mirl::InstallTemporaryFileCleanup();
+        try {
+            mirl::SaveScenario(commandLine.scenarioOutputPath, commandLine.scenario);
+        } catch (const mirl::CliError& error) {
+            mirl::Report(error);
+            return mirl::kExitFailure;
+        }
+        return 0;
     case mirl::CommandAction::Run:
         break;
     }

@@ -16,50 +16,84 @@ std::vector<ScheduledChange> ByTick(std::vector<ScheduledChange> changes) {
     return changes;
 }
 
+/// True when the options change what happens in a run, not only what it prints.
+bool ChangesTheRun(const Scenario& options) {
+    return std::any_of(options.controls.begin(), options.controls.end(),
+                       [](const auto& text) { return text.has_value(); }) ||
+           !options.start.empty() || !options.changes.empty();
+}
+
 } // namespace
 
-MergedRun MergeRun(const Scenario& file, const Scenario& options) {
-    MergedRun run;
-
-    if (options.run.ticks) {
-        run.ticks = *options.run.ticks;
-    } else if (file.run.ticks) {
-        run.ticks = *file.run.ticks;
-    } else if (file.end) {
-        run.ticks = file.end->ticks;
-    }
-    run.every = options.run.every.value_or(file.run.every.value_or(0));
-    if (options.run.vars) {
-        run.columns = *options.run.vars;
-    } else if (file.run.vars) {
-        run.columns = *file.run.vars;
-    } else {
-        run.columns.assign(kMarketVariables.begin(), kMarketVariables.end());
-    }
-
+std::array<std::string, kControlCount> DefaultControlTexts() {
+    std::array<std::string, kControlCount> texts;
     for (const ParameterControl& control : kControls) {
-        const std::size_t i = Index(control.id);
-        run.controlTexts[i] = options.controls[i].value_or(
-            file.controls[i].value_or(std::to_string(control.defaultValue)));
+        texts[Index(control.id)] = std::to_string(control.defaultValue);
+    }
+    return texts;
+}
+
+Scenario MergeScenarios(const Scenario& file, const Scenario& options) {
+    Scenario merged;
+    merged.title = file.title;
+    merged.description = file.description;
+
+    for (std::size_t i = 0; i < kControlCount; ++i) {
+        merged.controls[i] = options.controls[i] ? options.controls[i] : file.controls[i];
     }
 
     const auto setByOptions = [&options](const VariableSetting& setting) {
         return std::any_of(options.start.begin(), options.start.end(),
                            [&](const VariableSetting& s) { return s.member == setting.member; });
     };
-    std::copy_if(file.start.begin(), file.start.end(), std::back_inserter(run.start),
+    std::copy_if(file.start.begin(), file.start.end(), std::back_inserter(merged.start),
                  [&](const VariableSetting& s) { return !setByOptions(s); });
-    run.start.insert(run.start.end(), options.start.begin(), options.start.end());
+    merged.start.insert(merged.start.end(), options.start.begin(), options.start.end());
 
     // std::merge takes from its first range first where both hold equal ticks.
     const std::vector<ScheduledChange> fileChanges = ByTick(file.changes);
     const std::vector<ScheduledChange> optionChanges = ByTick(options.changes);
     std::merge(fileChanges.begin(), fileChanges.end(), optionChanges.begin(), optionChanges.end(),
-               std::back_inserter(run.changes),
+               std::back_inserter(merged.changes),
                [](const ScheduledChange& a, const ScheduledChange& b) { return a.tick < b.tick; });
+
+    merged.run.ticks = options.run.ticks ? options.run.ticks : file.run.ticks;
+    merged.run.every = options.run.every ? options.run.every : file.run.every;
+    merged.run.vars = options.run.vars ? options.run.vars : file.run.vars;
+
+    if (file.end) {
+        const bool sameLength = !merged.run.ticks || *merged.run.ticks == file.end->ticks;
+        if (sameLength && !ChangesTheRun(options)) {
+            merged.end = file.end;
+        } else if (!merged.run.ticks) {
+            merged.run.ticks = file.end->ticks;
+        }
+    }
+    return merged;
+}
+
+MergedRun RunOf(const Scenario& scenario) {
+    MergedRun run;
+    if (scenario.run.ticks) {
+        run.ticks = *scenario.run.ticks;
+    } else if (scenario.end) {
+        run.ticks = scenario.end->ticks;
+    }
+    run.every = scenario.run.every.value_or(0);
+    if (scenario.run.vars) run.columns = *scenario.run.vars;
+
+    for (std::size_t i = 0; i < kControlCount; ++i) {
+        if (scenario.controls[i]) run.controlTexts[i] = *scenario.controls[i];
+    }
+    run.start = scenario.start;
+    run.changes = ByTick(scenario.changes);
     const std::int64_t last = run.ticks;
     std::erase_if(run.changes, [last](const ScheduledChange& c) { return c.tick - 1 > last; });
     return run;
+}
+
+MergedRun MergeRun(const Scenario& file, const Scenario& options) {
+    return RunOf(MergeScenarios(file, options));
 }
 
 } // namespace mirl

@@ -241,8 +241,9 @@ const std::array<Reader::Section, 7> Reader::kSections{{
 
 Scenario Reader::Read(const toml::table& root) {
     for (const auto& [key, node] : InFileOrder(root)) {
+        const std::string_view name = key->str();
         const auto section = std::find_if(kSections.begin(), kSections.end(),
-                                          [&](const Section& s) { return s.key == key->str(); });
+                                          [name](const Section& s) { return s.key == name; });
         if (section == kSections.end()) {
             const toml::array* array = node->as_array();
             if (node->is_table()) {
@@ -399,8 +400,27 @@ void Reader::CheckWhole() const {
 }
 
 /// toml++'s description of a syntax error, starting in lower case like the program's own.
+/// The parser's description of a syntax error, as one line: it may quote the character it saw,
+/// a line break among them, which is shown escaped.
 std::string SyntaxMessage(std::string_view description) {
-    std::string message(description);
+    std::string message;
+    for (const char c : description) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (c == '\n') {
+            message += "\\n";
+        } else if (c == '\r') {
+            message += "\\r";
+        } else if (c == '\t') {
+            message += "\\t";
+        } else if (byte < 0x20 || byte == 0x7F) {
+            constexpr std::string_view kDigits = "0123456789abcdef";
+            message += "\\x";
+            message += kDigits[byte >> 4U];
+            message += kDigits[byte & 0xFU];
+        } else {
+            message += c;
+        }
+    }
     if (!message.empty() && message.front() >= 'A' && message.front() <= 'Z') {
         message.front() = static_cast<char>(message.front() - 'A' + 'a');
     }

@@ -8,6 +8,8 @@
 
 #include "mirl/cli/cli_error.hpp"
 #include "mirl/model/parameter_table.hpp"
+#include "mirl/scenario/scenario_writer.hpp"
+#include "temporary_directory.hpp"
 
 namespace mirl {
 namespace {
@@ -49,7 +51,9 @@ const BadCommandLine kBadCommandLines[] = {
     {{"extra"}, "unexpected argument 'extra'", true},
     {{"-"}, "unexpected argument '-'", true},
     {{"--", "--ticks=5"}, "unexpected argument '--ticks=5'", true},
-    {{"--c=x"}, "option '--c=x' is ambiguous; possibilities: '--control' '--change'", true},
+    {{"--c=x"}, "option '--c=x' is ambiguous; possibilities: '--control' '--change' '--check-end'", true},
+    {{"--s", "x"}, "option '--s' is ambiguous; possibilities: '--set' '--size' '--scenario' '--save-scenario'", true},
+    {{"--check-end=yes"}, "option '--check-end' doesn't allow an argument", true},
     {{"--ticks"}, "option '--ticks' requires an argument", true},
     {{"--every", "2", "--vars"}, "option '--vars' requires an argument", true},
     {{"--help=yes"}, "option '--help' doesn't allow an argument", true},
@@ -123,18 +127,20 @@ TEST(CommandLineTest, NoOptionsGiveTheDefaults) {
     const CommandLine result = Parse({});
     ASSERT_EQ(result.action, CommandAction::Run);
     const RunSettings& settings = result.settings;
-    EXPECT_EQ(settings.ticks, 1000);
-    EXPECT_EQ(settings.every, 0);
-    EXPECT_TRUE(settings.changes.empty());
-    EXPECT_TRUE(settings.variableSettings.empty());
-    ASSERT_EQ(settings.columns.size(), kMarketVariables.size());
+    const MergedRun& run = settings.run;
+    EXPECT_EQ(run.ticks, 1000);
+    EXPECT_EQ(run.every, 0);
+    EXPECT_TRUE(run.changes.empty());
+    EXPECT_TRUE(run.start.empty());
+    ASSERT_EQ(run.columns.size(), kMarketVariables.size());
     for (std::size_t i = 0; i < kMarketVariables.size(); ++i) {
-        EXPECT_EQ(settings.columns[i].name, kMarketVariables[i].name);
+        EXPECT_EQ(run.columns[i].name, kMarketVariables[i].name);
     }
     for (const ParameterControl& control : kControls) {
-        EXPECT_EQ(settings.controlTexts[Index(control.id)], std::to_string(control.defaultValue))
+        EXPECT_EQ(run.controlTexts[Index(control.id)], std::to_string(control.defaultValue))
             << control.name;
     }
+    EXPECT_FALSE(settings.expectedEnd);
     EXPECT_TRUE(settings.outputPath.empty());
     EXPECT_TRUE(settings.picturePath.empty());
     EXPECT_EQ(settings.clientWidth, 1024);
@@ -152,8 +158,8 @@ TEST(CommandLineTest, ValuesAttachedOrSeparateAndNamesAbbreviated) {
     for (const auto& arguments : spellings) {
         const CommandLine result = Parse(arguments);
         ASSERT_EQ(result.action, CommandAction::Run);
-        EXPECT_EQ(result.settings.ticks, 25);
-        EXPECT_EQ(result.settings.every, 5);
+        EXPECT_EQ(result.settings.run.ticks, 25);
+        EXPECT_EQ(result.settings.run.every, 5);
     }
 }
 
@@ -161,16 +167,16 @@ TEST(CommandLineTest, ControlTextsAreKeptAsGiven) {
     const CommandLine result = Parse({"--control", "SgainRm=50x", "--control=SrefVm=", "--control",
                                       "SUk=-5", "--control", "SrefRk=" + std::string(2000, '0')});
     ASSERT_EQ(result.action, CommandAction::Run);
-    const auto& texts = result.settings.controlTexts;
+    const auto& texts = result.settings.run.controlTexts;
     EXPECT_EQ(texts[Index(ControlId::SgainRm)], "50x");
     EXPECT_EQ(texts[Index(ControlId::SrefVm)], "");
     EXPECT_EQ(texts[Index(ControlId::SUk)], "-5");
     EXPECT_EQ(texts[Index(ControlId::SrefRk)], std::string(2000, '0'));
 
     const std::string accented = Repeated("\xc3\xa9", 2000); // 2000 characters, 4000 bytes
-    EXPECT_EQ(
-        Parse({"--control", "SrefRk=" + accented}).settings.controlTexts[Index(ControlId::SrefRk)],
-        accented);
+    EXPECT_EQ(Parse({"--control", "SrefRk=" + accented})
+                  .settings.run.controlTexts[Index(ControlId::SrefRk)],
+              accented);
     EXPECT_EQ(texts[Index(ControlId::SgainVm)], "30");
 }
 
@@ -179,7 +185,7 @@ TEST(CommandLineTest, ChangesAreOrderedByTickKeepingTheGivenOrderWithinATick) {
         Parse({"--change", "5:SrefVm=1", "--change", "2:SUk=3", "--change", "5:SrefVm=2",
                "--change", "2:SgainRm=a=b:c", "--change", "1:SrefVm="});
     ASSERT_EQ(result.action, CommandAction::Run);
-    const auto& changes = result.settings.changes;
+    const auto& changes = result.settings.run.changes;
     ASSERT_EQ(changes.size(), 5U);
     const struct {
         std::int64_t tick;
@@ -209,9 +215,9 @@ TEST(CommandLineTest, SetReadsFullNumbers) {
     for (const auto& c : cases) {
         const CommandLine result = Parse({"--set", c.argument});
         ASSERT_EQ(result.action, CommandAction::Run) << c.argument << ": ";
-        ASSERT_EQ(result.settings.variableSettings.size(), 1U);
-        EXPECT_EQ(result.settings.variableSettings[0].member, c.member) << c.argument;
-        EXPECT_EQ(std::bit_cast<std::uint64_t>(result.settings.variableSettings[0].value),
+        ASSERT_EQ(result.settings.run.start.size(), 1U);
+        EXPECT_EQ(result.settings.run.start[0].member, c.member) << c.argument;
+        EXPECT_EQ(std::bit_cast<std::uint64_t>(result.settings.run.start[0].value),
                   std::bit_cast<std::uint64_t>(c.value))
             << c.argument;
     }
@@ -220,7 +226,7 @@ TEST(CommandLineTest, SetReadsFullNumbers) {
 TEST(CommandLineTest, VarsPicksColumnsInTheGivenOrder) {
     const CommandLine result = Parse({"--vars", "P,days,Vm"});
     ASSERT_EQ(result.action, CommandAction::Run);
-    const auto& columns = result.settings.columns;
+    const auto& columns = result.settings.run.columns;
     ASSERT_EQ(columns.size(), 3U);
     EXPECT_EQ(columns[0].member, &Market::P);
     EXPECT_EQ(columns[1].member, &Market::days);
@@ -262,7 +268,7 @@ TEST(CommandLineTest, HelpNamesEveryOptionAndListsTheColumnOrder) {
     const std::string help = HelpText();
     for (const std::string_view option :
          {"--ticks", "--control", "--change", "--set", "--every", "--vars", "--output", "--png",
-          "--size", "--help", "--version"}) {
+          "--size", "--scenario", "--check-end", "--save-scenario", "--help", "--version"}) {
         EXPECT_NE(help.find(option), std::string::npos) << option;
     }
     // The variable list: from its first name up to the next blank-free sentence.
@@ -279,6 +285,124 @@ TEST(CommandLineTest, HelpNamesEveryOptionAndListsTheColumnOrder) {
         expected += variable.name;
     }
     EXPECT_EQ(listed, expected);
+}
+
+/// A scenario file in a directory of its own, for the options that read one.
+class ScenarioFile {
+public:
+    explicit ScenarioFile(const std::string& text) { test::WriteFile(path_, text); }
+    const std::string& path() const { return path_; }
+
+private:
+    test::TemporaryDirectory directory_;
+    std::string path_ = directory_.File("scenario.toml");
+};
+
+std::string EndAfter(std::int64_t ticks) {
+    std::string text;
+    EndState end{ticks, {}};
+    end.values[0] = 12.5;
+    AppendEndBlock(text, end);
+    return text;
+}
+
+TEST(CommandLineTest, AScenarioFileIsPutTogetherWithTheOptions) {
+    const ScenarioFile file("[controls]\nSrefVm = \"700\"\nSUk = \"9\"\n[start]\nRw = 900\n"
+                            "[[change]]\ntick = 10\ncontrol = \"SrefVm\"\ntext = \"800\"\n"
+                            "[run]\nticks = 2000\nevery = 5\nvars = [\"Vm\"]\n");
+    const CommandLine result = Parse({"--scenario", file.path(), "--control", "SUk=3", "--change",
+                                      "1500:SUk=4", "--change", "10:SUk=5", "--every", "7"});
+    ASSERT_EQ(result.action, CommandAction::Run);
+    const MergedRun& run = result.settings.run;
+    EXPECT_EQ(run.ticks, 2000);
+    EXPECT_EQ(run.every, 7);
+    ASSERT_EQ(run.columns.size(), 1U);
+    EXPECT_EQ(run.columns[0].name, "Vm");
+    EXPECT_EQ(run.controlTexts[Index(ControlId::SrefVm)], "700");
+    EXPECT_EQ(run.controlTexts[Index(ControlId::SUk)], "3");
+    EXPECT_EQ(run.start, (std::vector<VariableSetting>{{&Market::Rw, 900}}));
+    EXPECT_EQ(run.changes, (std::vector<ScheduledChange>{{10, ControlId::SrefVm, "800"},
+                                                         {10, ControlId::SUk, "5"},
+                                                         {1500, ControlId::SUk, "4"}}));
+    EXPECT_FALSE(result.settings.expectedEnd);
+}
+
+TEST(CommandLineTest, CheckEndTakesTheRecordedEnd) {
+    const ScenarioFile file(EndAfter(30));
+    const CommandLine result = Parse({"--check-end", "--scenario", file.path()});
+    ASSERT_EQ(result.action, CommandAction::Run);
+    EXPECT_EQ(result.settings.run.ticks, 30);
+    ASSERT_TRUE(result.settings.expectedEnd);
+    EXPECT_EQ(result.settings.expectedEnd->ticks, 30);
+    EXPECT_EQ(result.settings.expectedEnd->values[0], 12.5);
+}
+
+TEST(CommandLineTest, SaveScenarioTakesTheFileWithTheOptionsWrittenIn) {
+    const ScenarioFile file("title = \"Kept\"\n[controls]\nSrefVm = \"700\"\n" + EndAfter(30));
+    const struct {
+        std::vector<std::string> options;
+        bool keepsEnd;
+        std::optional<std::int64_t> ticks;
+    } cases[] = {
+        {{}, true, std::nullopt},
+        {{"--every", "3", "--vars", "P"}, true, std::nullopt},
+        {{"--ticks", "30"}, true, 30},
+        {{"--ticks", "31"}, false, 31},
+        {{"--control", "SUk=4"}, false, 30},
+        {{"--set", "Vm=1"}, false, 30},
+        {{"--change", "30:SUk=4"}, false, 30},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> arguments{"--scenario", file.path(), "--save-scenario",
+                                           "out.toml"};
+        arguments.insert(arguments.end(), c.options.begin(), c.options.end());
+        const CommandLine result = Parse(arguments);
+        ASSERT_EQ(result.action, CommandAction::SaveScenario);
+        EXPECT_EQ(result.scenarioOutputPath, "out.toml");
+        EXPECT_EQ(result.scenario.title, "Kept");
+        EXPECT_EQ(result.scenario.controls[Index(ControlId::SrefVm)], "700");
+        EXPECT_EQ(result.scenario.end.has_value(), c.keepsEnd) << testing::PrintToString(c.options);
+        EXPECT_EQ(result.scenario.run.ticks, c.ticks) << testing::PrintToString(c.options);
+    }
+}
+
+TEST(CommandLineTest, OptionsThatClashWithAScenarioFileAreRefused) {
+    const ScenarioFile plain("[run]\nticks = 50\n");
+    const ScenarioFile recording(EndAfter(0));
+    const ScenarioFile bad("[run]\nticks = 50\nspeed = 2\n");
+    const struct {
+        std::vector<std::string> arguments;
+        std::string message;
+    } cases[] = {
+        {{"--scenario", plain.path(), "--change", "51:SUk=3"},
+         "tick 51 outside 1..50 in --change 51:SUk=3"},
+        {{"--scenario", recording.path(), "--change", "1:SUk=3"},
+         "tick 1 outside a run of 0 ticks in --change 1:SUk=3"},
+        {{"--scenario", bad.path()}, bad.path() + ":3:1: unknown key 'speed' in [run]"},
+        {{"--check-end"},
+         "--check-end compares the run with the [end] of a scenario file: name one with "
+         "--scenario"},
+        {{"--check-end", "--scenario", plain.path()},
+         "--check-end: '" + plain.path() + "' has no [end] to compare with"},
+        {{"--check-end", "--scenario", recording.path(), "--ticks", "5"},
+         "--check-end: the run lasts 5 ticks, but the end recorded in '" + recording.path() +
+             "' comes after 0"},
+        {{"--save-scenario", "s.toml", "--png", "a.png"},
+         "--save-scenario runs nothing, so --png has nothing to do"},
+        {{"--scenario", recording.path(), "--save-scenario", "s.toml", "--set", "Vm=1"},
+         "--save-scenario: a run of 0 ticks keeps its length only with the [end] of its "
+         "recording, which the options no longer match"},
+        {{"--scenario", plain.path(), "--png", plain.path()},
+         "--png and --scenario name the same file '" + plain.path() + "'"},
+        {{"--scenario="}, "empty file name in --scenario"},
+        {{"--save-scenario="}, "empty file name in --save-scenario"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.message);
+        const CliError error = Refusal(c.arguments);
+        EXPECT_EQ(error.what(), c.message);
+        EXPECT_FALSE(error.usage());
+    }
 }
 
 } // namespace

@@ -17,6 +17,7 @@
 #include "mirl/model/market.hpp"
 #include "mirl/model/market_variables.hpp"
 #include "mirl/model/parameter_table.hpp"
+#include "mirl_sim_process.hpp"
 #include "process_runner.hpp"
 #include "temporary_directory.hpp"
 
@@ -24,36 +25,15 @@ namespace mirl {
 namespace {
 
 using test::CsvTable;
+using test::ExpectCleanFailure;
+using test::Lines;
 using test::ParseCsv;
 using test::ProcessResult;
 using test::ReadFile;
+using test::Sim;
+using test::SimTable;
 using test::TemporaryDirectory;
 using test::WriteFile;
-
-ProcessResult Sim(const std::vector<std::string>& arguments,
-                  const test::EnvironmentChanges& environment = {}) {
-    return test::RunProcess(MIRL_SIM_PATH, arguments, environment);
-}
-
-/// Runs mirl-sim expecting success, and returns its CSV.
-CsvTable SimTable(const std::vector<std::string>& arguments) {
-    const ProcessResult result = Sim(arguments);
-    EXPECT_EQ(result.exitCode, 0) << result.err;
-    EXPECT_EQ(result.err, "");
-    return ParseCsv(result.out);
-}
-
-std::vector<std::string> Lines(const std::string& text) {
-    std::vector<std::string> lines;
-    std::size_t start = 0;
-    while (start < text.size()) {
-        const std::size_t end = text.find('\n', start);
-        lines.push_back(text.substr(start, end - start));
-        if (end == std::string::npos) break;
-        start = end + 1;
-    }
-    return lines;
-}
 
 bool Near(double actual, double expected) {
     return std::fabs(actual - expected) <= 1e-10 * std::max(1.0, std::fabs(expected));
@@ -238,21 +218,6 @@ TEST(MirlSimTest, OutputFileHoldsWhatStandardOutputShows) {
     EXPECT_EQ(toFile.err, "");
     EXPECT_EQ(ReadFile(target), toStdout.out);
     EXPECT_EQ(directory.Entries(), std::vector<std::string>{"run.csv"});
-}
-
-/// Checks a failed run: status 2, nothing on standard output, and one line on standard error
-/// (plus the hint to --help) that contains `fragment`.
-void ExpectCleanFailure(const ProcessResult& result, const std::string& fragment) {
-    EXPECT_EQ(result.exitCode, 2);
-    EXPECT_EQ(result.out, "");
-    const std::vector<std::string> lines = Lines(result.err);
-    ASSERT_FALSE(lines.empty());
-    EXPECT_EQ(lines[0].rfind("mirl-sim: ", 0), 0U) << lines[0];
-    EXPECT_NE(lines[0].find(fragment), std::string::npos) << lines[0];
-    if (lines.size() > 1) {
-        EXPECT_EQ(lines.size(), 2U) << result.err;
-        EXPECT_EQ(lines[1], "Try 'mirl-sim --help' for more information.");
-    }
 }
 
 TEST(MirlSimTest, BadInputFailsBeforeTouchingTheOutput) {

@@ -124,5 +124,92 @@ TEST(MergedRunTest, ChangesAfterTheTickAfterTheLastAreLeftOut) {
     EXPECT_TRUE(MergeRun(file, shorter).changes.empty());
 }
 
+TEST(MergedRunTest, AMergedScenarioIsTheFileWithTheOptionsWrittenIn) {
+    Scenario file;
+    file.title = "Shock";
+    file.description = "At day 5";
+    file.controls[Index(ControlId::SrefVm)] = "700";
+    file.start = {{&Market::Rw, 900}};
+    file.changes = {{5, ControlId::SrefVm, "800"}, {5000, ControlId::SUk, "3"}};
+    file.run.every = 10;
+    Scenario options;
+    options.title = "not read";
+    options.controls[Index(ControlId::SUk)] = "9";
+    options.start = {{&Market::Rw, 800}};
+    options.changes = {{5, ControlId::SUk, "4"}};
+    options.run.ticks = 100;
+    const Scenario merged = MergeScenarios(file, options);
+    EXPECT_EQ(merged.title, "Shock");
+    EXPECT_EQ(merged.description, "At day 5");
+    EXPECT_EQ(merged.controls[Index(ControlId::SrefVm)], "700");
+    EXPECT_EQ(merged.controls[Index(ControlId::SUk)], "9");
+    EXPECT_FALSE(merged.controls[Index(ControlId::Sw)]);
+    EXPECT_EQ(merged.start, (std::vector<VariableSetting>{{&Market::Rw, 800}}));
+    // A change beyond the run stays in the file: only the run leaves it out.
+    EXPECT_EQ(merged.changes, (std::vector<ScheduledChange>{{5, ControlId::SrefVm, "800"},
+                                                            {5, ControlId::SUk, "4"},
+                                                            {5000, ControlId::SUk, "3"}}));
+    EXPECT_EQ(merged.run.ticks, 100);
+    EXPECT_EQ(merged.run.every, 10);
+    EXPECT_FALSE(merged.run.vars);
+}
+
+TEST(MergedRunTest, AnEndStaysOnlyWhileItDescribesTheRun) {
+    const auto control = [] {
+        Scenario options;
+        options.controls[Index(ControlId::SUk)] = "9";
+        return options;
+    };
+    const auto set = [] {
+        Scenario options;
+        options.start = {{&Market::Vm, 1}};
+        return options;
+    };
+    const auto change = [] {
+        Scenario options;
+        options.changes = {{3, ControlId::SUk, "4"}};
+        return options;
+    };
+    const auto ticks = [](std::int64_t count) {
+        Scenario options;
+        options.run.ticks = count;
+        return options;
+    };
+    const auto printing = [] {
+        Scenario options;
+        options.run.every = 5;
+        options.run.vars = {{*FindVariable("P")}};
+        return options;
+    };
+    const struct {
+        std::string name;
+        Scenario options;
+        std::optional<std::int64_t> fileTicks;
+        bool keepsEnd;
+        std::optional<std::int64_t> ticks; ///< the merged [run].ticks
+    } cases[] = {
+        {"no options", {}, std::nullopt, true, std::nullopt},
+        {"what to print", printing(), std::nullopt, true, std::nullopt},
+        {"the end's own length", ticks(40), std::nullopt, true, 40},
+        {"another length", ticks(41), std::nullopt, false, 41},
+        {"the end's length over the file's", ticks(40), 30, true, 40},
+        {"a control", control(), std::nullopt, false, 40},
+        {"a start value", set(), std::nullopt, false, 40},
+        {"a change", change(), std::nullopt, false, 40},
+        {"a control, with the file's length", control(), 30, false, 30},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Scenario file;
+        file.end = EndState{40, {}};
+        file.run.ticks = c.fileTicks;
+        const Scenario merged = MergeScenarios(file, c.options);
+        EXPECT_EQ(merged.end.has_value(), c.keepsEnd);
+        EXPECT_EQ(merged.run.ticks, c.ticks);
+        // Either way the merged scenario runs as long as the file and the options say.
+        EXPECT_EQ(RunOf(merged).ticks, MergeRun(file, c.options).ticks);
+    }
+}
+
 } // namespace
 } // namespace mirl

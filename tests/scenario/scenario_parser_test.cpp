@@ -133,6 +133,7 @@ TEST(ScenarioParserTest, BadFilesGetOneErrorWithItsPlace) {
         {"a name twice", "[controls]\nSw = \"1\"\nSw = \"2\"\n", "3:6: "},
         {"a table twice", "[start]\nVm = 1.0\n[start]\nRm = 1.0\n", "3:1: "},
         {"an integer too large", "[run]\nticks = 99999999999999999999\n", "2:29: "},
+        {"a line break the parser quotes", "[run]\nticks =n\n", "2:9: "},
         // Unknown names.
         {"unknown key", "name = \"x\"\n", "1:1: unknown key 'name'"},
         {"unknown table", "\n[setup]\nx = 1\n", "2:2: unknown table [setup]"},

@@ -14,12 +14,17 @@ namespace mirl {
 /// The ticks a run lasts when nothing says otherwise.
 inline constexpr std::int64_t kDefaultRunTicks = 1000;
 
-/// One run of the headless runner, put together from a scenario file and the command line.
+/// The text each control shows when the window opens, indexed by ControlId.
+std::array<std::string, kControlCount> DefaultControlTexts();
+
+/// One run, with every setting resolved: what a scenario describes, ready to run. The defaults
+/// are a plain run of kDefaultRunTicks ticks from the window's start that prints every variable
+/// after the last tick.
 struct MergedRun {
     /// Ticks to run: 0 for a recording that ended before its first tick.
     std::int64_t ticks = kDefaultRunTicks;
     /// The text each control holds at start, indexed by ControlId.
-    std::array<std::string, kControlCount> controlTexts;
+    std::array<std::string, kControlCount> controlTexts = DefaultControlTexts();
     /// Set after InitModel, before the first tick, in this order.
     std::vector<VariableSetting> start;
     /// Ordered by tick; those at tick `ticks` + 1 apply after the last tick.
@@ -27,20 +32,31 @@ struct MergedRun {
     /// Print a row after every `every`-th tick; 0 prints only after the last one.
     std::int64_t every = 0;
     /// The variables printed, in this order.
-    std::vector<MarketVariable> columns;
+    std::vector<MarketVariable> columns{kMarketVariables.begin(), kMarketVariables.end()};
 };
 
 /// Puts a scenario file together with the runner's own options, given as a scenario too
 /// (--control as controls, --set as start, --change as changes, --ticks, --every and --vars as
-/// run; its title, description and end are not read):
+/// run; its title, description and end are not read). The result is the file as if the options
+/// had been written into it, which is what --save-scenario writes:
+/// - the file's title and description;
 /// - a control or variable the options give overrides the file's entry for it;
 /// - the changes merge by tick, the file's first where both have changes at one tick;
-/// - the options' ticks, every and vars override the file's [run]; with a tick count from
-///   neither, a file with [end] runs to its end, any other kDefaultRunTicks ticks;
-/// - a change after tick `ticks` + 1 falls outside the run and is left out; one at `ticks` + 1
-///   (a recording's change made once the last tick had run) applies after the last tick.
-/// A control given by neither holds its default text; a run printing no chosen variables
-/// prints all of them.
+/// - the options' ticks, every and vars override the file's [run];
+/// - the file's end, only while it still describes the run: the options set no control, no
+///   variable and no change, and run no other number of ticks. An end that is dropped while it
+///   gave the run its length leaves that length in run.ticks (0 for a recording that ended
+///   before its first tick, which no file can hold without its end).
+Scenario MergeScenarios(const Scenario& file, const Scenario& options);
+
+/// The run a scenario describes: its ticks from [run], else from its end, else
+/// kDefaultRunTicks; a control it does not name holds its default text; no chosen variables
+/// print all of them. A change after tick `ticks` + 1 falls outside the run and is left out;
+/// one at `ticks` + 1 (a recording's change made once the last tick had run) applies after the
+/// last tick.
+MergedRun RunOf(const Scenario& scenario);
+
+/// The run of a scenario file and the runner's options: RunOf(MergeScenarios(file, options)).
 MergedRun MergeRun(const Scenario& file, const Scenario& options);
 
 } // namespace mirl

@@ -16,7 +16,9 @@ namespace mirl {
 
 /// How long a scenario runs and what it prints; each setting is optional.
 struct RunOptions {
-    std::optional<std::int64_t> ticks;               ///< ticks to run, >= 1
+    /// Ticks to run, >= 1; 0 only where MergeScenarios keeps the length of a recording that
+    /// ended before its first tick.
+    std::optional<std::int64_t> ticks;
     std::optional<std::int64_t> every;               ///< print after every `every`-th tick, >= 1
     std::optional<std::vector<MarketVariable>> vars; ///< the variables printed, in this order
 };

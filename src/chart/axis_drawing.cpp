@@ -1,0 +1,118 @@
+#include "mirl/chart/axis_drawing.hpp"
+
+#include <QPainter>
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+
+#include "mirl/chart/text_drawer.hpp"
+
+namespace mirl {
+
+namespace {
+
+constexpr double kLabelGap = 3; // between a label and the plot or tick it belongs to
+constexpr int kTickLength = 3;
+constexpr double kValueRoom = 0.05; // of the data's span, beyond each end of a value axis
+
+/// The middle of the pixel row or column a coordinate falls in: a one-pixel line there is sharp.
+double PixelCentre(double coordinate) {
+    return std::floor(coordinate) + 0.5;
+}
+
+} // namespace
+
+AxisMap ValueAxisMap(const AxisTicks& ticks, const QRect& plot) {
+    return {ticks.low, ticks.high, plot.top() + plot.height() - kValueInset,
+            plot.top() + kValueInset};
+}
+
+AxisMap HorizontalAxisMap(const AxisTicks& ticks, const QRect& plot) {
+    return {ticks.low, ticks.high, static_cast<double>(plot.left()),
+            static_cast<double>(plot.left() + plot.width())};
+}
+
+AxisTicks FitValueAxis(const ValueRange& range, int maxIntervals) {
+    if (range.Empty()) return NiceTicks(range, maxIntervals, AxisFit::Loose);
+    const double room = (range.max - range.min) * kValueRoom;
+    ValueRange roomy{range.min - room, range.max + room};
+    if (range.min >= 0) roomy.min = std::max(roomy.min, 0.0);
+    if (range.max <= 0) roomy.max = std::min(roomy.max, 0.0);
+    return NiceTicks(roomy, maxIntervals, AxisFit::Loose);
+}
+
+int MaxIntervals(int pixels, int minGap) {
+    return std::max(1, pixels / std::max(minGap, 1));
+}
+
+QFont LabelFont(const ChartStyle& style) {
+    QFont font(style.fontFamily);
+    font.setPixelSize(style.fontPixelSize);
+    return font;
+}
+
+QFont TitleFont(const ChartStyle& style) {
+    QFont font(style.fontFamily);
+    font.setPixelSize(style.titlePixelSize);
+    font.setBold(true);
+    return font;
+}
+
+void DrawValueAxis(QPainter& painter, TextDrawer& text, const QRect& plot, const AxisTicks& ticks,
+                   const AxisMap& map, const ChartStyle& style) {
+    painter.setPen(QPen(style.grid, 0));
+    for (const double value : ticks.values) {
+        const double y = PixelCentre(map(value));
+        painter.drawLine(QPointF(plot.left(), y), QPointF(plot.left() + plot.width(), y));
+    }
+    painter.setPen(style.text);
+    const double half = text.Height() / 2;
+    const double top = plot.top() + half;
+    const double bottom = plot.top() + plot.height() - half;
+    for (std::size_t i = 0; i < ticks.values.size(); ++i) {
+        const double y = std::clamp(map(ticks.values[i]), top, std::max(top, bottom));
+        text.Draw(QString::fromStdString(ticks.labels[i]), QPointF(plot.left() - kLabelGap, y),
+                  Qt::AlignRight | Qt::AlignVCenter);
+    }
+}
+
+void DrawVerticalGrid(QPainter& painter, const QRect& plot, const AxisTicks& ticks,
+                      const AxisMap& map, const ChartStyle& style) {
+    painter.setPen(QPen(style.grid, 0));
+    for (const double value : ticks.values) {
+        const double x = PixelCentre(map(value));
+        if (x < plot.left() || x > plot.left() + plot.width()) continue;
+        painter.drawLine(QPointF(x, plot.top()), QPointF(x, plot.top() + plot.height()));
+    }
+}
+
+double DrawBottomLabels(QPainter& painter, TextDrawer& text, const QRect& plot,
+                        const AxisTicks& ticks, const AxisMap& map, const ChartStyle& style) {
+    const double below = plot.top() + plot.height() + 1; // the frame's bottom line
+    painter.setPen(QPen(style.plotFrame, 0));
+    for (const double value : ticks.values) {
+        const double x = PixelCentre(map(value));
+        painter.drawLine(QPointF(x, below), QPointF(x, below + kTickLength));
+    }
+    painter.setPen(style.text);
+    double right = plot.left() + plot.width();
+    for (std::size_t i = 0; i < ticks.values.size(); ++i) {
+        const QString label = QString::fromStdString(ticks.labels[i]);
+        const double x = map(ticks.values[i]);
+        text.Draw(label, QPointF(x, below + kTickLength + 1), Qt::AlignHCenter | Qt::AlignTop);
+        right = std::max(right, x + text.Width(label) / 2);
+    }
+    return right;
+}
+
+void DrawPlotBox(QPainter& painter, const QRect& plot, const ChartStyle& style) {
+    painter.fillRect(plot, style.plotBackground);
+    painter.setPen(QPen(style.plotFrame, 0));
+    painter.setBrush(Qt::NoBrush);
+    // The frame runs round the plot's outside, so nothing drawn in the plot covers it.
+    painter.drawRect(
+        QRectF(plot.left() - 0.5, plot.top() - 0.5, plot.width() + 1, plot.height() + 1));
+}
+
+} // namespace mirl

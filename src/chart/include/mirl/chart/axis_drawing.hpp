@@ -1,0 +1,66 @@
+#pragma once
+
+#include <QFont>
+#include <QRect>
+
+#include "mirl/chart/chart_style.hpp"
+#include "mirl/chart/nice_ticks.hpp"
+
+class QPainter;
+
+namespace mirl {
+
+class TextDrawer;
+
+/// A straight map from values to pixels: `low` goes to `from`, `high` to `to`.
+struct AxisMap {
+    double low = 0;
+    double high = 1;
+    double from = 0;
+    double to = 1;
+
+    double operator()(double value) const {
+        return from + (value - low) * ((to - from) / (high - low));
+    }
+};
+
+/// Pixels between a value axis's end ticks and its plot's frame, so a line along an end shows.
+inline constexpr double kValueInset = 2;
+
+/// The map of a value axis of `ticks` onto the height of `plot`, low values at the bottom.
+AxisMap ValueAxisMap(const AxisTicks& ticks, const QRect& plot);
+
+/// The map of an axis of `ticks` onto the width of `plot`, low values at the left.
+AxisMap HorizontalAxisMap(const AxisTicks& ticks, const QRect& plot);
+
+/// Most intervals between labelled ticks on `pixels` of axis, each at least `minGap` apart.
+int MaxIntervals(int pixels, int minGap);
+
+/// A value axis for `range`: round ticks at most `maxIntervals` apart, reaching a little
+/// beyond the data (a twentieth of its span either way, never across zero), so that a line along
+/// an end stays clear of the frame and a live chart's moving data stays inside for a while.
+AxisTicks FitValueAxis(const ValueRange& range, int maxIntervals);
+
+/// The label font and the title font of a style.
+QFont LabelFont(const ChartStyle& style);
+QFont TitleFont(const ChartStyle& style);
+
+/// A value axis: light horizontal gridlines across `plot` at the ticks and their labels
+/// right-aligned left of it; the labels at the ends stay within the plot's height, so the
+/// labels of strips stacked close together never overlap.
+void DrawValueAxis(QPainter& painter, TextDrawer& text, const QRect& plot, const AxisTicks& ticks,
+                   const AxisMap& map, const ChartStyle& style);
+
+/// Light vertical gridlines across `plot` at the ticks of a horizontal axis.
+void DrawVerticalGrid(QPainter& painter, const QRect& plot, const AxisTicks& ticks,
+                      const AxisMap& map, const ChartStyle& style);
+
+/// Short tick marks under `plot` and the ticks' labels beneath them; returns the right edge of
+/// the last label.
+double DrawBottomLabels(QPainter& painter, TextDrawer& text, const QRect& plot,
+                        const AxisTicks& ticks, const AxisMap& map, const ChartStyle& style);
+
+/// The plot's background and the frame just outside it.
+void DrawPlotBox(QPainter& painter, const QRect& plot, const ChartStyle& style);
+
+} // namespace mirl

@@ -1,0 +1,59 @@
+#pragma once
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <string>
+#include <vector>
+
+namespace mirl {
+
+/// The least and greatest finite values seen; NaN and infinities never enter it.
+struct ValueRange {
+    double min = std::numeric_limits<double>::infinity();
+    double max = -std::numeric_limits<double>::infinity();
+
+    void Include(double value) {
+        if (!std::isfinite(value)) return;
+        min = std::min(min, value);
+        max = std::max(max, value);
+    }
+    void Include(const ValueRange& other) {
+        min = std::min(min, other.min);
+        max = std::max(max, other.max);
+    }
+    /// True until a finite value has been seen.
+    bool Empty() const { return !(min <= max); }
+};
+
+/// How an axis meets its data.
+enum class AxisFit {
+    Loose, ///< the axis reaches out to the ticks at or beyond the data's ends (value axes)
+    Tight, ///< the axis spans the data exactly, the ticks are the round values inside (time axes)
+};
+
+/// An axis's extent and its ticks: multiples of a step of 1, 2 or 5 times a power of ten.
+struct AxisTicks {
+    double low = 0;                  ///< value at the axis's start
+    double high = 1;                 ///< value at the axis's end
+    double step = 1;                 ///< distance between two ticks
+    std::vector<double> values;      ///< the ticks from low to high, each a whole multiple of step
+    std::vector<std::string> labels; ///< one text per tick, written to the step's precision
+    friend bool operator==(const AxisTicks&, const AxisTicks&) = default;
+};
+
+/// Round ticks for `range`, at most `maxIntervals` steps apart from end to end (Heckbert's nice
+/// numbers, taking the smallest step that fits). An empty range gives the axis 0..1; a flat one
+/// (every value the same) is widened by a tenth of its value either way, or to -1..1 around zero.
+AxisTicks NiceTicks(ValueRange range, int maxIntervals, AxisFit fit = AxisFit::Loose);
+
+/// The span from the first to the last tick NiceTicks would give a loose axis, without making
+/// the ticks and their labels.
+double NiceSpan(ValueRange range, int maxIntervals);
+
+/// The text of a tick at `value` on an axis of ticks `step` apart: fixed notation with as many
+/// decimals as the step needs ("0.25" is never a tick: steps are 1, 2 or 5 x 10^n), or for very
+/// large or very small steps the shortest exponent form ("1.5e9", "2e-7", and "0").
+std::string TickLabel(double value, double step);
+
+} // namespace mirl

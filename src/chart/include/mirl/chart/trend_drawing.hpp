@@ -1,0 +1,74 @@
+#pragma once
+
+#include <QPolygonF>
+#include <QString>
+
+#include <utility>
+#include <vector>
+
+#include "mirl/chart/axis_drawing.hpp"
+#include "mirl/chart/column_decimation.hpp"
+#include "mirl/chart/nice_ticks.hpp"
+#include "mirl/chart/trend_chart.hpp"
+
+class QPainter;
+
+namespace mirl {
+
+class TextDrawer;
+
+// The parts of a trend chart's drawing, shared by the one-off drawing and the live canvas. The
+// frame is what stays while the data moves on: backgrounds, titles, legends, value axes. The
+// data layer is the rest: time gridlines and labels, markers, references and the series.
+
+/// The series of a chart reduced to the pixel columns of its layout, and the axes they need.
+struct TrendColumns {
+    AxisTicks timeTicks;
+    std::vector<AxisTicks> valueTicks;                   ///< per strip, panel after panel
+    std::vector<std::vector<ColumnExtremes>> series;     ///< per series, strip after strip
+    std::vector<std::vector<ColumnExtremes>> references; ///< the same for the references
+};
+
+/// Reduces the series of `chart` to the columns of `layout` and works out the time axis and
+/// each strip's value axis from what is in view.
+void ReduceTrend(const TrendChart& chart, const TrendLayout& layout, const ChartStyle& style,
+                 TrendColumns& out);
+
+/// The days at the ends of a chart's time axis: its first and last days, or a span round them
+/// when they are the same.
+std::pair<double, double> TimeAxisEnds(const TrendChart& chart);
+
+/// The ticks of the time axis over `layout`'s plots.
+AxisTicks TimeTicks(double firstDay, double lastDay, const TrendLayout& layout,
+                    const ChartStyle& style);
+
+/// Backgrounds, panel titles, plot frames, value axes and legends over the whole picture.
+void DrawTrendFrame(QPainter& painter, TextDrawer& text, const TrendChart& chart,
+                    const TrendLayout& layout, const std::vector<AxisTicks>& valueTicks,
+                    const ChartStyle& style);
+
+/// The data layer's lines through the painter: time gridlines, markers, references, series.
+void DrawTrendLines(QPainter& painter, const TrendChart& chart, const TrendLayout& layout,
+                    const TrendColumns& columns, const ChartStyle& style);
+
+/// The data layer's texts: each panel's time labels, the time axis's unit and the markers'
+/// labels; `timeMap` places days in pixels.
+void DrawTrendLabels(QPainter& painter, TextDrawer& text, const TrendChart& chart,
+                     const TrendLayout& layout, const AxisTicks& timeTicks, const AxisMap& timeMap,
+                     const ChartStyle& style);
+
+/// The line through a series's columns in time order, each point once, in pixels.
+void ColumnPolyline(SeriesView series, const std::vector<ColumnExtremes>& columns, const AxisMap& x,
+                    const AxisMap& y, QPolygonF& out);
+
+/// The colour a dashed reference line takes: a pale colour would vanish in the dashes.
+QColor ReferenceColour(const QColor& colour);
+
+/// The left edge of a marker's label `width` pixels wide: centred on the marker's `x`, kept in
+/// the picture.
+double MarkerLabelLeft(double x, double width, int pictureWidth);
+
+/// "Vm (Goods)", or the name alone when the series has no unit.
+QString LegendText(const ChartSeries& series);
+
+} // namespace mirl

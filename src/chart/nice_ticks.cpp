@@ -1,0 +1,194 @@
+#include "mirl/chart/nice_ticks.hpp"
+
+#include <array>
+#include <charconv>
+#include <cstddef>
+#include <string_view>
+#include <system_error>
+
+namespace mirl {
+
+namespace {
+
+/// A tick step: mantissa x 10^exponent, the mantissa 1, 2 or 5.
+struct Step {
+    int mantissa = 1;
+    int exponent = 0;
+};
+
+constexpr std::array<int, 3> kMantissas{1, 2, 5};
+
+/// Two values this close in relative terms make a flat range: no step could tell them apart in
+/// a label of sensible length.
+constexpr double kFlatRelativeSpan = 1e-12;
+
+/// A quotient this close to a whole number is taken as that number, so a data end that lies on a
+/// tick (0.6 on a step of 0.2) does not grow the axis by one more step.
+constexpr double kWholeSnap = 1e-9;
+
+// Labels switch to exponent form for steps of 10^6 and above or 10^-5 and below.
+constexpr int kLargestFixedExponent = 5;
+constexpr int kSmallestFixedExponent = -4;
+
+double Pow10(int exponent) {
+    // Powers of ten up to 10^22 are exact doubles; std::pow is exact there on glibc too, but a
+    // loop makes it so everywhere.
+    if (exponent >= 0 && exponent <= 22) {
+        double result = 1;
+        for (int i = 0; i < exponent; ++i)
+            result *= 10;
+        return result;
+    }
+    return std::pow(10.0, exponent);
+}
+
+double StepValue(Step step) {
+    return step.mantissa * Pow10(step.exponent);
+}
+
+/// The tick `index` steps from zero. A negative exponent divides by an exact power of ten, so
+/// 3 x 0.1 comes out as the double nearest 0.3, not 0.30000000000000004.
+double TickValue(double index, Step step) {
+    const double value = step.exponent >= 0 ? index * StepValue(step)
+                                            : index * step.mantissa / Pow10(-step.exponent);
+    return value + 0.0; // no negative zero
+}
+
+double Snapped(double quotient) {
+    const double whole = std::round(quotient);
+    return std::abs(quotient - whole) < kWholeSnap ? whole : quotient;
+}
+
+int DecimalExponent(double positive) {
+    return static_cast<int>(std::floor(std::log10(positive) + kWholeSnap));
+}
+
+std::string Chars(double value, std::chars_format format, int precision) {
+    std::array<char, 64> buffer{};
+    const auto result =
+        std::to_chars(buffer.data(), buffer.data() + buffer.size(), value, format, precision);
+    if (result.ec != std::errc{}) return "?";
+    return std::string(buffer.data(), result.ptr);
+}
+
+/// "1.50e+09" as "1.5e9", "2.00e-07" as "2e-7".
+std::string CompactExponentForm(std::string_view text) {
+    const std::size_t e = text.find('e');
+    if (e == std::string_view::npos) return std::string(text);
+    std::string_view mantissa = text.substr(0, e);
+    if (mantissa.find('.') != std::string_view::npos) {
+        while (mantissa.ends_with('0'))
+            mantissa.remove_suffix(1);
+        if (mantissa.ends_with('.')) mantissa.remove_suffix(1);
+    }
+    std::string_view exponent = text.substr(e + 1);
+    const bool negative = exponent.starts_with('-');
+    if (exponent.starts_with('-') || exponent.starts_with('+')) exponent.remove_prefix(1);
+    while (exponent.size() > 1 && exponent.starts_with('0'))
+        exponent.remove_prefix(1);
+
+    std::string compact(mantissa);
+    compact += 'e';
+    if (negative) compact += '-';
+    compact += exponent;
+    return compact;
+}
+
+/// An axis before its ticks are listed: the data's ends (widened when flat), the step, and the
+/// first and last ticks as whole numbers of steps.
+struct Scale {
+    double lo = 0;
+    double hi = 1;
+    Step step;
+    double first = 0;
+    double last = 0;
+};
+
+Scale FitScale(ValueRange range, int maxIntervals, AxisFit fit) {
+    Scale scale;
+    if (!range.Empty()) {
+        scale.lo = range.min;
+        scale.hi = range.max;
+        const double magnitude = std::max(std::abs(scale.lo), std::abs(scale.hi));
+        if (scale.hi - scale.lo <= magnitude * kFlatRelativeSpan) {
+            const double middle = scale.lo / 2 + scale.hi / 2;
+            const double pad = middle == 0 ? 1 : std::abs(middle) / 10;
+            scale.lo = middle - pad;
+            scale.hi = middle + pad;
+        }
+    }
+
+    // The span divided first, so that -1e308..1e308 does not overflow.
+    const double n = std::max(maxIntervals, 1);
+    const double raw = scale.hi / n - scale.lo / n;
+    Step& step = scale.step;
+    step = {1, DecimalExponent(raw)};
+    for (int attempt = 0; attempt < 64; ++attempt) {
+        const double size = StepValue(step);
+        const double first = Snapped(scale.lo / size);
+        const double last = Snapped(scale.hi / size);
+        scale.first = fit == AxisFit::Loose ? std::floor(first) : std::ceil(first);
+        scale.last = fit == AxisFit::Loose ? std::ceil(last) : std::floor(last);
+        const bool fits = fit == AxisFit::Tight ? size >= raw : scale.last - scale.first <= n;
+        if (fits || !std::isfinite(size)) break;
+        // Next candidate: 1 -> 2 -> 5 -> 10.
+        if (step.mantissa == 1)
+            step.mantissa = 2;
+        else if (step.mantissa == 2)
+            step.mantissa = 5;
+        else
+            step = {1, step.exponent + 1};
+    }
+    return scale;
+}
+
+} // namespace
+
+double NiceSpan(ValueRange range, int maxIntervals) {
+    const Scale scale = FitScale(range, maxIntervals, AxisFit::Loose);
+    return TickValue(scale.last, scale.step) - TickValue(scale.first, scale.step);
+}
+
+AxisTicks NiceTicks(ValueRange range, int maxIntervals, AxisFit fit) {
+    const Scale scale = FitScale(range, maxIntervals, fit);
+    const Step step = scale.step;
+    const double lo = scale.lo;
+    const double hi = scale.hi;
+    const double first = scale.first;
+    const double last = scale.last;
+    const double n = std::max(maxIntervals, 1);
+
+    AxisTicks ticks;
+    ticks.step = StepValue(step);
+    ticks.low = lo;
+    ticks.high = hi;
+    if (fit == AxisFit::Loose) {
+        const double low = TickValue(first, step);
+        const double high = TickValue(last, step);
+        // The end ticks reach the data's ends, or miss them by a rounding error when an end
+        // lies on a tick. Beyond the largest double the axis keeps the data's own ends.
+        if (std::isfinite(low)) ticks.low = low;
+        if (std::isfinite(high)) ticks.high = high;
+    }
+    // At most maxIntervals + 1 ticks; counted in whole numbers, never by adding to a large index.
+    const int count = static_cast<int>(std::clamp(last - first, -1.0, n));
+    for (int i = 0; i <= count; ++i) {
+        const double value = TickValue(first + i, step);
+        if (!std::isfinite(value) || value < ticks.low || value > ticks.high) continue;
+        ticks.values.push_back(value);
+        ticks.labels.push_back(TickLabel(value, ticks.step));
+    }
+    return ticks;
+}
+
+std::string TickLabel(double value, double step) {
+    if (!std::isfinite(value)) return Chars(value, std::chars_format::general, 6);
+    const int stepExponent = step > 0 && std::isfinite(step) ? DecimalExponent(step) : 0;
+    if (stepExponent >= kSmallestFixedExponent && stepExponent <= kLargestFixedExponent)
+        return Chars(value + 0.0, std::chars_format::fixed, std::max(0, -stepExponent));
+    if (value == 0) return "0";
+    const int digits = std::max(0, DecimalExponent(std::abs(value)) - stepExponent);
+    return CompactExponentForm(Chars(value, std::chars_format::scientific, digits));
+}
+
+} // namespace mirl

@@ -1,0 +1,398 @@
+#include "mirl/chart/trend_canvas.hpp"
+
+#include <QPainter>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "mirl/chart/trend_drawing.hpp"
+
+namespace mirl {
+
+namespace {
+
+constexpr int kDash = 4;       // columns on, then off, along a dashed reference
+constexpr int kMarkerDash = 3; // rows on, then off, down a marker's line
+// A value axis is kept while the data stays inside it and the axis it would get afresh spans
+// more than this share of it.
+constexpr double kKeepShare = 0.4;
+// Column widths keep this many bits of mantissa: the span of the view, worked out from days
+// that differ at every update, comes out a little different each time, and the columns must
+// stay put (and be the ones a fresh canvas would take).
+constexpr int kWidthBits = 30;
+
+double SnappedWidth(double width) {
+    int exponent = 0;
+    const double mantissa = std::frexp(width, &exponent);
+    return std::ldexp(std::round(std::ldexp(mantissa, kWidthBits)), exponent - kWidthBits);
+}
+
+bool SameSeries(const ChartSeries& a, const ChartSeries& b) {
+    return a.name == b.name && a.unit == b.unit && a.colour == b.colour;
+}
+
+bool SameStrips(const ChartPanel& a, const ChartPanel& b) {
+    if (a.title != b.title || a.strips.size() != b.strips.size()) return false;
+    for (std::size_t s = 0; s < a.strips.size(); ++s) {
+        const auto& left = a.strips[s].series;
+        const auto& right = b.strips[s].series;
+        if (!std::equal(left.begin(), left.end(), right.begin(), right.end(), SameSeries))
+            return false;
+    }
+    return true;
+}
+
+/// Axes with the same ends and step have the same ticks and labels.
+bool SameAxis(const AxisTicks& a, const AxisTicks& b) {
+    return a.low == b.low && a.high == b.high && a.step == b.step && !a.values.empty() &&
+           !b.values.empty();
+}
+
+/// The axis to show: the one shown while it still suits `range`, else one fitted afresh.
+AxisTicks KeptAxis(const AxisTicks& shown, const ValueRange& range, int maxIntervals) {
+    if (!shown.values.empty()) {
+        if (range.Empty()) return shown;
+        const bool inside = range.min >= shown.low && range.max <= shown.high;
+        if (inside && NiceSpan(range, maxIntervals) > kKeepShare * (shown.high - shown.low))
+            return shown;
+    }
+    return FitValueAxis(range, maxIntervals);
+}
+
+/// True when the anchored column k is in a dash of a dashed reference.
+bool InDash(std::int64_t k) {
+    constexpr std::int64_t period = 2 * kDash;
+    return ((k % period) + period) % period < kDash;
+}
+
+RowRun Grown(RowRun centre, RowRun before, RowRun after) {
+    RowRun grown{centre.top - 1, centre.bottom + 1};
+    for (const RowRun& side : {before, after}) {
+        if (side.empty()) continue;
+        grown.top = std::min(grown.top, side.top);
+        grown.bottom = std::max(grown.bottom, side.bottom);
+    }
+    return grown;
+}
+
+} // namespace
+
+TrendCanvas::TrendCanvas(QSize size, const ChartStyle& style)
+    : style_(style), image_(size, QImage::Format_RGB32), frame_(size, QImage::Format_RGB32) {}
+
+void TrendCanvas::Resize(QSize size) {
+    if (size == image_.size()) return;
+    image_ = QImage(size, QImage::Format_RGB32);
+    frame_ = QImage(size, QImage::Format_RGB32);
+    frameValid_ = false;
+    layoutValid_ = false;
+}
+
+bool TrendCanvas::SameShape(const TrendChart& chart) const {
+    if (!std::equal(chart.panels.begin(), chart.panels.end(), shape_.panels.begin(),
+                    shape_.panels.end(), SameStrips))
+        return false;
+    const auto sameMarker = [](const DayMarker& a, const DayMarker& b) {
+        return a.day == b.day && a.label == b.label;
+    };
+    return std::equal(chart.markers.begin(), chart.markers.end(), shape_.markers.begin(),
+                      shape_.markers.end(), sameMarker);
+}
+
+void TrendCanvas::TakeShape(const TrendChart& chart) {
+    shape_ = chart;
+    series_.clear();
+    strips_.clear();
+    std::size_t p = 0;
+    for (const ChartPanel& panel : chart.panels) {
+        std::size_t s = 0;
+        for (const ChartStrip& strip : panel.strips) {
+            StripState state;
+            state.plot = layout_.panels[p].plots[s++];
+            state.firstSeries = series_.size();
+            state.seriesCount = strip.series.size();
+            state.written.assign(static_cast<std::size_t>(std::max(state.plot.width(), 0)), {});
+            strips_.push_back(std::move(state));
+            for (const ChartSeries& series : strip.series) {
+                SeriesState one;
+                one.colour = series.colour.rgb();
+                one.outlined = IsLightColour(series.colour);
+                one.outline = OutlineColour(series.colour).rgb();
+                one.referenceColour = ReferenceColour(series.colour).rgb();
+                series_.push_back(std::move(one));
+            }
+        }
+        ++p;
+    }
+}
+
+void TrendCanvas::Restore(const QRect& rect) {
+    const QRect clipped = rect & image_.rect();
+    if (clipped.isEmpty()) return;
+    const auto offset = static_cast<std::size_t>(clipped.left()) * sizeof(QRgb);
+    const auto bytes = static_cast<std::size_t>(clipped.width()) * sizeof(QRgb);
+    for (int y = clipped.top(); y <= clipped.bottom(); ++y)
+        std::memcpy(image_.scanLine(y) + offset, frame_.constScanLine(y) + offset, bytes);
+}
+
+void TrendCanvas::Run(StripState& strip, int column, RowRun rows, QRgb colour, int dash) {
+    const QRect& plot = strip.plot;
+    rows.top = std::max(rows.top, plot.top());
+    rows.bottom = std::min(rows.bottom, plot.bottom());
+    if (rows.empty() || column < 0 || column >= plot.width()) return;
+    QRgb* pixel = pixels_ + static_cast<std::ptrdiff_t>(rows.top) * stride_ + plot.left() + column;
+    for (int row = rows.top; row <= rows.bottom; ++row, pixel += stride_) {
+        if (dash == 0 || ((row - plot.top()) / dash) % 2 == 0) *pixel = colour;
+    }
+    RowRun& written = strip.written[static_cast<std::size_t>(column)];
+    if (written.empty()) {
+        written = rows;
+    } else {
+        written.top = std::min(written.top, rows.top);
+        written.bottom = std::max(written.bottom, rows.bottom);
+    }
+}
+
+QRect TrendCanvas::FrameStrip(StripState& strip) {
+    const QRect& plot = strip.plot;
+    // The plot, its frame and its value labels to the left.
+    const QRect area(0, plot.top() - 1, plot.left() + plot.width() + 1, plot.height() + 2);
+    {
+        QPainter painter(&frame_);
+        painter.setClipRect(area);
+        painter.fillRect(area, style_.background);
+        TextDrawer text(painter, &texts_);
+        text.SetFont(LabelFont(style_));
+        DrawPlotBox(painter, plot, style_);
+        DrawValueAxis(painter, text, plot, strip.ticks, ValueAxisMap(strip.ticks, plot), style_);
+    }
+    ++axisDraws_;
+    Restore(area);
+    return area;
+}
+
+void TrendCanvas::ShiftPlot(StripState& strip, int shift) {
+    const QRect& plot = strip.plot;
+    const auto bytes = static_cast<std::size_t>(plot.width() - shift) * sizeof(QRgb);
+    for (int y = plot.top(); y <= plot.bottom(); ++y) {
+        QRgb* row = pixels_ + static_cast<std::ptrdiff_t>(y) * stride_ + plot.left();
+        std::memmove(row, row + shift, bytes);
+    }
+    // The last `shift` columns still hold what they held, and are painted again.
+    std::move(strip.written.begin() + shift, strip.written.end(), strip.written.begin());
+}
+
+void TrendCanvas::PaintColumns(StripState& strip, int from, int to) {
+    const QRect& plot = strip.plot;
+    from = std::max(from, 0);
+    to = std::min(to, plot.width() - 1);
+    if (from > to) return;
+
+    // Put the frame back under whatever was written in these columns.
+    const QRgb* frame = reinterpret_cast<const QRgb*>(frame_.constBits());
+    for (int c = from; c <= to; ++c) {
+        RowRun& written = strip.written[static_cast<std::size_t>(c)];
+        const std::ptrdiff_t x = plot.left() + c;
+        for (std::ptrdiff_t row = written.top; row <= written.bottom; ++row)
+            pixels_[row * stride_ + x] = frame[row * stride_ + x];
+        written = {};
+    }
+
+    const auto columnOf = [&](double day) {
+        return static_cast<int>(AnchoredColumn(day, dayPerColumn_) - leftmost_);
+    };
+    const RowRun fullHeight{plot.top(), plot.bottom()};
+    for (const double day : timeTicks_.values) {
+        const int c = columnOf(day);
+        if (c >= from && c <= to) Run(strip, c, fullHeight, style_.grid.rgb());
+    }
+    for (const DayMarker& marker : shape_.markers) {
+        if (marker.day < layout_.firstDay || marker.day > layout_.lastDay) continue;
+        const int c = std::min(columnOf(marker.day), plot.width() - 1);
+        if (c >= from && c <= to) Run(strip, c, fullHeight, style_.marker.rgb(), kMarkerDash);
+    }
+
+    const auto begin = series_.begin() + static_cast<std::ptrdiff_t>(strip.firstSeries);
+    const auto end = begin + static_cast<std::ptrdiff_t>(strip.seriesCount);
+    for (auto series = begin; series != end; ++series) {
+        for (int c = from; c <= to; ++c) {
+            const std::int64_t k = leftmost_ + c;
+            if (InDash(k)) Run(strip, c, series->reference.Rows(k), series->referenceColour);
+        }
+    }
+    for (auto series = begin; series != end; ++series) {
+        const ColumnTrack& track = series->points;
+        if (series->outlined) {
+            // Neighbours outside the view do not count: what the track holds there depends on
+            // how long it has followed the series.
+            for (int c = from; c <= to; ++c) {
+                const std::int64_t k = leftmost_ + c;
+                const RowRun centre = track.Rows(k);
+                if (centre.empty()) continue;
+                const RowRun before = c > 0 ? track.Rows(k - 1) : RowRun{};
+                const RowRun after = c + 1 < plot.width() ? track.Rows(k + 1) : RowRun{};
+                Run(strip, c, Grown(centre, before, after), series->outline);
+            }
+        }
+        for (int c = from; c <= to; ++c)
+            Run(strip, c, track.Rows(leftmost_ + c), series->colour);
+    }
+}
+
+QRegion TrendCanvas::Draw(const TrendChart& chart) {
+    if (image_.isNull()) return {};
+    bool full = !frameValid_;
+
+    // The layout follows the shape and the size, never the data.
+    const bool shapeChanged = !layoutValid_ || !SameShape(chart);
+    if (shapeChanged) {
+        layout_ = LayoutTrendChart(image_.size(), chart, style_);
+        TakeShape(chart);
+        layoutValid_ = true;
+        full = true;
+    }
+    const auto [firstDay, lastDay] = TimeAxisEnds(chart);
+    layout_.firstDay = firstDay;
+    layout_.lastDay = lastDay;
+
+    // Columns as wide as the view's span over the plots' width, anchored to the days.
+    const int width = layout_.plotRight - layout_.plotLeft;
+    const double dayPerColumn = SnappedWidth((lastDay - firstDay) / width);
+    if (shapeChanged || dayPerColumn != dayPerColumn_) {
+        dayPerColumn_ = dayPerColumn;
+        for (SeriesState& series : series_) {
+            series.points.Reset(dayPerColumn_);
+            series.reference.Reset(dayPerColumn_);
+        }
+        full = true;
+    }
+    const std::int64_t rightmost = AnchoredColumn(lastDay, dayPerColumn_);
+    const std::int64_t leftmost = rightmost - width + 1;
+    const bool shifted = leftmost != leftmost_;
+    const std::int64_t shiftedFrom = leftmost_;
+    leftmost_ = leftmost;
+
+    // The markers' labels move with the view: their rows are worked out again, and a row more or
+    // less moves every plot.
+    if (!chart.markers.empty() && shifted && !shapeChanged) {
+        TrendLayout layout = LayoutTrendChart(image_.size(), chart, style_);
+        if (layout.markerLabels != layout_.markerLabels) full = true;
+        layout_ = std::move(layout);
+        std::size_t strip = 0;
+        for (const TrendLayout::Panel& panel : layout_.panels) {
+            for (const QRect& plot : panel.plots)
+                strips_[strip++].plot = plot;
+        }
+    }
+
+    // Take in the new points, let go of the columns out of view.
+    const double fromDay = static_cast<double>(leftmost - 1) * dayPerColumn_;
+    {
+        std::size_t index = 0;
+        for (const ChartPanel& panel : chart.panels) {
+            for (const ChartStrip& strip : panel.strips) {
+                for (const ChartSeries& series : strip.series) {
+                    SeriesState& state = series_[index++];
+                    state.changed = state.points.TakeNew(series.points, fromDay);
+                    state.referenceChanged = state.reference.TakeNew(series.reference, fromDay);
+                    state.points.DropBefore(leftmost);
+                    state.reference.DropBefore(leftmost);
+                }
+            }
+        }
+    }
+
+    // Each strip's value axis from the columns in view.
+    for (StripState& strip : strips_) {
+        ValueRange range;
+        for (std::size_t i = 0; i < strip.seriesCount; ++i) {
+            const SeriesState& series = series_[strip.firstSeries + i];
+            range.Include(series.points.Range(leftmost, rightmost));
+            range.Include(series.reference.Range(leftmost, rightmost));
+        }
+        AxisTicks ticks =
+            KeptAxis(strip.ticks, range, MaxIntervals(strip.plot.height(), style_.minValueTickGap));
+        strip.axisMoved = !SameAxis(ticks, strip.ticks);
+        if (strip.axisMoved) strip.ticks = std::move(ticks);
+    }
+
+    // The time axis: the view's columns, a day placed in the column it falls in.
+    const double viewStart = static_cast<double>(leftmost) * dayPerColumn_;
+    timeMap_ = {viewStart, viewStart + width * dayPerColumn_, static_cast<double>(layout_.plotLeft),
+                static_cast<double>(layout_.plotRight)};
+    AxisTicks timeTicks = TimeTicks(layout_.firstDay, layout_.lastDay, layout_, style_);
+    const bool ticksMoved = timeTicks.values != timeTicks_.values;
+    timeTicks_ = std::move(timeTicks);
+
+    pixels_ = reinterpret_cast<QRgb*>(image_.bits());
+    stride_ = image_.bytesPerLine() / static_cast<std::ptrdiff_t>(sizeof(QRgb));
+    QRegion changed;
+    if (full) {
+        std::vector<AxisTicks> valueTicks;
+        for (const StripState& strip : strips_)
+            valueTicks.push_back(strip.ticks);
+        {
+            QPainter painter(&frame_);
+            TextDrawer text(painter, &texts_);
+            DrawTrendFrame(painter, text, chart, layout_, valueTicks, style_);
+        }
+        frameValid_ = true;
+        ++frameDraws_;
+        Restore(image_.rect());
+        changed = image_.rect();
+    }
+    const std::int64_t shift = leftmost - shiftedFrom;
+    for (StripState& strip : strips_) {
+        const QRect& plot = strip.plot;
+        const bool redrawn = !full && strip.axisMoved;
+        if (redrawn) changed += FrameStrip(strip);
+        if (full || redrawn) std::fill(strip.written.begin(), strip.written.end(), RowRun{});
+
+        const AxisMap valueMap = ValueAxisMap(strip.ticks, plot);
+        std::optional<std::int64_t> first;
+        for (std::size_t i = 0; i < strip.seriesCount; ++i) {
+            SeriesState& series = series_[strip.firstSeries + i];
+            for (auto [track, from] : {std::pair{&series.points, series.changed},
+                                       std::pair{&series.reference, series.referenceChanged}}) {
+                if (full || redrawn) from = track->firstColumn();
+                if (!from) continue;
+                track->ComputeRows(*from, track->endColumn() - 1, valueMap);
+                first = std::min(first.value_or(*from), *from);
+            }
+        }
+
+        // The columns to paint again: all of them after a change of axes; after a move of the
+        // view by a few columns, the pixels move along and only the new columns and the edge are
+        // painted; otherwise from the column before the first that changed.
+        int from = width;
+        if (first) from = static_cast<int>(std::max<std::int64_t>(*first - 1 - leftmost, 0));
+        if (full || redrawn || ticksMoved || shift < 0 || shift >= width) {
+            from = 0;
+        } else if (shift > 0) {
+            ShiftPlot(strip, static_cast<int>(shift));
+            from = std::min(from, width - static_cast<int>(shift) - 1);
+            PaintColumns(strip, 0, 0);
+        }
+        if (from >= width) continue;
+        PaintColumns(strip, from, width - 1);
+        if (!full) changed += QRect(plot.left(), plot.top(), width, plot.height());
+    }
+
+    if (full || shifted || ticksMoved) {
+        if (!full) {
+            Restore(layout_.markerLabels);
+            changed += layout_.markerLabels;
+            for (const TrendLayout::Panel& panel : layout_.panels) {
+                Restore(panel.timeLabels);
+                changed += panel.timeLabels;
+            }
+        }
+        QPainter painter(&image_);
+        TextDrawer text(painter, &texts_);
+        DrawTrendLabels(painter, text, chart, layout_, timeTicks_, timeMap_, style_);
+    }
+    return changed;
+}
+
+} // namespace mirl

@@ -1,0 +1,13 @@
+#pragma once
+
+#include <string>
+
+#include "mirl/scenario/scenario.hpp"
+
+namespace mirl {
+
+/// Writes `scenario` to `path` for --save-scenario: the file appears whole or not at all, as the
+/// CSV of --output does. Throws CliError naming the file and the reason.
+void SaveScenario(const std::string& path, const Scenario& scenario);
+
+} // namespace mirl

@@ -1,0 +1,232 @@
+#include "mirl/chart/trend_canvas.hpp"
+
+#include <QImage>
+#include <QPainter>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "chart_pictures.hpp"
+
+namespace mirl {
+namespace {
+
+const QSize kSize(640, 480);
+
+/// How a live chart moves: points `dayStep` apart, `view` of them shown, `total` in the buffer
+/// the view slides along; a marked day or none.
+struct Motion {
+    const char* name;
+    double dayStep;
+    std::size_t view;
+    std::size_t total;
+    bool marked = true;
+};
+
+void PrintTo(const Motion& motion, std::ostream* out) {
+    *out << motion.name;
+}
+
+// The view moves on by a few columns at every update, or by a column every few updates.
+constexpr Motion kColumnsPerUpdate{"ColumnsPerUpdate", 0.05, 200, 700};
+constexpr Motion kUpdatesPerColumn{"UpdatesPerColumn", 0.01, 2000, 2600};
+constexpr Motion kUnmarked{"Unmarked", 0.01, 2000, 2600, false};
+
+/// A triangle wave between `low` and `high` with a period of 40 points, peaks on whole points:
+/// every view of 40 points or more has the same range, so a fresh canvas picks the same value
+/// axes as one that has followed the view all along.
+double Triangle(std::size_t i, double low, double high) {
+    const double phase = static_cast<double>(i % 40) / 20.0;
+    return low + (high - low) * (phase <= 1 ? phase : 2 - phase);
+}
+
+/// A live chart over a buffer of points, shown a view at a time: two panels, a light colour, a
+/// reference, a marker.
+class LiveChart {
+public:
+    explicit LiveChart(const Motion& motion = kColumnsPerUpdate) : motion_(motion) {
+        for (std::size_t i = 0; i < motion.total; ++i)
+            days_.push_back(motion.dayStep * static_cast<double>(i + 1));
+        AddSeries(0, 100);
+        AddSeries(1000, 5000);
+        AddSeries(0.2, 0.8);
+        reference_.assign(motion.total, 60);
+
+        chart_.panels = {{QStringLiteral("Plant"), {}}, {QStringLiteral("Consumer"), {}}};
+        chart_.panels[0].strips.push_back({{Series("Vm", "Goods", QColor(128, 0, 0))}});
+        chart_.panels[0].strips.push_back({{Series("Ym", "$/day", QColor(255, 200, 200))}});
+        chart_.panels[1].strips.push_back({{Series("Hw", "day/day", QColor(0, 0, 255))}});
+        if (motion.marked)
+            chart_.markers = {{days_[motion.total * 2 / 3], QStringLiteral("SrefVm")}};
+        ShowFrom(0);
+    }
+
+    /// Shows the points from `first` on.
+    void ShowFrom(std::size_t first) {
+        const auto view = [&](const std::vector<double>& values) {
+            return SeriesView{std::span(days_).subspan(first, motion_.view),
+                              std::span(values).subspan(first, motion_.view)};
+        };
+        chart_.panels[0].strips[0].series[0].points = view(values_[0]);
+        chart_.panels[0].strips[0].series[0].reference = view(reference_);
+        chart_.panels[0].strips[1].series[0].points = view(values_[1]);
+        chart_.panels[1].strips[0].series[0].points = view(values_[2]);
+        chart_.firstDay = days_[first];
+        chart_.lastDay = days_[first + motion_.view - 1];
+    }
+    /// The first point of the last view.
+    std::size_t lastFirst() const { return motion_.total - motion_.view; }
+
+    std::vector<double>& values(std::size_t series) { return values_[series]; }
+    const TrendChart& chart() const { return chart_; }
+
+private:
+    void AddSeries(double low, double high) {
+        std::vector<double> values;
+        for (std::size_t i = 0; i < motion_.total; ++i)
+            values.push_back(Triangle(i, low, high));
+        values_.push_back(std::move(values));
+    }
+    static ChartSeries Series(const char* name, const char* unit, QColor colour) {
+        ChartSeries series;
+        series.name = QString::fromUtf8(name);
+        series.unit = QString::fromUtf8(unit);
+        series.colour = colour;
+        return series;
+    }
+
+    Motion motion_;
+    std::vector<double> days_;
+    std::vector<std::vector<double>> values_;
+    std::vector<double> reference_;
+    TrendChart chart_;
+};
+
+QImage Fresh(const TrendChart& chart, QSize size = kSize) {
+    TrendCanvas canvas(size);
+    canvas.Draw(chart);
+    return canvas.image();
+}
+
+class TrendCanvasMotion : public testing::TestWithParam<Motion> {};
+
+// After hundreds of small updates (the view sliding on, the marker coming into view and going
+// out of it) the picture is, to the pixel, the one a fresh canvas draws at once.
+TEST_P(TrendCanvasMotion, UpdatesToTheSamePictureAsAFreshDrawing) {
+    LiveChart live(GetParam());
+    TrendCanvas canvas(kSize);
+    const std::size_t last = live.lastFirst();
+    for (std::size_t first = 0; first <= last; ++first) {
+        live.ShowFrom(first);
+        canvas.Draw(live.chart());
+        if (first == last / 7 || first == last / 2 + 1 || first == last) {
+            ASSERT_EQ(Compare(canvas.image(), Fresh(live.chart())).count, 0)
+                << Compare(canvas.image(), Fresh(live.chart())) << ", from point " << first;
+        }
+    }
+    // Neither the value axes nor the marker's row had to move.
+    EXPECT_EQ(canvas.frameDraws(), 1);
+    EXPECT_EQ(canvas.axisDraws(), 0);
+}
+
+// Every pixel an update changes lies in the area it reports, and an update that only slides the
+// view does not report the whole picture.
+TEST_P(TrendCanvasMotion, ReportsTheAreaItChanged) {
+    LiveChart live(GetParam());
+    TrendCanvas canvas(kSize);
+    EXPECT_EQ(canvas.Draw(live.chart()), QRegion(QRect(QPoint(0, 0), kSize)));
+    for (std::size_t first = 1; first < 60; ++first) {
+        const QImage before = canvas.image();
+        live.ShowFrom(first);
+        const QRegion changed = canvas.Draw(live.chart());
+        const QImage& after = canvas.image();
+        int outside = 0;
+        for (int y = 0; y < kSize.height(); ++y) {
+            for (int x = 0; x < kSize.width(); ++x) {
+                if (before.pixel(x, y) != after.pixel(x, y) && !changed.contains(QPoint(x, y)))
+                    ++outside;
+            }
+        }
+        ASSERT_EQ(outside, 0) << "from point " << first;
+        EXPECT_NE(changed, QRegion(QRect(QPoint(0, 0), kSize))) << "from point " << first;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Views, TrendCanvasMotion,
+                         testing::Values(kColumnsPerUpdate, kUpdatesPerColumn, kUnmarked),
+                         [](const testing::TestParamInfo<Motion>& tested) {
+                             return std::string(tested.param.name);
+                         });
+
+// A value beyond a strip's axis moves that axis alone; the picture is then the fresh one again.
+TEST(TrendCanvas, MovesAValueAxisWhenTheDataLeavesIt) {
+    LiveChart live;
+    TrendCanvas canvas(kSize);
+    for (std::size_t first = 0; first < 50; ++first) {
+        live.ShowFrom(first);
+        canvas.Draw(live.chart());
+    }
+    live.values(2)[260] = 2.5;
+    for (std::size_t first = 50; first < 70; ++first) {
+        live.ShowFrom(first);
+        canvas.Draw(live.chart());
+    }
+    EXPECT_EQ(canvas.frameDraws(), 1);
+    EXPECT_EQ(canvas.axisDraws(), 1);
+    EXPECT_EQ(Compare(canvas.image(), Fresh(live.chart())).count, 0)
+        << Compare(canvas.image(), Fresh(live.chart()));
+}
+
+// Series that start again from an earlier day (a new run) are taken in afresh, and so is
+// everything after a change of size.
+TEST(TrendCanvas, StartsAgainForANewRunOrSize) {
+    LiveChart live;
+    TrendCanvas canvas(kSize);
+    live.ShowFrom(400);
+    canvas.Draw(live.chart());
+    live.ShowFrom(10);
+    canvas.Draw(live.chart());
+    EXPECT_EQ(Compare(canvas.image(), Fresh(live.chart())).count, 0);
+
+    const QSize larger(800, 600);
+    canvas.Resize(larger);
+    canvas.Draw(live.chart());
+    EXPECT_EQ(Compare(canvas.image(), Fresh(live.chart(), larger)).count, 0);
+}
+
+// The canvas draws its lines its own way, straight into the pixels; they stand where the
+// painter draws them, give or take the column a day falls in: the canvas places days by whole
+// columns, its last column holding the last day.
+TEST(TrendCanvas, DrawsTheLinesWhereThePainterDoes) {
+    LiveChart live;
+    live.ShowFrom(123);
+    TrendChart chart = live.chart();
+    chart.panels[0].strips[0].series[0].reference = {};
+    const QImage canvas = Fresh(chart);
+    ChartStyle crisp;
+    crisp.antialias = false;
+    QImage painted(kSize, QImage::Format_RGB32);
+    {
+        QPainter painter(&painted);
+        DrawTrendChart(painter, kSize, chart, crisp);
+    }
+    const TrendLayout layout = LayoutTrendChart(kSize, chart, crisp);
+    std::size_t strip = 0;
+    for (std::size_t p = 0; p < layout.panels.size(); ++p) {
+        for (std::size_t s = 0; s < layout.panels[p].plots.size(); ++s, ++strip) {
+            const QRect& plot = layout.panels[p].plots[s];
+            const PixelTest line = Exactly(chart.panels[p].strips[s].series[0].colour);
+            const ProfileMatch match =
+                CompareProfiles(Profile(canvas, plot, line), Profile(painted, plot, line), 1, 1);
+            EXPECT_GT(match.shared, 0.97) << "strip " << strip;
+            EXPECT_GT(match.close, 0.97) << "strip " << strip;
+        }
+    }
+}
+
+} // namespace
+} // namespace mirl

@@ -1,0 +1,220 @@
+#include "mirl/chart/trend_chart.hpp"
+
+#include <QBuffer>
+#include <QImage>
+#include <QPainter>
+#include <QSvgRenderer>
+#include <QXmlStreamReader>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "chart_pictures.hpp"
+#include "mirl/chart/chart_output.hpp"
+
+namespace mirl {
+namespace {
+
+const QColor kRed(255, 0, 0);
+const QColor kBlue(0, 0, 255);
+const QColor kGreen(0, 128, 0);
+const QColor kYellow(255, 255, 0);
+const QSize kSize(640, 480);
+
+/// Two panels over days 0 to 50: a rising line, a wave, a light triangle wave and a step with
+/// its reference; markers on days 12.5 and 37.
+TestChart MakeChart() {
+    TestChart test;
+    test.AddPanel("Plant");
+    test.AddStrip("Vm", "Goods", kRed, Sampled(0, 50, 0.05, [](double d) { return 20 * d; }));
+    test.AddStrip("P", "$/Goods", kBlue,
+                  Sampled(0, 50, 0.05, [](double d) { return 10 + 3 * std::sin(d / 3); }));
+    test.AddPanel("Wage-income consumer");
+    test.AddStrip("Yw", "$/day", kYellow, Sampled(0, 50, 0.05, [](double d) {
+                      return 300 + 100 * std::abs(std::fmod(d, 10) - 5);
+                  }));
+    SeriesPoints reference;
+    reference.Append(0, 500);
+    reference.Append(50, 500);
+    test.AddStrip("Rw", "$", kGreen,
+                  Sampled(0, 50, 0.05, [](double d) { return d < 25 ? 400.0 : 700.0; }), reference);
+    test.chart.firstDay = 0;
+    test.chart.lastDay = 50;
+    test.chart.markers = {{12.5, QStringLiteral("SrefVm")}, {37, QStringLiteral("Sw")}};
+    return test;
+}
+
+ChartStyle Crisp() {
+    ChartStyle style;
+    style.antialias = false;
+    return style;
+}
+
+QImage DrawnImage(const TrendChart& chart, const ChartStyle& style) {
+    QImage image(kSize, QImage::Format_RGB32);
+    QPainter painter(&image);
+    DrawTrendChart(painter, kSize, chart, style);
+    return image;
+}
+
+QImage RenderedSvg(const QByteArray& svg) {
+    QImage image(kSize, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QSvgRenderer renderer(svg);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    renderer.render(&painter);
+    return image;
+}
+
+std::vector<QRect> Plots(const TrendLayout& layout) {
+    std::vector<QRect> plots;
+    for (const TrendLayout::Panel& panel : layout.panels)
+        plots.insert(plots.end(), panel.plots.begin(), panel.plots.end());
+    return plots;
+}
+
+TEST(TrendChart, SvgIsWellFormedWithALinePerSeries) {
+    const TestChart test = MakeChart();
+    const QByteArray svg = RenderSvg(
+        kSize, [&](QPainter& painter, QSize size) { DrawTrendChart(painter, size, test.chart); },
+        QStringLiteral("Mirl trends"));
+    ASSERT_FALSE(svg.isEmpty());
+
+    QXmlStreamReader xml(svg);
+    int polylines = 0;
+    bool titled = false;
+    QString root;
+    while (!xml.atEnd()) {
+        if (xml.readNext() != QXmlStreamReader::StartElement) continue;
+        if (root.isEmpty()) root = xml.name().toString();
+        if (xml.name() == QLatin1String("polyline")) ++polylines;
+        if (xml.name() == QLatin1String("title"))
+            titled = xml.readElementText() == QLatin1String("Mirl trends");
+    }
+    EXPECT_FALSE(xml.hasError()) << xml.errorString().toStdString() << " at line "
+                                 << xml.lineNumber();
+    EXPECT_EQ(root, QLatin1String("svg"));
+    EXPECT_TRUE(titled);
+    // Four series, one reference, four outlines of the light series.
+    EXPECT_GE(polylines, 9);
+}
+
+// The SVG, drawn back, has every series where the PNG has it: in each plot, the coloured pixels
+// stand in the same columns at the same mean row. (The SVG renderer smooths its lines, so both
+// pictures are drawn smoothed.)
+TEST(TrendChart, SvgDrawsTheSameLinesAsThePng) {
+    const TestChart test = MakeChart();
+    const auto draw = [&](QPainter& painter, QSize size) {
+        DrawTrendChart(painter, size, test.chart);
+    };
+    QImage png;
+    ASSERT_TRUE(png.loadFromData(RenderPng(kSize, draw), "PNG"));
+    ASSERT_EQ(png.size(), kSize);
+    const QImage svg = RenderedSvg(RenderSvg(kSize, draw, QStringLiteral("Mirl trends")));
+
+    const std::vector<QRect> plots = Plots(LayoutTrendChart(kSize, test.chart));
+    ASSERT_EQ(plots.size(), 4u);
+    for (std::size_t i = 0; i < plots.size(); ++i) {
+        SCOPED_TRACE(testing::Message() << "strip " << i);
+        const auto inPng = Profile(png, plots[i], Colourful());
+        const auto inSvg = Profile(svg, plots[i], Colourful());
+        EXPECT_GT(std::count_if(inPng.begin(), inPng.end(), [](auto y) { return y.has_value(); }),
+                  plots[i].width() * 9 / 10);
+        const ProfileMatch match = CompareProfiles(inPng, inSvg, 1.5);
+        EXPECT_GT(match.shared, 0.95);
+        EXPECT_GT(match.close, 0.95);
+    }
+}
+
+// Without smoothing, each series is drawn in exactly its colour.
+TEST(TrendChart, DrawsEachSeriesInItsColour) {
+    const TestChart test = MakeChart();
+    const ChartStyle style = Crisp();
+    const QImage image = DrawnImage(test.chart, style);
+    const std::vector<QRect> plots = Plots(LayoutTrendChart(kSize, test.chart, style));
+    const QColor colours[] = {kRed, kBlue, kYellow, kGreen};
+    for (std::size_t i = 0; i < plots.size(); ++i) {
+        const auto columns = ColumnsWith(image, plots[i], Exactly(colours[i]));
+        EXPECT_GT(static_cast<int>(columns.size()), plots[i].width() * 9 / 10) << "strip " << i;
+    }
+}
+
+// Each marker's dashed line stands in the pixel column of its day in every plot, in the PNG and
+// in the SVG drawn back, and its label is centred over it.
+TEST(TrendChart, MarksTheDaysWhereTheyAre) {
+    const TestChart test = MakeChart();
+    const ChartStyle style = Crisp();
+    const auto draw = [&](QPainter& painter, QSize size) {
+        DrawTrendChart(painter, size, test.chart, style);
+    };
+    const TrendLayout layout = LayoutTrendChart(kSize, test.chart, style);
+    const std::vector<int> expected{static_cast<int>(std::floor(layout.DayX(12.5))),
+                                    static_cast<int>(std::floor(layout.DayX(37)))};
+    const QImage png = DrawnImage(test.chart, style);
+    const QImage svg = RenderedSvg(RenderSvg(kSize, draw, QStringLiteral("Mirl trends")));
+    for (const QImage* image : {&png, &svg}) {
+        for (const QRect& plot : Plots(layout))
+            EXPECT_EQ(ColumnsWith(*image, plot, Exactly(style.marker)), expected);
+    }
+
+    ASSERT_FALSE(layout.markerLabels.isEmpty());
+    const std::vector<int> inked = ColumnsWith(png, layout.markerLabels, Dark());
+    ASSERT_FALSE(inked.empty());
+    const auto near = [&](double x) {
+        return std::count_if(inked.begin(), inked.end(),
+                             [&](int column) { return std::abs(column - x) < 30; });
+    };
+    EXPECT_EQ(near(layout.DayX(12.5)) + near(layout.DayX(37)),
+              static_cast<std::ptrdiff_t>(inked.size()));
+    EXPECT_GT(near(layout.DayX(12.5)), 0);
+    EXPECT_GT(near(layout.DayX(37)), 0);
+}
+
+// A light colour is outlined in a darker one; a dark colour is not.
+TEST(TrendChart, OutlinesLightColours) {
+    const TestChart test = MakeChart();
+    const ChartStyle style = Crisp();
+    const QImage image = DrawnImage(test.chart, style);
+    const std::vector<QRect> plots = Plots(LayoutTrendChart(kSize, test.chart, style));
+    EXPECT_GT(Count(image, plots[2], Exactly(OutlineColour(kYellow))),
+              Count(image, plots[2], Exactly(kYellow)));
+    EXPECT_EQ(Count(image, plots[0], Exactly(OutlineColour(kRed))), 0);
+}
+
+// The reference of the step is a dashed line at its level, 500, across the plot.
+TEST(TrendChart, DrawsTheReferenceDashed) {
+    const TestChart test = MakeChart();
+    const ChartStyle style = Crisp();
+    const QImage image = DrawnImage(test.chart, style);
+    const QRect plot = Plots(LayoutTrendChart(kSize, test.chart, style))[3];
+    int dashes = 0;
+    int gaps = 0;
+    // The rows where the reference stands: those where green covers many columns.
+    std::vector<int> perRow(static_cast<std::size_t>(plot.height()));
+    for (int y = plot.top(); y <= plot.bottom(); ++y) {
+        for (int x = plot.left(); x <= plot.right(); ++x)
+            perRow[static_cast<std::size_t>(y - plot.top())] += image.pixel(x, y) == kGreen.rgb();
+    }
+    const auto row = std::max_element(perRow.begin(), perRow.end());
+    const int y = plot.top() + static_cast<int>(row - perRow.begin());
+    for (int x = plot.left() + 1; x <= plot.right(); ++x) {
+        const bool on = image.pixel(x, y) == kGreen.rgb();
+        const bool before = image.pixel(x - 1, y) == kGreen.rgb();
+        dashes += on && !before ? 1 : 0;
+        gaps += !on && before ? 1 : 0;
+    }
+    EXPECT_GT(dashes, 20);
+    EXPECT_GT(gaps, 20);
+}
+
+TEST(TrendChart, OutputOfNothingIsEmpty) {
+    const auto draw = [](QPainter&, QSize) {};
+    EXPECT_TRUE(RenderPng(QSize(0, 10), draw).isEmpty());
+    EXPECT_TRUE(RenderSvg(QSize(10, 0), draw, QString()).isEmpty());
+}
+
+} // namespace
+} // namespace mirl

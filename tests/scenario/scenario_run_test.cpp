@@ -1,0 +1,126 @@
+#include "mirl/scenario/scenario_run.hpp"
+
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "mirl/model/parameter_table.hpp"
+#include "mirl/model/value_rule.hpp"
+
+namespace mirl {
+namespace {
+
+/// Every variable of the market, bit for bit, for comparing two states.
+std::vector<std::uint64_t> Bits(const Market& market) {
+    std::vector<std::uint64_t> bits;
+    for (const MarketVariable& variable : kMarketVariables) {
+        bits.push_back(std::bit_cast<std::uint64_t>(market.*variable.member));
+    }
+    return bits;
+}
+
+/// The run done by hand, as the window does it: InitModel reading the texts, the start values,
+/// then before each tick the handlers of the changes due, and after the last tick those made
+/// after it.
+Market ByHand(const MergedRun& run) {
+    Market market;
+    market.InitModel(
+        [&](ControlId id) { return ValueOf(run.controlTexts[Index(id)], ControlOf(id).minValue); });
+    for (const VariableSetting& setting : run.start)
+        market.*setting.member = setting.value;
+    for (std::int64_t tick = 1; tick <= run.ticks + 1; ++tick) {
+        for (const ScheduledChange& change : run.changes) {
+            if (change.tick != tick) continue;
+            ApplyControlValue(market, change.control,
+                              ValueOf(change.text, ControlOf(change.control).minValue));
+        }
+        if (tick <= run.ticks) market.Tick();
+    }
+    return market;
+}
+
+struct RunCase {
+    std::string name;
+    MergedRun run;
+};
+
+std::vector<RunCase> Runs() {
+    std::vector<RunCase> runs;
+    MergedRun plain;
+    plain.ticks = 300;
+    runs.push_back({"the defaults", plain});
+
+    MergedRun started = plain;
+    started.controlTexts[Index(ControlId::SgainVm)] = "10";
+    started.controlTexts[Index(ControlId::SUk)] = "abc";
+    started.start = {{&Market::Rw, 900}, {&Market::P, 25}, {&Market::Rw, 800}};
+    runs.push_back({"texts and start values", started});
+
+    MergedRun changed = plain;
+    changed.changes = {
+        {1, ControlId::SrefVm, "600"},   {2, ControlId::SgainRm, "20"},
+        {2, ControlId::SgainRm, "x"},    {150, ControlId::Sw, "300"},
+        {151, ControlId::SEp, "250"},    {300, ControlId::SUk, "7"},
+        {301, ControlId::SrefVm, "900"},
+    };
+    runs.push_back({"changes from the first tick to after the last", changed});
+
+    MergedRun empty;
+    empty.ticks = 0;
+    empty.changes = {{1, ControlId::SrefVm, "900"}};
+    runs.push_back({"no tick, a change after it", empty});
+    return runs;
+}
+
+TEST(ScenarioRunTest, RunsAsTheModelDrivenByHand) {
+    for (const RunCase& c : Runs()) {
+        SCOPED_TRACE(c.name);
+        ScenarioRun run(c.run);
+        run.AdvanceTo(c.run.ticks);
+        run.ApplyDueChanges();
+        EXPECT_EQ(run.ticksDone(), c.run.ticks);
+        EXPECT_EQ(Bits(run.market()), Bits(ByHand(c.run)));
+    }
+}
+
+TEST(ScenarioRunTest, TheStepsOnTheWayDoNotMatter) {
+    const MergedRun changed = Runs()[2].run;
+    ScenarioRun whole(changed);
+    whole.AdvanceTo(changed.ticks);
+    const std::vector<std::vector<std::int64_t>> ways = {
+        {}, // one tick at a time
+        {1, 2, 149, 150, 151, 152, 299},
+        {7, 7, 3, 200}, // a tick already done does nothing
+    };
+    for (const auto& stops : ways) {
+        ScenarioRun stepped(changed);
+        for (const std::int64_t stop : stops)
+            stepped.AdvanceTo(stop);
+        while (stepped.ticksDone() < changed.ticks)
+            stepped.AdvanceTo(stepped.ticksDone() + 1);
+        EXPECT_EQ(Bits(stepped.market()), Bits(whole.market())) << stops.size();
+    }
+}
+
+TEST(ScenarioRunTest, AChangeWaitsForItsTick) {
+    MergedRun plan;
+    plan.changes = {{5, ControlId::SrefVm, "900"}, {5, ControlId::SgainRm, "20"}};
+    ScenarioRun run(plan);
+    EXPECT_EQ(run.market().refVm, 500);
+    run.AdvanceTo(4);
+    EXPECT_EQ(run.market().refVm, 500);
+    EXPECT_EQ(run.controlTexts()[Index(ControlId::SrefVm)], "500");
+    run.ApplyDueChanges();
+    EXPECT_EQ(run.ticksDone(), 4);
+    EXPECT_EQ(run.market().refVm, 900);
+    EXPECT_EQ(run.market().gainRm, 0.2);
+    EXPECT_EQ(run.controlTexts()[Index(ControlId::SrefVm)], "900");
+    EXPECT_EQ(run.controlTexts()[Index(ControlId::SgainRm)], "20");
+    EXPECT_EQ(run.controlTexts()[Index(ControlId::SUk)], "50");
+}
+
+} // namespace
+} // namespace mirl
