@@ -3,14 +3,12 @@
 #include <array>
 #include <bit>
 #include <cstdint>
-#include <string>
 
 #include "mirl/model/market.hpp"
 #include "mirl/model/market_variables.hpp"
-#include "mirl/model/parameter_table.hpp"
-#include "mirl/model/value_rule.hpp"
 #include "mirl/scenario/merged_run.hpp"
 #include "mirl/scenario/scenario.hpp"
+#include "mirl/scenario/scenario_run.hpp"
 
 namespace mirl::test {
 
@@ -34,31 +32,13 @@ inline MarketBits BitsOf(const EndState& end) {
 }
 
 /// A scenario run without a window, as the headless runner runs it: the file merged with no
-/// options, InitModel reading the start texts, the start values set, each change's text read by
-/// the value rule and stored just before its tick, and changes at ticks + 1 after the last tick.
+/// options, run to its end, and the changes made after the last tick applied.
 inline Market Replay(const Scenario& scenario) {
     const MergedRun run = MergeRun(scenario, Scenario{});
-    Market market;
-    market.InitModel([&run](ControlId id) {
-        return ValueOf(run.controlTexts[Index(id)], ControlOf(id).minValue);
-    });
-    for (const VariableSetting& setting : run.start) {
-        market.*setting.member = setting.value;
-    }
-    std::size_t next = 0;
-    const auto applyDue = [&](std::int64_t tick) {
-        for (; next < run.changes.size() && run.changes[next].tick == tick; ++next) {
-            const ScheduledChange& change = run.changes[next];
-            ApplyControlValue(market, change.control,
-                              ValueOf(change.text, ControlOf(change.control).minValue));
-        }
-    };
-    for (std::int64_t tick = 1; tick <= run.ticks; ++tick) {
-        applyDue(tick);
-        market.Tick();
-    }
-    applyDue(run.ticks + 1);
-    return market;
+    ScenarioRun replay(run);
+    replay.AdvanceTo(run.ticks);
+    replay.ApplyDueChanges();
+    return replay.market();
 }
 
 } // namespace mirl::test

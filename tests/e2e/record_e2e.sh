@@ -174,7 +174,7 @@ check_replay() {
     local out status=0
     out=$("$sim" --scenario "$1" --check-end 2>&1) || status=$?
     if ((status == 0)); then
-        note "mirl-sim --check-end: $out"
+        note "$out"
     else
         flunk "mirl-sim --scenario $(basename "$1") --check-end exits $status: $out"
     fi
