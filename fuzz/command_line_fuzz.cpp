@@ -21,8 +21,8 @@
 
 #include "mirl/cli/cli_error.hpp"
 #include "mirl/cli/command_line.hpp"
-#include "mirl/cli/error_report.hpp"
 #include "mirl/model/parameter_table.hpp"
+#include "mirl/shell/escaped_text.hpp"
 
 namespace mirl {
 namespace {

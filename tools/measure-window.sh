@@ -6,9 +6,12 @@
 #   (c) the resident memory of mirl005 itself while it runs (target under 100 MB),
 #   (d) its peak memory once the window manager is asked to make the window 32767 x 32767 pixels,
 #       far beyond the screen (target: a few hundred MB at most; the window stays at the screens'
-#       size).
-# (a) and (b) come from mirl005-probe, the same window and loop with an after-tick observer
-# (bench/app); (c) from /proc/<pid>/status of a running mirl005. One more probe run without pacing
+#       size),
+#   (e) the tick rate while the window records its session (--record) and a key press changes a
+#       control every second (target at least 1188/s, 99% of 1200: recording costs nothing a user
+#       could see).
+# (a), (b) and (e) come from mirl005-probe, the same window and loop with an after-tick observer
+# (bench/app), which takes mirl005's options; (c) from /proc/<pid>/status of a running mirl005. One more probe run without pacing
 # shows the headroom: how many ticks per second the window manages when nothing holds it back.
 # The probe also tells how long its thread waited for a processor: on a busy machine the paced
 # rate falls short of 1200 by about that share. A measuring script, not a test:
@@ -79,17 +82,64 @@ probe_run() {
     fi
 }
 
-rates=() firsts=()
-for ((run = 1; run <= runs; ++run)); do
-    probe_run "probe-$run"
-    out="$work/probe-$run.txt"
-    rates+=("$(value tick_rate "$out")")
-    firsts+=("$(value first_tick_ms "$out")")
-    printf 'probe run %d: first tick after %s ms; %s ticks in %s s = %s ticks/s; longest gap' \
-        "$run" "${firsts[-1]}" "$(value span_ticks "$out")" "$(value span_s "$out")" "${rates[-1]}"
+# press_keys_every_second: once the window is there, presses Up and Down in turn, one a second,
+# in the control that has the focus (Sw, the first), until it is stopped.
+press_keys_every_second() {
+    local window="" key=Up
+    until [[ -n $window ]]; do
+        sleep 0.1
+        window=$(xdotool search --onlyvisible --name '^Mirl005$' 2>/dev/null | head -n 1) || true
+    done
+    xdotool windowactivate --sync "$window" 2>/dev/null || true
+    while sleep 1; do
+        xdotool key "$key" || true
+        if [[ $key == Up ]]; then key=Down; else key=Up; fi
+    done
+}
+
+# print_run <name> <what>: one probe run's figures.
+print_run() {
+    local out="$work/$1.txt"
+    printf '%s: first tick after %s ms; %s ticks in %s s = %s ticks/s; longest gap' \
+        "$2" "$(value first_tick_ms "$out")" "$(value span_ticks "$out")" "$(value span_s "$out")" \
+        "$(value tick_rate "$out")"
     printf ' %s ms; VmHWM %s kB\n' "$(value longest_gap_ms "$out")" "$(value vm_hwm_kb "$out")"
     printf '    the UI thread ran %s%% of the span and waited for a processor %s%% of it\n' \
         "$(value cpu_percent "$out")" "$(value runqueue_wait_percent "$out")"
+}
+
+# probe_run_with_keys <name> [options...]: probe_run while a key is pressed every second.
+probe_run_with_keys() {
+    local keys_pid
+    press_keys_every_second &
+    keys_pid=$!
+    probe_run "$@"
+    kill "$keys_pid" 2>/dev/null || true
+    wait "$keys_pid" 2>/dev/null || true
+}
+
+# A plain run, one with a key pressed every second, and one that records as well, in turn, so
+# that all three meet the same load on the machine; the middle one tells what the keys cost and
+# what the recording costs beyond them.
+rates=() firsts=() keyed_rates=() recorded_rates=() recorded_changes=()
+for ((run = 1; run <= runs; ++run)); do
+    probe_run "probe-$run"
+    rates+=("$(value tick_rate "$work/probe-$run.txt")")
+    firsts+=("$(value first_tick_ms "$work/probe-$run.txt")")
+    print_run "probe-$run" "probe run $run"
+
+    probe_run_with_keys "keyed-$run"
+    keyed_rates+=("$(value tick_rate "$work/keyed-$run.txt")")
+    print_run "keyed-$run" "run $run with a key a second"
+
+    recording="$work/recorded-$run.toml"
+    probe_run_with_keys "recorded-$run" --record "$recording"
+    recorded_rates+=("$(value tick_rate "$work/recorded-$run.txt")")
+    recorded_changes+=("$(grep -c '^\[\[change\]\]$' "$recording")")
+    print_run "recorded-$run" "run $run with a key a second, recorded"
+    end_ticks=$(awk '$1 == "ticks" { print $3 }' "$recording")
+    printf '    %s changes recorded; [end] after %s ticks, the probe counted %s\n' \
+        "${recorded_changes[-1]}" "${end_ticks:-no end}" "$(value ticks "$work/recorded-$run.txt")"
 done
 
 probe_run unpaced --unpaced --span-s=5
@@ -120,8 +170,9 @@ wait "$app_pid" 2>/dev/null || true
 app_pid=""
 
 awk -v rates="${rates[*]}" -v firsts="${firsts[*]}" -v rss="$rss_kb" -v hwm="$hwm_kb" \
-    -v huge="$huge_hwm_kb" -v huge_size="$huge_size" \
-    -v unpaced="$unpaced_rate" '
+    -v huge="$huge_hwm_kb" -v huge_size="$huge_size" -v unpaced="$unpaced_rate" \
+    -v recorded="${recorded_rates[*]}" -v changes="${recorded_changes[*]}" \
+    -v keyed="${keyed_rates[*]}" '
     function verdict(ok) { return ok ? "met" : "MISSED" }
     BEGIN {
         n = split(rates, r, " "); split(firsts, f, " ")
@@ -133,4 +184,14 @@ awk -v rates="${rates[*]}" -v firsts="${firsts[*]}" -v rss="$rss_kb" -v hwm="$hw
         printf "(b) launch to first tick, slowest of %d runs: %.1f ms (target < 300): %s\n", n, high, verdict(high < 300)
         printf "(c) mirl005 resident memory after 5 s: VmRSS %.1f MB, VmHWM %.1f MB (target < 100): %s\n", rss / 1024, hwm / 1024, verdict(hwm < 100 * 1024)
         printf "(d) asked for 32767x32767, the window is %s; VmHWM %.1f MB (target < 300): %s\n", huge_size, huge / 1024, verdict(huge < 300 * 1024)
+        split(recorded, q, " "); split(changes, c, " "); split(keyed, k, " ")
+        slow = q[1]; fewest = c[1]; keyedLow = k[1]
+        for (i = 2; i <= n; ++i) {
+            if (q[i] < slow) slow = q[i]
+            if (c[i] < fewest) fewest = c[i]
+            if (k[i] < keyedLow) keyedLow = k[i]
+        }
+        printf "(e) tick rate with --record and a change a second, lowest of %d runs: %.1f ticks/s (target >= 1188): %s\n", n, slow, verdict(slow >= 1188)
+        printf "    at least %d changes recorded in a run; with the keys alone, not recording: %.1f ticks/s\n", fewest, keyedLow
     }'
+echo "load average at the end: $(cut -d' ' -f1-3 /proc/loadavg)"

@@ -4,6 +4,7 @@
 // tools/measure-window.sh runs it in a virtual X server.
 //
 // Usage: mirl005-probe [--launched-at-ns=N] [--warm-up-s=S] [--span-s=S] [--unpaced]
+//                      [MIRL005 OPTION]...
 //   --launched-at-ns  when the caller launched the probe, CLOCK_REALTIME in ns (date +%s%N); the
 //                     first tick is timed from there. Without it, from the process's start time
 //                     in /proc/self/stat, which the kernel keeps in steps of 10 ms.
@@ -12,6 +13,7 @@
 //   --unpaced         the same window and loop with a performance counter of frequency 0, which
 //                     the loop takes as "no pacing": every idle call ticks and pumps once. Shows
 //                     how many ticks per second the window could run, the headroom above 1200.
+// Any other argument is mirl005's (--record FILE, --scenario FILE, Qt's own); --unpaced takes none.
 
 #include <QApplication>
 #include <QMetaObject>

@@ -2,12 +2,12 @@
 #
 # Everything offered is read from the program's own --help, so that a new option, control or
 # variable completes as soon as the program knows it:
-#   - the options are the help's lines that start with spaces and "--name[=PLACEHOLDER]";
+#   - the options are the help's lines that start with up to seven spaces and
+#     "--name[=PLACEHOLDER]" (a description's continuation lines are indented further);
 #   - the placeholder says what the option's value is (the table in _mirl_complete_value);
 #   - the control names are the lines after "Controls (NAME)", the variable names the lines after
 #     "every model variable", each up to the next line that does not start with two spaces.
-# Only programs that answer --help may be registered below: a program without it would start
-# instead (mirl005 opens its window). One that gains it joins the `complete` line and gets a copy
+# Only programs that answer --help without side effects may be registered below. Each has a copy
 # of this file under its own name (packaging/CMakeLists.txt), which bash-completion loads.
 
 # _mirl_help <program>: the program's --help, or nothing when it gives none.
@@ -19,7 +19,7 @@ _mirl_help() {
 # an option without a value). The help writes "--name=PLACEHOLDER" or "--name PLACEHOLDER", the
 # placeholder in capitals, the description after it in lower case.
 _mirl_help_options() {
-    sed -n -E 's/^ +(-[[:alnum:]], )?(--[[:alnum:]][[:alnum:]-]*)([= ]([A-Z][^ ]*))?( .*)?$/\2 \4/p' \
+    sed -n -E 's/^ {1,7}(-[[:alnum:]], )?(--[[:alnum:]][[:alnum:]-]*)([= ]([A-Z][^ ]*))?( .*)?$/\2 \4/p' \
         <<<"$1"
 }
 
@@ -117,4 +117,4 @@ _mirl_complete() {
         [[ ${#COMPREPLY[@]} -eq 1 && ${COMPREPLY[0]} == *= ]] && compopt -o nospace
     fi
 } &&
-    complete -F _mirl_complete mirl-sim
+    complete -F _mirl_complete mirl-sim mirl005

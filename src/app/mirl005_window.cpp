@@ -62,6 +62,10 @@ int CaptionWidth(int layoutWidth, const QFont& font, const QString& caption) {
 
 TMirl005::TMirl005(Application& application, MessageLoop& loop, PerformanceCounter& counter,
                    QWidget* parent)
+    : TMirl005(application, loop, counter, Scenario{}, parent) {}
+
+TMirl005::TMirl005(Application& application, MessageLoop& loop, PerformanceCounter& counter,
+                   const Scenario& opening, QWidget* parent)
     : QWidget(parent), application_(application), loop_(loop), counter_(counter) {
     setObjectName(QStringLiteral("Mirl005"));
     setWindowTitle(QStringLiteral("Mirl005"));
@@ -70,7 +74,7 @@ TMirl005::TMirl005(Application& application, MessageLoop& loop, PerformanceCount
     setPalette(colours);
     setFont(WindowFont(kWindowFontHeight));
 
-    BuildControls();
+    BuildControls(opening);
     ConnectChangeHandlers();
 
     // The window is created at its maximised size. The window manager maximises a window only
@@ -89,7 +93,7 @@ TMirl005::TMirl005(Application& application, MessageLoop& loop, PerformanceCount
     setGeometry(screen()->availableGeometry());
     client_->setGeometry(rect());
 
-    MirlCreate();
+    MirlCreate(opening);
 }
 
 TMirl005::~TMirl005() = default;
@@ -103,7 +107,7 @@ void TMirl005::BoundToScreens() {
     client_->SetSurfaceLimit(bound);
 }
 
-void TMirl005::BuildControls() {
+void TMirl005::BuildControls(const Scenario& opening) {
     client_ = new ClientArea(this);
     auto* content = new QWidget;
     content->setObjectName(QStringLiteral("content"));
@@ -124,6 +128,9 @@ void TMirl005::BuildControls() {
         captions_[Index(row.control)] = caption;
 
         auto* edit = new SpinEdit(SettingsOf(control), content);
+        if (const auto& startText = opening.controls[Index(row.control)]) {
+            edit->setText(ToQString(*startText));
+        }
         edit->setObjectName(ToQString(control.name));
         edit->setGeometry(ToQRect(EditRect(row.control)));
         edits_[Index(row.control)] = edit;
@@ -164,15 +171,39 @@ void TMirl005::BuildControls() {
 
 void TMirl005::ConnectChangeHandlers() {
     // SwChange, SEpChange, ..., SgainRkChange: each stores its own control's value in its model
-    // variable. The defaults are in place already, so building the window ran none of them.
+    // variable. The start texts are in place already, so building the window ran none of them.
     for (const ParameterControl& control : kControls) {
-        const SpinEdit* edit = &Edit(control.id);
-        connect(edit, &SpinEdit::changed, this,
-                [this, edit, id = control.id] { ApplyControlValue(market_, id, edit->value()); });
+        connect(&Edit(control.id), &SpinEdit::changed, this,
+                [this, id = control.id] { ControlChanged(id); });
     }
 }
 
-void TMirl005::MirlCreate() {
+void TMirl005::ControlChanged(ControlId id) {
+    // Every change of a control comes through here, whatever made it: typing, an arrow, the Up and
+    // Down keys, the leave rule or a scenario's change. So the observer sees each handler run,
+    // between the same two ticks as the model does.
+    const SpinEdit& edit = Edit(id);
+    ApplyControlValue(market_, id, edit.value());
+    if (changeObserver_) changeObserver_(ticksDone_, id, edit.text());
+}
+
+void TMirl005::ApplyChange(ControlId id, const QString& text) {
+    SpinEdit& edit = Edit(id);
+    const QString before = edit.text();
+    edit.setText(text);
+    // A text that changed ran the handler through changed(); one that did not runs it here.
+    if (edit.text() == before) ControlChanged(id);
+}
+
+void TMirl005::ApplyScheduledChanges() {
+    const std::int64_t tick = ticksDone_ + 1;
+    while (nextScheduled_ < scheduled_.size() && scheduled_[nextScheduled_].tick <= tick) {
+        const ScheduledChange& change = scheduled_[nextScheduled_++];
+        ApplyChange(change.control, ToQString(change.text));
+    }
+}
+
+void TMirl005::MirlCreate(const Scenario& opening) {
     // The dashboard keeps the start client height, from which it places the status line.
     dashboard_ = std::make_unique<Dashboard>(
         market_, client_->surface(), [this](ControlId id) { return EditGeometry(id); },
@@ -181,6 +212,10 @@ void TMirl005::MirlCreate() {
     pacing_.counterFrequency = counter_.Frequency();
     pacing_.pacingPoint = counter_.Now();
     market_.InitModel([this](ControlId id) { return Edit(id).value(); });
+    for (const VariableSetting& setting : opening.start) {
+        market_.*setting.member = setting.value;
+    }
+    scheduled_ = opening.changes;
     firstPaintPending_ = true;
     client_->surface().SetBrushColour(kBackdropColour);
     // Last: when the picture fails to load, everything else is in place; the report comes before
@@ -212,7 +247,9 @@ void TMirl005::AppIdle(bool& done) {
         PaintBackdrop(client_->surface(), client.width(), client.height());
         firstPaintPending_ = false;
     }
+    if (nextScheduled_ < scheduled_.size()) ApplyScheduledChanges();
     market_.Tick(dashboard_->Hook());
+    ++ticksDone_;
     client_->ShowDrawing();
     if (afterTick_) afterTick_(market_);
     PaceTicks(pacing_, counter_, [this] { loop_.ProcessMessages(); });

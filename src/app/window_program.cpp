@@ -1,20 +1,92 @@
 #include "mirl/app/window_program.hpp"
 
+#include <cstdio>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+#include "mirl/app/session_recording.hpp"
 #include "mirl/platform/application.hpp"
 #include "mirl/platform/message_loop.hpp"
 #include "mirl/platform/performance_counter.hpp"
+#include "mirl/scenario/scenario_parser.hpp"
+#include "mirl/shell/escaped_text.hpp"
 
 namespace mirl {
 
+namespace {
+
+/// Writes all of `text` to `stream`; false when it could not.
+bool Print(std::FILE* stream, std::string_view text) {
+    const bool written = std::fwrite(text.data(), 1, text.size(), stream) == text.size();
+    return std::fflush(stream) == 0 && written;
+}
+
+} // namespace
+
 int RunMirl005(int& argc, char** argv, AfterTickObserver afterTick) {
-    Application application(argc, argv);
-    MessageLoop loop(application);
+    const std::vector<std::string_view> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
+    WindowOptions options;
+    try {
+        options = ParseWindowOptions(arguments);
+    } catch (const WindowOptionError& error) {
+        Print(stderr, "mirl005: " + Escaped(error.what()) + " (see mirl005 --help)\n");
+        return kWindowFailureStatus;
+    }
+    switch (options.action) {
+    case WindowAction::ShowHelp:
+        return Print(stdout, WindowHelpText()) ? 0 : kWindowFailureStatus;
+    case WindowAction::ShowVersion:
+        return Print(stdout, WindowVersionText()) ? 0 : kWindowFailureStatus;
+    case WindowAction::Run:
+        break;
+    }
+
+    // Qt gets the program name and its own options; it keeps the array for the program's life.
+    static char fallbackName[] = "mirl005";
+    std::vector<char*> qtArguments{argc > 0 ? argv[0] : fallbackName};
+    for (const std::size_t i : options.qtArguments) {
+        qtArguments.push_back(argv[i + 1]);
+    }
+    int qtCount = static_cast<int>(qtArguments.size());
+    qtArguments.push_back(nullptr);
+    Application application(qtCount, qtArguments.data());
     MonotonicCounter counter;
-    TMirl005 window(application, loop, counter);
+    return RunWindow(application, counter, options, std::move(afterTick));
+}
+
+int RunWindow(Application& application, PerformanceCounter& counter, const WindowOptions& options,
+              AfterTickObserver afterTick) {
+    Scenario opening;
+    if (!options.scenarioPath.empty()) {
+        ScenarioOrError read = ReadScenarioFile(options.scenarioPath);
+        if (const auto* error = std::get_if<ScenarioError>(&read)) {
+            application.ReportException(FormatScenarioError(*error));
+            return kWindowFailureStatus;
+        }
+        opening = std::get<Scenario>(std::move(read));
+    }
+
+    MessageLoop loop(application);
+    TMirl005 window(application, loop, counter, opening);
+    SessionRecording recording(application);
+    if (!options.recordPath.empty()) {
+        std::string error;
+        if (!recording.Start(options.recordPath, opening, window, error)) {
+            // "cannot write 'FILE': reason" opens the box as a sentence.
+            if (!error.empty() && error.front() >= 'a' && error.front() <= 'z') {
+                error.front() = static_cast<char>(error.front() - 'a' + 'A');
+            }
+            application.ReportException(error);
+            return kWindowFailureStatus;
+        }
+    }
     window.SetAfterTick(std::move(afterTick));
     window.ShowMaximised();
     loop.Run();
-    return 0;
+    // Changes made after the last tick, up to the end of the loop, are recorded before the end.
+    return recording.Finish(window) ? 0 : kWindowFailureStatus;
 }
 
 } // namespace mirl

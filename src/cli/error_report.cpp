@@ -1,11 +1,10 @@
 #include "mirl/cli/error_report.hpp"
 
-#include <array>
-#include <cstdint>
 #include <string>
 
 #include "mirl/cli/cli_error.hpp"
 #include "mirl/cli/write_all.hpp"
+#include "mirl/shell/escaped_text.hpp"
 
 namespace mirl {
 
@@ -13,81 +12,7 @@ namespace {
 
 constexpr int kStandardError = 2;
 
-void AppendHex(std::string& out, std::string_view prefix, unsigned value, int digits) {
-    constexpr std::string_view kDigits = "0123456789abcdef";
-    out += prefix;
-    for (int shift = 4 * (digits - 1); shift >= 0; shift -= 4) {
-        out += kDigits[(value >> static_cast<unsigned>(shift)) & 0xFU];
-    }
-}
-
-/// Length of the valid UTF-8 sequence that starts `text`, or 0 when it starts with no valid one.
-std::size_t SequenceLength(std::string_view text) {
-    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
-    const unsigned char lead = byte(0);
-    std::size_t length = 0;
-    std::uint32_t code = 0;
-    if (lead < 0x80) return 1;
-    if (lead >= 0xC2 && lead <= 0xDF) {
-        length = 2;
-        code = lead & 0x1FU;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-        length = 3;
-        code = lead & 0x0FU;
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-        length = 4;
-        code = lead & 0x07U;
-    } else {
-        return 0;
-    }
-    if (text.size() < length) return 0;
-    for (std::size_t i = 1; i < length; ++i) {
-        if ((byte(i) & 0xC0U) != 0x80U) return 0;
-        code = code << 6U | (byte(i) & 0x3FU);
-    }
-    const bool overlong = (length == 3 && code < 0x800) || (length == 4 && code < 0x10000);
-    const bool surrogate = code >= 0xD800 && code <= 0xDFFF;
-    if (overlong || surrogate || code > 0x10FFFF) return 0;
-    return length;
-}
-
 } // namespace
-
-std::string Escaped(std::string_view text) {
-    std::string out;
-    out.reserve(text.size());
-    while (!text.empty()) {
-        const auto lead = static_cast<unsigned char>(text.front());
-        const std::size_t length = SequenceLength(text);
-        if (length == 0) {
-            AppendHex(out, "\\x", lead, 2);
-            text.remove_prefix(1);
-            continue;
-        }
-        if (length == 1 && (lead < 0x20 || lead == 0x7F)) {
-            switch (lead) {
-            case '\n':
-                out += "\\n";
-                break;
-            case '\t':
-                out += "\\t";
-                break;
-            case '\r':
-                out += "\\r";
-                break;
-            default:
-                AppendHex(out, "\\x", lead, 2);
-            }
-        } else if (length == 2 && lead == 0xC2 && static_cast<unsigned char>(text[1]) < 0xA0) {
-            // U+0080..U+009F: the C1 controls, which a terminal may obey like ESC sequences.
-            AppendHex(out, "\\u", static_cast<unsigned char>(text[1]) & 0xFFU, 4);
-        } else {
-            out.append(text.substr(0, length));
-        }
-        text.remove_prefix(length);
-    }
-    return out;
-}
 
 void ReportError(std::string_view message) {
     WriteAll(kStandardError, "mirl-sim: " + Escaped(message) + "\n");

@@ -14,6 +14,7 @@
 #include "mirl/app/mirl005_window.hpp"
 #include "mirl/platform/application.hpp"
 #include "mirl/platform/message_loop.hpp"
+#include "mirl/scenario/scenario.hpp"
 #include "widget_test_support.hpp"
 
 namespace mirl::test {
@@ -31,7 +32,7 @@ protected:
         ASSERT_TRUE(QDir::setCurrent(folder.path()));
         PreparePicture();
         Reports().reports.clear();
-        window = std::make_unique<TMirl005>(Application::instance(), loop, counter);
+        window = std::make_unique<TMirl005>(Application::instance(), loop, counter, Opening());
     }
 
     void TearDown() override {
@@ -41,6 +42,9 @@ protected:
 
     /// Writes the current directory's picture file, if any, before the window is built.
     virtual void PreparePicture() {}
+
+    /// The scenario the window opens with; none by default.
+    virtual Scenario Opening() const { return {}; }
 
     void WritePicture(const QByteArray& bytes) {
         QFile file(QStringLiteral("Mirl004a.bmp"));

@@ -2,7 +2,6 @@
 # Checks that the manual pages and the bash completion keep up with the programs: every option a
 # program's --help lists is in its manual page and is offered by the completion, and so is every
 # control and variable name; the completion completes each kind of value as its placeholder says.
-# mirl005 is checked the same way once it answers --help; until then only its page is rendered.
 #
 # Usage: docs_cover_help.sh <mirl-sim> <mirl005> <packaging folder>
 # Exits 77 (skipped) when bash-completion or man is not installed.
@@ -43,15 +42,15 @@ mkdir -p "$work/files/sub" && touch "$work/files/run.csv" "$work/files/dash.png"
 
 # --- What the programs say ------------------------------------------------------------------------
 
-# help_of <program>: its --help when it has one. mirl005 had none at first, and then started its
-# window instead: it runs offscreen in an empty folder and is stopped after a few seconds.
+# help_of <program>: its --help. Should mirl005 ever start its window instead, it runs offscreen in
+# an empty folder and is stopped after a few seconds.
 help_of() {
     (cd "$work" && LC_ALL=C QT_QPA_PLATFORM=offscreen timeout 5 "$1" --help </dev/null 2>/dev/null)
 }
 
 # options_of <help text>: the option names, one a line.
 options_of() {
-    sed -n -E 's/^ +(-[[:alnum:]], )?(--[[:alnum:]][[:alnum:]-]*).*/\2/p' <<<"$1"
+    sed -n -E 's/^ {1,7}(-[[:alnum:]], )?(--[[:alnum:]][[:alnum:]-]*).*/\2/p' <<<"$1"
 }
 
 # The variables, from the header of the CSV the runner writes; the controls, from its help.
@@ -211,8 +210,11 @@ if [[ $window_help == Usage:* ]]; then
     window_options=$(options_of "$window_help")
     check_page_options "$window_page" "$window_options"
     check_completed_options "$window" "$window_options"
+    complete_lines "$window --record=" "$window --scenario r"
+    expect_completions "$window --record=" $'dash.png\nrun.csv\nsub'
+    expect_completions "$window --scenario r" "run.csv"
 else
-    echo "mirl005 answers no --help: its page is checked for warnings only"
+    flunk "mirl005 --help gives no usage: $window_help"
 fi
 
 echo "$((checks)) passed, $failures failed"

@@ -79,7 +79,9 @@ for page in mirl005 mirl-sim; do
     zcat "$installed/share/man/man1/$page.1.gz" 2>/dev/null | grep -q '^\.TH' ||
         flunk "share/man/man1/$page.1.gz holds no manual page"
 done
-expect_file share/bash-completion/completions/mirl-sim "*text*"
+for program in mirl-sim mirl005; do
+    expect_file "share/bash-completion/completions/$program" "*text*"
+done
 expect_file share/doc/mirl/README.md "*text*"
 expect_file share/doc/mirl/LICENSE "*text*"
 expect_file share/doc/mirl/copyright "*text*"

@@ -3,14 +3,17 @@
 #include <QWidget>
 
 #include <array>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string_view>
+#include <vector>
 
 #include "mirl/app/idle_pacing.hpp"
 #include "mirl/dashboard/dashboard.hpp"
 #include "mirl/model/control_id.hpp"
 #include "mirl/model/market.hpp"
+#include "mirl/scenario/scenario.hpp"
 #include "mirl/shell/window_layout.hpp"
 
 class QLabel;
@@ -27,6 +30,11 @@ class SpinEdit;
 /// Sees the market after every tick; lets a measuring program count ticks in the real window.
 using AfterTickObserver = std::function<void(const Market&)>;
 
+/// Sees every run of a control's change handler, just after it has stored the value: the ticks
+/// run so far (the change comes before tick ticksDone + 1) and the text the control holds.
+using ChangeObserver =
+    std::function<void(std::int64_t ticksDone, ControlId control, const QString& text)>;
+
 /// The picture shown on the right, looked up in the current directory.
 inline constexpr std::string_view kPictureFileName = "Mirl004a.bmp";
 
@@ -40,6 +48,11 @@ public:
     /// MirlCreate. The window is not shown yet.
     TMirl005(Application& application, MessageLoop& loop, PerformanceCounter& counter,
              QWidget* parent = nullptr);
+    /// The window opened with a scenario: the controls hold its texts from the start (a control
+    /// it does not name, its default), its [start] values are set after InitModel, and each of
+    /// its changes comes just before its tick (ApplyChange). Its run and end are not used.
+    TMirl005(Application& application, MessageLoop& loop, PerformanceCounter& counter,
+             const Scenario& opening, QWidget* parent = nullptr);
     ~TMirl005() override;
     TMirl005(const TMirl005&) = delete;
     TMirl005& operator=(const TMirl005&) = delete;
@@ -52,6 +65,14 @@ public:
     void AppIdle(bool& done);
 
     void SetAfterTick(AfterTickObserver observer) { afterTick_ = std::move(observer); }
+    void SetChangeObserver(ChangeObserver observer) { changeObserver_ = std::move(observer); }
+
+    /// A change as a scenario makes it: the control's text becomes `text` and its change handler
+    /// runs, as when the text is typed, and also when the control held that text already.
+    void ApplyChange(ControlId id, const QString& text);
+
+    /// Ticks run since the window opened.
+    std::int64_t ticksDone() const { return ticksDone_; }
 
     const Market& market() const { return market_; }
     const PacingState& pacing() const { return pacing_; }
@@ -78,9 +99,11 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
-    void BuildControls();
+    void BuildControls(const Scenario& opening);
     void ConnectChangeHandlers();
-    void MirlCreate();
+    void ControlChanged(ControlId id);
+    void MirlCreate(const Scenario& opening);
+    void ApplyScheduledChanges();
     void Cleanup(QCloseEvent& event);
     void QueueRestoredFit();
     void FitRestoredSize();
@@ -103,6 +126,11 @@ private:
     bool restoredSizeFitted_ = false;
     bool restoredFitPending_ = false;
     AfterTickObserver afterTick_;
+    ChangeObserver changeObserver_;
+    std::int64_t ticksDone_ = 0;
+    /// The opening scenario's changes, by tick, and the next one due.
+    std::vector<ScheduledChange> scheduled_;
+    std::size_t nextScheduled_ = 0;
 };
 
 } // namespace mirl

@@ -1,4 +1,4 @@
-#include "mirl/cli/error_report.hpp"
+#include "mirl/shell/escaped_text.hpp"
 
 #include <gtest/gtest.h>
 

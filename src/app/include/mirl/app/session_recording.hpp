@@ -1,0 +1,54 @@
+#pragma once
+
+#include <QString>
+
+#include <cstdint>
+#include <string>
+
+#include "mirl/model/control_id.hpp"
+#include "mirl/scenario/scenario.hpp"
+#include "mirl/scenario/scenario_recorder.hpp"
+
+namespace mirl {
+
+class Application;
+class TMirl005;
+
+// The window's session recorded as a scenario (--record). The file starts with what the window
+// opened with: the opening scenario's title, description and [start], and the text every control
+// holds. From then on the window's change observer hands over each run of a change handler, which
+// is appended as a [[change]] at once (see ScenarioRecorder); a normal close adds the [end].
+// Replayed by the headless runner, the file gives the very state the window ended in.
+//
+// A recording that fails while the window runs (a full disk) is reported once, in the standard
+// error box, and the window goes on without it.
+
+class SessionRecording {
+public:
+    explicit SessionRecording(Application& application) : application_(application) {}
+
+    /// Starts recording the session of `window`, which has just opened with `opening`, to `path`,
+    /// and follows its changes from now on. On failure returns false and sets `error` to a line
+    /// naming the file and the reason; the window is then not followed and `path` is as it was.
+    bool Start(const std::string& path, const Scenario& opening, TMirl005& window,
+               std::string& error);
+
+    /// Records the end of the window's run: its ticks and its market now. Returns true when the
+    /// recording is whole, or none was started; otherwise reports why it is not (unless that was
+    /// reported already) and returns false.
+    bool Finish(TMirl005& window);
+
+    /// True from a successful Start until Finish or a failure.
+    bool recording() const { return recorder_.recording(); }
+
+private:
+    void Record(std::int64_t ticksDone, ControlId control, const QString& text);
+    void ReportFailure();
+
+    Application& application_;
+    ScenarioRecorder recorder_;
+    bool started_ = false;
+    bool reported_ = false;
+};
+
+} // namespace mirl

@@ -1,0 +1,105 @@
+// The window program's command line: its own options, Qt's passed on with their values, and one
+// clear line for anything it refuses.
+#include "mirl/app/window_options.hpp"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace mirl {
+namespace {
+
+WindowOptions Parse(const std::vector<std::string_view>& arguments) {
+    return ParseWindowOptions(arguments);
+}
+
+TEST(WindowOptionsTest, TheProgramsOptionsAndQtsAreTakenApart) {
+    using Indices = std::vector<std::size_t>;
+    const struct {
+        std::vector<std::string_view> arguments;
+        WindowAction action;
+        std::string scenario;
+        std::string record;
+        Indices qt;
+    } cases[] = {
+        {{}, WindowAction::Run, "", "", {}},
+        {{"--scenario", "a.toml"}, WindowAction::Run, "a.toml", "", {}},
+        {{"--scenario=a.toml", "--record=b.toml"}, WindowAction::Run, "a.toml", "b.toml", {}},
+        {{"--rec", "b.toml", "--sc=a.toml"}, WindowAction::Run, "a.toml", "b.toml", {}},
+        {{"--record", "-"}, WindowAction::Run, "", "-", {}},
+        {{"--record", "x", "--record", "y"}, WindowAction::Run, "", "y", {}},
+        {{"-platform", "offscreen", "--record", "r", "-reverse"},
+         WindowAction::Run,
+         "",
+         "r",
+         Indices{0, 1, 4}},
+        {{"--platform", "xcb", "-style=fusion", "-style", "fusion", "-qmljsdebugger=port:1"},
+         WindowAction::Run,
+         "",
+         "",
+         Indices{0, 1, 2, 3, 4, 5}},
+        {{"-display", ":1", "-geometry", "100x100+0+0", "-widgetcount"},
+         WindowAction::Run,
+         "",
+         "",
+         Indices{0, 1, 2, 3, 4}},
+        {{"--help", "--bogus"}, WindowAction::ShowHelp, "", "", {}},
+        {{"--record", "r", "--vers"}, WindowAction::ShowVersion, "", "r", {}},
+    };
+    for (const auto& c : cases) {
+        const std::string shown = ::testing::PrintToString(c.arguments);
+        const WindowOptions options = Parse(c.arguments);
+        EXPECT_EQ(options.action, c.action) << shown;
+        EXPECT_EQ(options.scenarioPath, c.scenario) << shown;
+        EXPECT_EQ(options.recordPath, c.record) << shown;
+        EXPECT_EQ(options.qtArguments, c.qt) << shown;
+    }
+}
+
+TEST(WindowOptionsTest, ACommandLineItCannotUseIsRefusedWithOneLine) {
+    const struct {
+        std::vector<std::string_view> arguments;
+        std::string message;
+    } cases[] = {
+        {{"--trace"}, "unrecognized option '--trace'"},
+        {{"-scenario", "a"}, "unrecognized option '-scenario'"},
+        {{"--scenario"}, "option '--scenario' requires an argument"},
+        {{"--record="}, "empty file name in --record"},
+        {{"--help=yes"}, "option '--help' doesn't allow an argument"},
+        {{"session.toml"}, "unexpected argument 'session.toml'"},
+        {{"-"}, "unexpected argument '-'"},
+        {{"-platform"}, "option '-platform' requires an argument"},
+        {{"-platform=xcb"}, "option '-platform' doesn't allow an argument after '='"},
+        {{"-qmljsdebugger"}, "option '-qmljsdebugger' requires an argument after '='"},
+        {{"--scenario", "a.toml", "--record", "a.toml"},
+         "--scenario and --record name the same file 'a.toml'"},
+        {{"--scenario", "/", "--record", "/."}, "--scenario and --record name the same file '/.'"},
+    };
+    for (const auto& c : cases) {
+        const std::string shown = ::testing::PrintToString(c.arguments);
+        try {
+            Parse(c.arguments);
+            ADD_FAILURE() << shown << " was taken";
+        } catch (const WindowOptionError& error) {
+            EXPECT_EQ(error.what(), c.message) << shown;
+        }
+    }
+}
+
+TEST(WindowOptionsTest, TheHelpNamesEveryOptionAndTheVersionTheProgram) {
+    const std::string help = WindowHelpText();
+    for (const char* option :
+         {"--scenario=FILE", "--record=FILE", "--help", "--version", "-platform"}) {
+        EXPECT_NE(help.find(option), std::string::npos) << option;
+    }
+    for (std::size_t start = 0, end = 0; start < help.size(); start = end + 1) {
+        end = help.find('\n', start);
+        EXPECT_LE(end - start, 79u) << help.substr(start, end - start);
+    }
+    EXPECT_TRUE(WindowVersionText().starts_with("mirl005 (Mirl) "));
+}
+
+} // namespace
+} // namespace mirl

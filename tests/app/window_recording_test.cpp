@@ -1,0 +1,277 @@
+// The window's session recorded (--record): the texts at start, every run of a change handler at
+// the tick it comes before, whatever made the change, and the end on a normal close; the file
+// reads back whole after every change, and the headless runner's replay of it ends in the very
+// state the window ended in. A recording that fails on the way is reported once.
+#include <QApplication>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QTest>
+#include <QToolButton>
+
+#include <csignal>
+#include <string>
+#include <sys/resource.h>
+#include <variant>
+#include <vector>
+
+#include "mirl/app/session_recording.hpp"
+#include "mirl/app/window_program.hpp"
+#include "mirl/model/parameter_table.hpp"
+#include "mirl/platform/spin_edit.hpp"
+#include "mirl/scenario/scenario_parser.hpp"
+#include "program_test_support.hpp"
+#include "scenario_replay.hpp"
+#include "window_test_support.hpp"
+
+namespace mirl::test {
+namespace {
+
+Scenario Opening() {
+    Scenario scenario;
+    scenario.title = "Day five";
+    scenario.description = "A shock\nto the wage earner's saving";
+    scenario.controls[Index(ControlId::SUw)] = "x"; // no number
+    scenario.start = {{&Market::Vm, 3000}};
+    scenario.changes = {{9, ControlId::SgainRk, "5"}};
+    return scenario;
+}
+
+/// Reads a scenario file; a failure to read it fails the test.
+Scenario Read(const std::string& path) {
+    ScenarioOrError read = ReadScenarioFile(path);
+    if (const auto* error = std::get_if<ScenarioError>(&read)) {
+        ADD_FAILURE() << FormatScenarioError(*error);
+        return {};
+    }
+    return std::get<Scenario>(std::move(read));
+}
+
+class WindowRecordingTest : public WindowTest {
+protected:
+    Scenario Opening() const override { return test::Opening(); }
+
+    void SetUp() override {
+        WindowTest::SetUp();
+        ShowWithClientSize({1000, 700});
+        path = folder.filePath(QStringLiteral("session.toml")).toStdString();
+        std::string error;
+        ASSERT_TRUE(recording.Start(path, Opening(), *window, error)) << error;
+        Reports().reports.clear(); // the window's picture is missing, which is not our business
+    }
+
+    void RunTicks(int count) {
+        for (int i = 0; i < count; ++i) {
+            bool done = true;
+            window->AppIdle(done);
+        }
+    }
+
+    QLineEdit* Focus(ControlId id) {
+        QLineEdit* edit = window->Edit(id).lineEdit();
+        edit->setFocus(Qt::OtherFocusReason);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return edit->hasFocus(); }));
+        return edit;
+    }
+
+    /// Finishes the recording as a normal close does, and checks the end against the window and
+    /// the headless replay against the end. Returns the file.
+    Scenario FinishAndCheck() {
+        EXPECT_TRUE(recording.Finish(*window));
+        Scenario recorded = Read(path);
+        if (!recorded.end) {
+            ADD_FAILURE() << "no [end] in the recording";
+            return recorded;
+        }
+        EXPECT_EQ(recorded.end->ticks, window->ticksDone());
+        EXPECT_EQ(BitsOf(*recorded.end), BitsOf(window->market()));
+        EXPECT_EQ(BitsOf(Replay(recorded)), BitsOf(*recorded.end)) << "the replay ends elsewhere";
+        return recorded;
+    }
+
+    std::string path;
+    SessionRecording recording{Application::instance()};
+};
+
+TEST_F(WindowRecordingTest, TheFileStartsWithTheOpeningAndEveryControlsText) {
+    const Scenario recorded = Read(path);
+    EXPECT_EQ(recorded.title, Opening().title);
+    EXPECT_EQ(recorded.description, Opening().description);
+    for (const ParameterControl& control : kControls) {
+        const std::string expected =
+            control.id == ControlId::SUw ? std::string("x") : std::to_string(control.defaultValue);
+        EXPECT_EQ(recorded.controls[Index(control.id)], expected) << control.name;
+    }
+    EXPECT_EQ(recorded.start, Opening().start);
+    EXPECT_TRUE(recorded.changes.empty()) << "the opening's changes are recorded as they come";
+    EXPECT_FALSE(recorded.end);
+}
+
+TEST_F(WindowRecordingTest, EveryHandlerRunIsRecordedAtTheTickItComesBefore) {
+    enum class Do { Replace, Type, KeyUp, KeyDown, ClickDown, Leave, Nothing };
+    const struct {
+        int ticksFirst;
+        ControlId control;
+        Do action;
+        const char* typed;
+        std::vector<ScheduledChange> recorded; // what the step adds to the file
+    } steps[] = {
+        {2, ControlId::SrefVm, Do::Replace, "7", {{3, ControlId::SrefVm, "7"}}},
+        {0, ControlId::SrefVm, Do::Type, "0", {{3, ControlId::SrefVm, "70"}}},
+        {1, ControlId::SrefVm, Do::KeyUp, "", {{4, ControlId::SrefVm, "170"}}},
+        {2, ControlId::SrefVm, Do::ClickDown, "", {{6, ControlId::SrefVm, "100"}}},
+        {0,
+         ControlId::SgainVm,
+         Do::Replace,
+         "250",
+         {{6, ControlId::SgainVm, "2"},
+          {6, ControlId::SgainVm, "25"},
+          {6, ControlId::SgainVm, "250"}}},
+        {0, ControlId::SgainVm, Do::Leave, "", {{6, ControlId::SgainVm, "100"}}},
+        {3, ControlId::SUk, Do::KeyDown, "", {{9, ControlId::SUk, "40"}}},
+        {1, ControlId::SUk, Do::Nothing, "", {{9, ControlId::SgainRk, "5"}}}, // the opening's
+        {3, ControlId::SUk, Do::Nothing, "", {}},
+    };
+    std::vector<ScheduledChange> expected;
+    int stepNumber = 0;
+    for (const auto& step : steps) {
+        ++stepNumber;
+        RunTicks(step.ticksFirst);
+        QLineEdit* edit = step.action == Do::Nothing ? nullptr : Focus(step.control);
+        switch (step.action) {
+        case Do::Replace:
+            QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClicks(edit, QString::fromLatin1(step.typed));
+            break;
+        case Do::Type:
+            QTest::keyClick(edit, Qt::Key_End);
+            QTest::keyClicks(edit, QString::fromLatin1(step.typed));
+            break;
+        case Do::KeyUp:
+            QTest::keyClick(edit, Qt::Key_Up);
+            break;
+        case Do::KeyDown:
+            QTest::keyClick(edit, Qt::Key_Down);
+            break;
+        case Do::ClickDown:
+            QTest::mouseClick(window->Edit(step.control).downButton(), Qt::LeftButton);
+            break;
+        case Do::Leave:
+            QTest::keyClick(edit, Qt::Key_Tab);
+            break;
+        case Do::Nothing:
+            break;
+        }
+        expected.insert(expected.end(), step.recorded.begin(), step.recorded.end());
+        // Each change is in the file, whole, the moment it is made.
+        const Scenario recorded = Read(path);
+        EXPECT_EQ(recorded.changes, expected) << "step " << stepNumber;
+        EXPECT_FALSE(recorded.end) << "step " << stepNumber;
+    }
+    EXPECT_EQ(window->ticksDone(), 12);
+    EXPECT_EQ(FinishAndCheck().changes, expected);
+}
+
+TEST_F(WindowRecordingTest, AChangeAfterTheLastTickIsRecordedForTheTickAfterTheEnd) {
+    RunTicks(3);
+    QLineEdit* edit = Focus(ControlId::SrefVm);
+    edit->selectAll();
+    QTest::keyClicks(edit, QStringLiteral("9"));
+    const Scenario recorded = FinishAndCheck();
+    EXPECT_EQ(recorded.changes, (std::vector<ScheduledChange>{{4, ControlId::SrefVm, "9"}}));
+    EXPECT_EQ(window->market().refVm, 9) << "the end holds what the change did";
+}
+
+TEST_F(WindowRecordingTest, ARunEndedBeforeItsFirstTickRecordsNoTicks) {
+    const Scenario recorded = FinishAndCheck();
+    ASSERT_TRUE(recorded.end);
+    EXPECT_EQ(recorded.end->ticks, 0);
+}
+
+/// Limits the size of the files this process writes, as a full disk would: a write past the
+/// limit fails with EFBIG instead of raising SIGXFSZ.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes) {
+        getrlimit(RLIMIT_FSIZE, &saved_);
+        previous_ = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit = saved_;
+        limit.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit() {
+        setrlimit(RLIMIT_FSIZE, &saved_);
+        std::signal(SIGXFSZ, previous_);
+    }
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+private:
+    rlimit saved_{};
+    void (*previous_)(int) = nullptr;
+};
+
+TEST_F(WindowRecordingTest, ARecordingThatFailsIsReportedOnceAndTheWindowGoesOn) {
+    RunTicks(1);
+    QLineEdit* edit = Focus(ControlId::SrefVm);
+    QTest::keyClick(edit, Qt::Key_Up);
+    const auto size = static_cast<rlim_t>(QFileInfo(QString::fromStdString(path)).size());
+    {
+        const FileSizeLimit full(size + 10);
+        QTest::keyClick(edit, Qt::Key_Up);
+        QTest::keyClick(edit, Qt::Key_Up);
+    }
+    ASSERT_EQ(Reports().reports.size(), 1u);
+    EXPECT_EQ(Reports().reports[0].text.toStdString(),
+              "Recording stopped: cannot write '" + path + "': File too large.");
+    EXPECT_FALSE(recording.recording());
+    RunTicks(2);
+    EXPECT_EQ(window->ticksDone(), 3) << "the window runs on";
+    EXPECT_EQ(window->market().refVm, 800) << "and its controls work";
+    EXPECT_FALSE(recording.Finish(*window)) << "the recording is not whole";
+    EXPECT_EQ(Reports().reports.size(), 1u) << "reported once";
+    const Scenario recorded = Read(path);
+    EXPECT_EQ(recorded.changes, (std::vector<ScheduledChange>{{2, ControlId::SrefVm, "600"}}))
+        << "the file keeps what was recorded before the failure";
+    EXPECT_FALSE(recorded.end);
+}
+
+/// The whole program's run: started, changed between ticks, closed.
+using WindowProgramRecordingTest = ProgramFolderTest;
+
+TEST_F(WindowProgramRecordingTest, ANormalCloseRecordsTheEnd) {
+    WindowOptions options;
+    options.recordPath = Path("run.toml");
+    FakeCounter counter{1'000'000, {}, 1'000'000};
+    const auto mainWindow = [] {
+        for (QWidget* widget : QApplication::topLevelWidgets()) {
+            if (auto* window = dynamic_cast<TMirl005*>(widget)) return window;
+        }
+        return static_cast<TMirl005*>(nullptr);
+    };
+    int ticks = 0;
+    const auto afterTick = [&](const Market&) {
+        TMirl005* window = mainWindow();
+        ++ticks;
+        if (ticks == 3) window->Edit(ControlId::SrefVm).setText(QStringLiteral("900"));
+        if (ticks == 5) {
+            // Changed in the same moment as the close, after the last tick.
+            window->Edit(ControlId::SgainVm).setText(QStringLiteral("12"));
+            QMetaObject::invokeMethod(window, &QWidget::close, Qt::QueuedConnection);
+        }
+    };
+    EXPECT_EQ(RunWindow(Application::instance(), counter, options, afterTick), 0);
+    EXPECT_EQ(ticks, 5);
+    EXPECT_TRUE(Reports().reports.empty());
+
+    const Scenario recorded = Read(options.recordPath);
+    ASSERT_TRUE(recorded.end);
+    EXPECT_EQ(recorded.end->ticks, 5);
+    EXPECT_EQ(recorded.changes, (std::vector<ScheduledChange>{{4, ControlId::SrefVm, "900"},
+                                                              {6, ControlId::SgainVm, "12"}}));
+    const Market replayed = Replay(recorded);
+    EXPECT_EQ(BitsOf(replayed), BitsOf(*recorded.end));
+    EXPECT_EQ(replayed.gainVm, 12);
+}
+
+} // namespace
+} // namespace mirl::test
