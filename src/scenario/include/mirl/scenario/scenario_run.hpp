@@ -1,8 +1,10 @@
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <string>
+#include <utility>
 
 #include "mirl/model/control_id.hpp"
 #include "mirl/model/market.hpp"
@@ -37,6 +39,10 @@ public:
     /// are done already.
     void AdvanceTo(std::int64_t tick);
 
+    /// As AdvanceTo, calling `observe(market())` after every tick: for a caller that watches each
+    /// tick (a sweep's measures), at no more cost than the call, which the compiler inlines.
+    template <class Observer> void AdvanceTo(std::int64_t tick, Observer&& observe);
+
     /// Applies the changes due before the next tick without running it: at the end of a run,
     /// those made after its last tick, so that the market ends in the state they leave.
     void ApplyDueChanges();
@@ -47,5 +53,17 @@ private:
     ChangeSchedule schedule_;
     std::int64_t ticksDone_ = 0;
 };
+
+template <class Observer> void ScenarioRun::AdvanceTo(std::int64_t tick, Observer&& observe) {
+    while (ticksDone_ < tick) {
+        ApplyDueChanges();
+        const std::int64_t stop = std::min(tick, schedule_.nextTick() - 1);
+        for (std::int64_t done = ticksDone_; done < stop; ++done) {
+            market_.Tick();
+            observe(std::as_const(market_));
+        }
+        ticksDone_ = stop;
+    }
+}
 
 } // namespace mirl
