@@ -261,7 +261,10 @@ CommandLine ParseCommandLine(std::span<const std::string_view> arguments) {
 
 std::string HelpText() {
     return R"(Usage: mirl-sim [OPTION]...
-Run the Mirl market simulation without a window and print its state as CSV.
+  or:  mirl-sim sweep --vary NAME=RANGE... --measure LIST [OPTION]...
+Run the Mirl market simulation without a window and print its state as CSV;
+or run it for every combination of varied parameters and print one row of
+measures per run (see mirl-sim sweep --help).
 
 The market starts as the window program starts it, with every control showing
 its default unless --control or a scenario file gives it a text, and advances
