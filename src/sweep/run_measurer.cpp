@@ -39,8 +39,7 @@ RunMeasurer::RunMeasurer(std::span<const Measure> measures, std::optional<double
 }
 
 bool RunMeasurer::Run(const MergedRun& run, std::span<double> out,
-                          const std::function<bool()>& stopped,
-                          std::atomic<std::int64_t>* ticksDone) {
+                      const std::function<bool()>& stopped, std::atomic<std::int64_t>* ticksDone) {
     ScenarioRun scenario(run);
     const std::int64_t ticks = run.ticks;
     const std::int64_t window = WindowTicks(windowDays_, ticks, scenario.market().dt);

@@ -33,7 +33,7 @@ public:
     /// when it says true the run is given up and Run returns false. `ticksDone`, if given,
     /// counts the ticks as they are done, for a progress report.
     bool Run(const MergedRun& run, std::span<double> out, const std::function<bool()>& stopped,
-                 std::atomic<std::int64_t>* ticksDone = nullptr);
+             std::atomic<std::int64_t>* ticksDone = nullptr);
 
 private:
     struct Watched {
