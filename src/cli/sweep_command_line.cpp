@@ -313,6 +313,15 @@ void SweepParser::CheckWhole() {
     if (plan.base.ticks < 1) {
         throw CliError("the runs of a sweep need at least one tick: give --ticks");
     }
+    const bool settles =
+        std::any_of(plan.measures.begin(), plan.measures.end(),
+                    [](const Measure& m) { return m.kind == MeasureKind::Settle; });
+    if (settles && plan.base.ticks > kMostSettleTicks) {
+        throw CliError("settle keeps every tick of a run in memory, 16 bytes a tick, so it is "
+                       "measured over runs of at most " +
+                       std::to_string(kMostSettleTicks) + " ticks, not " +
+                       std::to_string(plan.base.ticks));
+    }
 
     settings.runs = ShardRange(runs, settings.shard, settings.shards);
     settings.jobs =
@@ -394,6 +403,7 @@ What is measured:
                                           within 1% of its final value to the
                                           end; empty when it does not stay so
                                           over the whole window at least
+                                          (runs of at most 100000000 ticks)
       --window=D           the window: the last D days of each run, rounded to
                              whole ticks (default: the last tenth of the run)
 The runs, as the plain runner reads these options (see mirl-sim --help):

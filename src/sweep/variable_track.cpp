@@ -17,10 +17,6 @@ void VariableTrack::Start(std::int64_t ticks, std::int64_t window, bool windowed
     sawNaN_ = false;
     values_.clear();
     days_.clear();
-    if (series) {
-        values_.reserve(static_cast<std::size_t>(ticks));
-        days_.reserve(static_cast<std::size_t>(ticks));
-    }
 }
 
 double VariableTrack::Result(MeasureKind kind, double final) const {

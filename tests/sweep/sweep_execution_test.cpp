@@ -83,7 +83,8 @@ TEST(SweepExecutionTest, AShardRunsItsOwnRuns) {
 // A stop set from outside ends every thread within a stretch of ticks, with the runs in hand
 // left undone.
 TEST(SweepExecutionTest, AStopEndsTheThreadsSoon) {
-    const SweepPlan plan = Plan(1'000'000'000); // hours of work
+    SweepPlan plan = Plan(1'000'000'000); // hours of work
+    plan.measures.pop_back();             // settle, which would keep every tick
     std::atomic<bool> stop{false};
     SweepExecution execution(plan, {0, 12}, 2, stop);
     while (execution.ticksDone() == 0)
