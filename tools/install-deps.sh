@@ -11,6 +11,8 @@ packages=(
 if [[ "${1:-}" == "--tests" ]]; then
     packages+=(
         libgtest-dev libgmock-dev libbenchmark-dev clang-format
+        # The sweep's recipes for spreading its shards over cores and hosts.
+        parallel
         # Qt Charts only for the benchmark that compares it with our own drawing.
         qt6-charts-dev libqt6opengl6-dev
         xvfb openbox xdotool wmctrl imagemagick x11-utils

@@ -1,24 +1,19 @@
 #include "mirl/cli/command_line.hpp"
 
 #include <algorithm>
-#include <charconv>
-#include <cmath>
-#include <filesystem>
-#include <limits>
 #include <optional>
-#include <system_error>
 #include <utility>
-#include <variant>
 #include <vector>
 
+#include "long_options.hpp"
 #include "mirl/cli/atomic_file.hpp"
 #include "mirl/cli/cli_error.hpp"
 #include "mirl/cli/plot_output.hpp"
 #include "mirl/model/parameter_table.hpp"
 #include "mirl/scenario/control_text.hpp"
 #include "mirl/scenario/merged_run.hpp"
-#include "mirl/scenario/scenario_parser.hpp"
-#include "mirl/scenario/variable_setting.hpp"
+#include "option_text.hpp"
+#include "run_setup_options.hpp"
 
 #ifndef MIRL_VERSION
 #define MIRL_VERSION "unknown"
@@ -29,62 +24,6 @@ namespace mirl {
 namespace {
 
 constexpr int kMaxPictureSide = 16384;
-constexpr std::size_t kLongestEcho = 60;
-
-/// A text as it appears in a message: cut after kLongestEcho characters, never inside one.
-std::string Shortened(std::string_view text) {
-    if (CharacterCount(text) <= kLongestEcho) return std::string(text);
-    std::size_t end = 0;
-    for (std::size_t characters = 0; end < text.size(); ++end) {
-        const bool starts = (static_cast<unsigned char>(text[end]) & 0xC0U) != 0x80U;
-        if (starts && characters++ == kLongestEcho) break;
-    }
-    return std::string(text.substr(0, end)) + "...";
-}
-
-/// The option with its argument, as the user gave it, for the end of an error message.
-std::string Echo(std::string_view option, std::string_view value) {
-    return "--" + std::string(option) + " " + Shortened(value);
-}
-
-std::string Quoted(std::string_view text) {
-    std::string quoted(1, '\'');
-    quoted += Shortened(text);
-    quoted += '\'';
-    return quoted;
-}
-
-std::optional<std::int64_t> ParseWhole(std::string_view text) {
-    std::int64_t value = 0;
-    const char* const end = text.data() + text.size();
-    const auto [stop, error] = std::from_chars(text.data(), end, value);
-    if (text.empty() || error != std::errc{} || stop != end) return std::nullopt;
-    return value;
-}
-
-enum class NumberProblem { None, Malformed, OutOfRange, NotFinite };
-
-/// A decimal or exponent number, with an optional sign, and nothing after it.
-NumberProblem ParseNumber(std::string_view text, double& value) {
-    if (text.size() > 1 && text.front() == '+' && text[1] != '-' && text[1] != '+') {
-        text.remove_prefix(1);
-    }
-    const char* const end = text.data() + text.size();
-    const auto [stop, error] = std::from_chars(text.data(), end, value);
-    if (text.empty() || error == std::errc::invalid_argument || stop != end) {
-        return NumberProblem::Malformed;
-    }
-    if (error == std::errc::result_out_of_range) return NumberProblem::OutOfRange;
-    if (!std::isfinite(value)) return NumberProblem::NotFinite;
-    return NumberProblem::None;
-}
-
-std::string WholeNumberExpected(std::string_view what, std::string_view option,
-                                std::string_view value) {
-    return "invalid " + std::string(what) + " " + Quoted(value) + " in " + Echo(option, value) +
-           ": expected a whole number from 1 to " +
-           std::to_string(std::numeric_limits<std::int64_t>::max());
-}
 
 /// The variables of a comma-separated list of names, each named once, for `option`.
 std::vector<MarketVariable> ChosenVariables(std::string_view value, std::string_view option) {
@@ -108,14 +47,8 @@ std::vector<MarketVariable> ChosenVariables(std::string_view value, std::string_
     return variables;
 }
 
-/// Checks a control's text for the option `echo` gave it in.
-void CheckControlText(ControlId id, std::string_view text, const std::string& echo) {
-    if (std::optional<std::string> error = CheckControlText(id, text)) {
-        throw CliError(*error + " in " + echo);
-    }
-}
-
-class Parser {
+/// The plain runner's options; those of the run's setup are read as the sweep reads them.
+class Parser : RunSetupOptions {
 public:
     CommandLine Parse(std::span<const std::string_view> arguments);
 
@@ -129,10 +62,6 @@ private:
 
     static const std::array<Option, 16> kOptions;
 
-    void OnTicks(std::string_view value);
-    void OnControl(std::string_view value);
-    void OnChange(std::string_view value);
-    void OnSet(std::string_view value);
     void OnEvery(std::string_view value);
     void OnVars(std::string_view value);
     void OnOutput(std::string_view value);
@@ -140,25 +69,17 @@ private:
     void OnSize(std::string_view value);
     void OnPlot(std::string_view value);
     void OnPlotVars(std::string_view value);
-    void OnScenario(std::string_view value);
     void OnCheckEnd(std::string_view value);
     void OnSaveScenario(std::string_view value);
     void OnHelp(std::string_view value);
     void OnVersion(std::string_view value);
 
-    /// The option a name (or unambiguous prefix of one) stands for; throws a usage error.
-    const Option& Lookup(std::string_view name, std::string_view argument);
     /// Checks the options against each other, reads the scenario file and puts the two together.
     void CheckWhole();
     /// Refuses options that the others make pointless or harmful.
     void CheckCombinations() const;
 
     CommandLine result_;
-    /// What the options say of the run, in the form of a scenario, to merge with the file's.
-    Scenario options_;
-    /// Each change as given, for a message about its tick once the tick count is known.
-    std::vector<std::string> changeEchoes_;
-    std::string scenarioPath_;
     std::string saveScenarioPath_;
     bool checkEnd_ = false;
 };
@@ -185,88 +106,25 @@ const std::array<Parser::Option, 16> Parser::kOptions{{
 // clang-format on
 
 CommandLine Parser::Parse(std::span<const std::string_view> arguments) {
-    bool optionsEnded = false;
-    for (std::size_t i = 0; i < arguments.size(); ++i) {
-        const std::string_view argument = arguments[i];
-        if (!optionsEnded && argument == "--") {
-            optionsEnded = true;
-            continue;
-        }
-        if (optionsEnded || argument.size() < 2 || argument.front() != '-') {
-            throw CliError("unexpected argument " + Quoted(argument), true);
-        }
-        if (argument[1] != '-') throw CliError("unrecognized option " + Quoted(argument), true);
-
-        std::string_view name = argument.substr(2);
-        std::optional<std::string_view> inlineValue;
-        if (const std::size_t equals = name.find('='); equals != std::string_view::npos) {
-            inlineValue = name.substr(equals + 1);
-            name = name.substr(0, equals);
-        }
-        const Option& option = Lookup(name, argument);
-
-        std::string_view value;
-        if (option.takesValue) {
-            if (inlineValue) {
-                value = *inlineValue;
-            } else if (i + 1 < arguments.size()) {
-                value = arguments[++i];
-            } else {
-                throw CliError("option '--" + std::string(option.name) + "' requires an argument",
-                               true);
-            }
-        } else if (inlineValue) {
-            throw CliError("option '--" + std::string(option.name) + "' doesn't allow an argument",
-                           true);
-        }
-        (this->*option.handler)(value);
-        if (result_.action != CommandAction::Run) return std::move(result_);
-    }
-    CheckWhole();
+    ReadLongOptions(arguments, std::span<const Option>(kOptions),
+                    [this](const Option& option, std::string_view value) {
+                        (this->*option.handler)(value);
+                        return result_.action == CommandAction::Run;
+                    });
+    if (result_.action == CommandAction::Run) CheckWhole();
     return std::move(result_);
-}
-
-const Parser::Option& Parser::Lookup(std::string_view name, std::string_view argument) {
-    std::vector<const Option*> candidates;
-    for (const Option& option : kOptions) {
-        if (option.name == name) return option;
-        if (!name.empty() && option.name.starts_with(name)) candidates.push_back(&option);
-    }
-    if (candidates.size() == 1) return *candidates.front();
-    if (candidates.empty()) throw CliError("unrecognized option " + Quoted(argument), true);
-    std::string message = "option " + Quoted(argument) + " is ambiguous; possibilities:";
-    for (const Option* option : candidates) {
-        message += " '--" + std::string(option->name) + "'";
-    }
-    throw CliError(message, true);
 }
 
 void Parser::CheckWhole() {
     CheckCombinations();
 
-    Scenario file;
-    if (!scenarioPath_.empty()) {
-        ScenarioOrError read = ReadScenarioFile(scenarioPath_);
-        if (const ScenarioError* error = std::get_if<ScenarioError>(&read)) {
-            throw CliError(FormatScenarioError(*error));
-        }
-        file = std::move(std::get<Scenario>(read));
-    }
+    const Scenario file = ReadScenario();
     Scenario merged = MergeScenarios(file, options_);
     RunSettings& settings = result_.settings;
     settings.run = RunOf(merged);
 
-    // The file may give the run another length than the default, so the ticks of the changes
-    // are checked only now.
     const std::int64_t last = settings.run.ticks;
-    for (std::size_t i = 0; i < options_.changes.size(); ++i) {
-        const std::int64_t tick = options_.changes[i].tick;
-        if (tick < 1 || tick > last) {
-            throw CliError("tick " + std::to_string(tick) + " outside " +
-                           (last > 0 ? "1.." + std::to_string(last) : "a run of 0 ticks") + " in " +
-                           changeEchoes_[i]);
-        }
-    }
+    CheckChangeTicks(last);
 
     if (checkEnd_) {
         if (!file.end) {
@@ -340,69 +198,6 @@ void Parser::CheckCombinations() const {
     }
 }
 
-void Parser::OnTicks(std::string_view value) {
-    const std::optional<std::int64_t> ticks = ParseWhole(value);
-    if (!ticks || *ticks < 1) throw CliError(WholeNumberExpected("tick count", "ticks", value));
-    options_.run.ticks = *ticks;
-}
-
-void Parser::OnControl(std::string_view value) {
-    const std::size_t equals = value.find('=');
-    if (equals == std::string_view::npos) {
-        throw CliError("expected NAME=TEXT in " + Echo("control", value));
-    }
-    const std::string_view name = value.substr(0, equals);
-    const std::string_view text = value.substr(equals + 1);
-    const std::optional<ControlId> id = FindControl(name);
-    if (!id) throw CliError("unknown control " + Quoted(name) + " in " + Echo("control", value));
-    CheckControlText(*id, text, Echo("control", value));
-    options_.controls[Index(*id)] = std::string(text);
-}
-
-void Parser::OnChange(std::string_view value) {
-    const std::size_t colon = value.find(':');
-    const std::size_t equals = value.find('=', colon == std::string_view::npos ? 0 : colon);
-    if (colon == std::string_view::npos || equals == std::string_view::npos) {
-        throw CliError("expected TICK:NAME=TEXT in " + Echo("change", value));
-    }
-    const std::string_view tickText = value.substr(0, colon);
-    const std::string_view name = value.substr(colon + 1, equals - colon - 1);
-    const std::string_view text = value.substr(equals + 1);
-    const std::optional<std::int64_t> tick = ParseWhole(tickText);
-    if (!tick) throw CliError("invalid tick " + Quoted(tickText) + " in " + Echo("change", value));
-    const std::optional<ControlId> id = FindControl(name);
-    if (!id) throw CliError("unknown control " + Quoted(name) + " in " + Echo("change", value));
-    CheckControlText(*id, text, Echo("change", value));
-    options_.changes.push_back({*tick, *id, std::string(text)});
-    changeEchoes_.push_back(Echo("change", value));
-}
-
-void Parser::OnSet(std::string_view value) {
-    const std::size_t equals = value.find('=');
-    if (equals == std::string_view::npos)
-        throw CliError("expected VAR=NUMBER in " + Echo("set", value));
-    const std::string_view name = value.substr(0, equals);
-    const std::string_view number = value.substr(equals + 1);
-    const std::optional<MarketVariable> variable = FindVariable(name);
-    if (!variable) throw CliError("unknown variable " + Quoted(name) + " in " + Echo("set", value));
-    double parsed = 0;
-    switch (ParseNumber(number, parsed)) {
-    case NumberProblem::None:
-        break;
-    case NumberProblem::Malformed:
-        throw CliError("invalid number " + Quoted(number) + " in " + Echo("set", value));
-    case NumberProblem::OutOfRange:
-        throw CliError("number " + Quoted(number) + " out of the range of a double in " +
-                       Echo("set", value));
-    case NumberProblem::NotFinite:
-        throw CliError("number " + Quoted(number) + " is not finite in " + Echo("set", value));
-    }
-    if (std::optional<std::string> error = CheckStartValue(*variable, parsed)) {
-        throw CliError(*error + " in " + Echo("set", value));
-    }
-    options_.start.push_back({variable->member, parsed});
-}
-
 void Parser::OnEvery(std::string_view value) {
     const std::optional<std::int64_t> every = ParseWhole(value);
     if (!every || *every < 1) throw CliError(WholeNumberExpected("interval", "every", value));
@@ -452,11 +247,6 @@ void Parser::OnPlot(std::string_view value) {
 
 void Parser::OnPlotVars(std::string_view value) {
     result_.settings.plotVariables = ChosenVariables(value, "plot-vars");
-}
-
-void Parser::OnScenario(std::string_view value) {
-    if (value.empty()) throw CliError("empty file name in --scenario");
-    scenarioPath_ = std::string(value);
 }
 
 void Parser::OnCheckEnd(std::string_view) {
@@ -511,7 +301,10 @@ CommandLine ParseCommandLine(std::span<const std::string_view> arguments) {
 
 std::string HelpText() {
     return R"(Usage: mirl-sim [OPTION]...
-Run the Mirl market simulation without a window and print its state as CSV.
+  or:  mirl-sim sweep --vary NAME=RANGE... --measure LIST [OPTION]...
+Run the Mirl market simulation without a window and print its state as CSV;
+or run it for every combination of varied parameters and print one row of
+measures per run (see mirl-sim sweep --help).
 
 The market starts as the window program starts it, with every control showing
 its default unless --control or a scenario file gives it a text, and advances

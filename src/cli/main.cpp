@@ -7,10 +7,14 @@
 #include "mirl/cli/error_report.hpp"
 #include "mirl/cli/scenario_saving.hpp"
 #include "mirl/cli/simulation_runner.hpp"
+#include "mirl/cli/sweep_runner.hpp"
 #include "mirl/cli/write_all.hpp"
 
 int main(int argc, char* argv[]) {
     const std::vector<std::string_view> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
+    if (!arguments.empty() && arguments.front() == "sweep") {
+        return mirl::RunSweepCommand(std::span(arguments).subspan(1));
+    }
     mirl::CommandLine commandLine;
     try {
         commandLine = mirl::ParseCommandLine(arguments);

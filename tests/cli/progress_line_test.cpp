@@ -72,6 +72,41 @@ TEST_F(ProgressLineTest, AShorterLineBlanksWhatTheLongerOneLeftAndClearRemovesIt
     EXPECT_EQ(Written(), first + second + "  " + blank);
 }
 
+// A sweep counts runs, but its share done comes from the ticks done within them, and so does the
+// time left: what the pace so far needs for the rest.
+TEST_F(ProgressLineTest, ASweepShowsABarItsRunsAndTheTimeLeft) {
+    ProgressLine progress(64, fd(), start, {"run", true, true});
+    progress.Update(0, 0.0, start + 1s); // no pace yet: no time left
+    progress.Update(16, 0.3, start + 6s);
+    progress.Update(63, 1.0, start + 20s);
+    EXPECT_EQ(Written(),
+              "\rmirl-sim: [--------------------] run 0 of 64 (0%, 0 runs/s)"
+              "\rmirl-sim: [######--------------] run 16 of 64 (30%, 2.67 runs/s, 14 s left)"
+              "\rmirl-sim: [####################] run 63 of 64 (100%, 3.15 runs/s, 0 s left)");
+}
+
+TEST(ProgressTextTest, RatesAndDurations) {
+    const struct {
+        double perSecond;
+        const char* text;
+    } rates[] = {{0, "0"},       {0.0125, "0.0125"}, {2.345, "2.35"},         {57.14, "57.1"},
+                 {99.96, "100"}, {100.9, "100"},     {15000123.7, "15000123"}};
+    for (const auto& rate : rates) {
+        EXPECT_EQ(RateText(rate.perSecond), rate.text) << rate.perSecond;
+    }
+    const struct {
+        double seconds;
+        const char* text;
+    } durations[] = {{0, "0 s"},           {0.2, "1 s"},
+                     {59, "59 s"},         {59.5, "1 min 00 s"},
+                     {185, "3 min 05 s"},  {3599, "59 min 59 s"},
+                     {3600, "1 h 00 min"}, {7620, "2 h 07 min"},
+                     {-3, "0 s"},          {1e300, "277777 h 46 min"}};
+    for (const auto& duration : durations) {
+        EXPECT_EQ(DurationText(duration.seconds), duration.text) << duration.seconds;
+    }
+}
+
 TEST_F(ProgressLineTest, WithoutATerminalNothingIsWritten) {
     ProgressLine progress(1000, -1, start);
     EXPECT_FALSE(progress.enabled());

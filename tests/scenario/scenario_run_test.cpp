@@ -106,6 +106,35 @@ TEST(ScenarioRunTest, TheStepsOnTheWayDoNotMatter) {
     }
 }
 
+// The observer sees the market after each tick, changes applied, as a caller stepping one tick at
+// a time would; it is called once a tick, from wherever the run stands.
+TEST(ScenarioRunTest, AnObserverSeesTheStateAfterEveryTick) {
+    const MergedRun changed = Runs()[2].run;
+    std::vector<std::vector<std::uint64_t>> stepped;
+    ScenarioRun byOne(changed);
+    while (byOne.ticksDone() < changed.ticks) {
+        byOne.AdvanceTo(byOne.ticksDone() + 1);
+        stepped.push_back(Bits(byOne.market()));
+    }
+    for (const std::int64_t from : {0, 1, 149, 150, 299}) {
+        SCOPED_TRACE(from);
+        ScenarioRun run(changed);
+        run.AdvanceTo(from);
+        struct Observer {
+            std::vector<std::vector<std::uint64_t>> observed;
+            void Changed(const Market&, std::span<const ScheduledChange>) {}
+            void Ticked(const Market& market) { observed.push_back(Bits(market)); }
+        } observer;
+        run.AdvanceTo(changed.ticks, observer);
+        const std::vector<std::vector<std::uint64_t>>& observed = observer.observed;
+        EXPECT_EQ(run.ticksDone(), changed.ticks);
+        ASSERT_EQ(observed.size(), static_cast<std::size_t>(changed.ticks - from));
+        for (std::size_t i = 0; i < observed.size(); ++i) {
+            EXPECT_EQ(observed[i], stepped[static_cast<std::size_t>(from) + i]) << i;
+        }
+    }
+}
+
 TEST(ScenarioRunTest, AChangeWaitsForItsTick) {
     MergedRun plan;
     plan.changes = {{5, ControlId::SrefVm, "900"}, {5, ControlId::SgainRm, "20"}};

@@ -1,0 +1,82 @@
+#include "option_text.hpp"
+
+#include <charconv>
+#include <cmath>
+#include <limits>
+#include <system_error>
+
+#include "mirl/scenario/control_text.hpp"
+
+namespace mirl {
+
+namespace {
+
+constexpr std::size_t kLongestEcho = 60;
+
+} // namespace
+
+std::string Shortened(std::string_view text) {
+    if (CharacterCount(text) <= kLongestEcho) return std::string(text);
+    std::size_t end = 0;
+    for (std::size_t characters = 0; end < text.size(); ++end) {
+        const bool starts = (static_cast<unsigned char>(text[end]) & 0xC0U) != 0x80U;
+        if (starts && characters++ == kLongestEcho) break;
+    }
+    return std::string(text.substr(0, end)) + "...";
+}
+
+std::string Echo(std::string_view option, std::string_view value) {
+    return "--" + std::string(option) + " " + Shortened(value);
+}
+
+std::string Quoted(std::string_view text) {
+    std::string quoted(1, '\'');
+    quoted += Shortened(text);
+    quoted += '\'';
+    return quoted;
+}
+
+std::optional<std::int64_t> ParseWhole(std::string_view text) {
+    std::int64_t value = 0;
+    const char* const end = text.data() + text.size();
+    const auto [stop, error] = std::from_chars(text.data(), end, value);
+    if (text.empty() || error != std::errc{} || stop != end) return std::nullopt;
+    return value;
+}
+
+NumberProblem ParseNumber(std::string_view text, double& value) {
+    if (text.size() > 1 && text.front() == '+' && text[1] != '-' && text[1] != '+') {
+        text.remove_prefix(1);
+    }
+    const char* const end = text.data() + text.size();
+    const auto [stop, error] = std::from_chars(text.data(), end, value);
+    if (text.empty() || error == std::errc::invalid_argument || stop != end) {
+        return NumberProblem::Malformed;
+    }
+    if (error == std::errc::result_out_of_range) return NumberProblem::OutOfRange;
+    if (!std::isfinite(value)) return NumberProblem::NotFinite;
+    return NumberProblem::None;
+}
+
+std::string NumberProblemText(NumberProblem problem, std::string_view number) {
+    switch (problem) {
+    case NumberProblem::None:
+        break;
+    case NumberProblem::Malformed:
+        return "invalid number " + Quoted(number);
+    case NumberProblem::OutOfRange:
+        return "number " + Quoted(number) + " out of the range of a double";
+    case NumberProblem::NotFinite:
+        return "number " + Quoted(number) + " is not finite";
+    }
+    return {};
+}
+
+std::string WholeNumberExpected(std::string_view what, std::string_view option,
+                                std::string_view value) {
+    return "invalid " + std::string(what) + " " + Quoted(value) + " in " + Echo(option, value) +
+           ": expected a whole number from 1 to " +
+           std::to_string(std::numeric_limits<std::int64_t>::max());
+}
+
+} // namespace mirl

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <atomic>
+
+namespace mirl {
+
+// Ctrl+C for a sweep. While a StopSignals lives, SIGINT, SIGTERM and SIGHUP only raise a flag that
+// the sweep's threads watch, so they stop within milliseconds and the program can take back what
+// it has written before it ends by the signal, as it would have without. A second signal ends the
+// program at once through the handler that was there before (the one that removes the hidden
+// temporary files). A signal ignored when the program started (nohup) stays ignored.
+
+class StopSignals {
+public:
+    StopSignals();
+    /// Puts the handlers that were there before back.
+    ~StopSignals();
+    StopSignals(const StopSignals&) = delete;
+    StopSignals& operator=(const StopSignals&) = delete;
+
+    /// Raised by the first signal.
+    const std::atomic<bool>& flag() const;
+
+    /// The signal that came, or 0.
+    int received() const;
+
+    /// Ends the program by the signal that came, through the handler that was there before.
+    [[noreturn]] void EndProgram();
+};
+
+} // namespace mirl

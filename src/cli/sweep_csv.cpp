@@ -1,0 +1,46 @@
+#include "mirl/cli/sweep_csv.hpp"
+
+#include <cmath>
+
+#include "mirl/cli/csv_writer.hpp"
+
+namespace mirl {
+
+namespace {
+
+void AppendNumber(std::string& out, double value) {
+    char text[32];
+    out.append(text, AppendShortest(text, value));
+}
+
+} // namespace
+
+std::string SweepCsvHeader(const SweepPlan& plan) {
+    std::string header;
+    for (const SweepParameter& parameter : plan.parameters) {
+        header += parameter.name;
+        header += ',';
+    }
+    for (const Measure& measure : plan.measures) {
+        header += MeasureName(measure);
+        header += ',';
+    }
+    header.back() = '\n';
+    return header;
+}
+
+void AppendSweepRow(std::string& out, const SweepPlan& plan, std::int64_t run,
+                    std::span<const double> measures) {
+    for (std::size_t p = 0; p < plan.parameters.size(); ++p) {
+        AppendNumber(out, plan.parameters[p].values[ValueIndex(plan.parameters, run, p)]);
+        out += ',';
+    }
+    for (std::size_t m = 0; m < measures.size(); ++m) {
+        const bool never = plan.measures[m].kind == MeasureKind::Settle && std::isnan(measures[m]);
+        if (!never) AppendNumber(out, measures[m]);
+        out += ',';
+    }
+    out.back() = '\n';
+}
+
+} // namespace mirl

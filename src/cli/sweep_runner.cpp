@@ -1,0 +1,167 @@
+#include "mirl/cli/sweep_runner.hpp"
+
+#include <chrono>
+#include <cstring>
+#include <exception>
+#include <optional>
+#include <string>
+#include <unistd.h>
+#include <utility>
+#include <vector>
+
+#include "mirl/cli/atomic_file.hpp"
+#include "mirl/cli/cli_error.hpp"
+#include "mirl/cli/error_report.hpp"
+#include "mirl/cli/progress_line.hpp"
+#include "mirl/cli/sweep_csv.hpp"
+#include "mirl/cli/sweep_plot.hpp"
+#include "mirl/cli/write_all.hpp"
+#include "mirl/sweep/sweep_execution.hpp"
+#include "stop_signals.hpp"
+
+namespace mirl {
+
+// The main thread waits for the first run not yet written, writes the rows that are ready, and
+// now and then the progress line; the threads do the runs. Rows collect in a buffer that goes out
+// when it is large or a while has passed, so that rows on standard output come as the sweep goes
+// without a write for each.
+
+namespace {
+
+constexpr int kStandardOutput = 1;
+constexpr int kStandardError = 2;
+constexpr auto kWake = std::chrono::milliseconds(100);
+constexpr auto kFlushInterval = std::chrono::milliseconds(500);
+constexpr std::size_t kFlushSize = 1 << 16;
+
+/// Where the CSV goes: the --output file, or standard output.
+class CsvSink {
+public:
+    explicit CsvSink(AtomicFile* file) : file_(file) {}
+
+    void Write(std::string& pending) {
+        if (pending.empty()) return;
+        if (file_) {
+            file_->Write(pending);
+        } else if (const int error = WriteAll(kStandardOutput, pending)) {
+            throw CliError(std::string("cannot write standard output: ") + std::strerror(error));
+        }
+        pending.clear();
+    }
+
+private:
+    AtomicFile* file_;
+};
+
+} // namespace
+
+SweepRunner::SweepRunner(SweepSettings settings) : settings_(std::move(settings)) {}
+
+int SweepRunner::Run() {
+    try {
+        return RunAndCommit();
+    } catch (const CliError& error) {
+        Report(error);
+        return kExitFailure;
+    } catch (const std::exception& error) {
+        // A run that failed on its thread (out of memory).
+        ReportError(error.what());
+        return kExitFailure;
+    }
+}
+
+int SweepRunner::RunAndCommit() {
+    const SweepPlan& plan = settings_.plan;
+    // Every output is open before the first run; the chart first, because it starts Qt.
+    std::optional<SweepPlotOutput> plot;
+    if (!settings_.plotPath.empty()) {
+        plot.emplace(settings_.plotPath, settings_.heatMap);
+        plot->Prepare();
+    }
+    std::optional<AtomicFile> csvFile;
+    if (!settings_.outputPath.empty()) {
+        csvFile.emplace();
+        csvFile->Open(settings_.outputPath);
+    }
+    CsvSink sink(csvFile ? &*csvFile : nullptr);
+
+    const RunRange runs = settings_.runs;
+    const bool csvOnTerminal = !csvFile && isatty(kStandardOutput) != 0;
+    const bool showProgress = isatty(kStandardError) != 0 && !csvOnTerminal;
+    ProgressLine progress(runs.count, showProgress ? kStandardError : -1,
+                          ProgressLine::Clock::now(), {"run", true, true});
+    const double totalTicks =
+        static_cast<double>(runs.count) * static_cast<double>(plan.base.ticks);
+
+    StopSignals stopSignals;
+    std::optional<SweepExecution> execution;
+    execution.emplace(plan, runs, settings_.jobs, stopSignals.flag());
+
+    std::string pending = settings_.shard == 1 ? SweepCsvHeader(plan) : std::string();
+    auto lastFlush = ProgressLine::Clock::now();
+    std::int64_t written = 0;
+    while (written < runs.count && !stopSignals.received() && !execution->ended()) {
+        const std::int64_t ready = execution->WaitReady(kWake);
+        for (; written < ready; ++written) {
+            AppendSweepRow(pending, plan, runs.first + written, execution->Results(written));
+        }
+        const auto now = ProgressLine::Clock::now();
+        if (pending.size() >= kFlushSize || now - lastFlush >= kFlushInterval) {
+            sink.Write(pending);
+            lastFlush = now;
+        }
+        progress.Update(execution->runsDone(),
+                        static_cast<double>(execution->ticksDone()) / totalTicks, now);
+    }
+    progress.Clear();
+
+    // A stopped sweep keeps nothing it has written: the threads end within milliseconds, and the
+    // program ends by the signal.
+    const auto endIfStopped = [&] {
+        if (!stopSignals.received()) return;
+        execution.reset();
+        if (csvFile) csvFile->Abandon();
+        if (plot) plot->file().Abandon();
+        stopSignals.EndProgram();
+    };
+    endIfStopped();
+    execution->Finish(); // rethrows what a thread threw
+    for (; written < runs.count; ++written) {
+        AppendSweepRow(pending, plan, runs.first + written, execution->Results(written));
+    }
+    sink.Write(pending);
+
+    if (plot) {
+        plot->Render(plan, [&](std::int64_t run) { return execution->Results(run - runs.first); });
+    }
+    endIfStopped();
+    std::vector<AtomicFile*> outputs;
+    if (csvFile) outputs.push_back(&*csvFile);
+    if (plot) outputs.push_back(&plot->file());
+    CommitAll(outputs);
+    return 0;
+}
+
+int RunSweepCommand(std::span<const std::string_view> arguments) {
+    SweepCommandLine commandLine;
+    try {
+        commandLine = ParseSweepCommandLine(arguments);
+    } catch (const CliError& error) {
+        Report(error);
+        return kExitFailure;
+    }
+    switch (commandLine.action) {
+    case CommandAction::ShowHelp:
+        return WriteAll(kStandardOutput, SweepHelpText()) == 0 ? 0 : kExitFailure;
+    case CommandAction::ShowVersion:
+        return WriteAll(kStandardOutput, VersionText()) == 0 ? 0 : kExitFailure;
+    case CommandAction::Run:
+    case CommandAction::SaveScenario:
+        break;
+    }
+    InstallTemporaryFileCleanup();
+    SweepRunner runner(std::move(commandLine.settings));
+    return runner.Run();
+}
+
+} // namespace mirl

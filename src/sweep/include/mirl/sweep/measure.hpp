@@ -1,0 +1,64 @@
+#pragma once
+
+#include <array>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "mirl/model/market_variables.hpp"
+
+namespace mirl {
+
+/// How a run of a sweep is summed up in one number for one variable.
+enum class MeasureKind {
+    Final,     ///< the value after the last tick
+    Mean,      ///< the mean over the window (the run's last days)
+    Min,       ///< the least value in the window
+    Max,       ///< the greatest value in the window
+    Amplitude, ///< max - min over the window
+    Settle,    ///< the first day from which the value stays within kSettleBand of the final value
+};
+
+struct MeasureKindName {
+    MeasureKind kind;
+    std::string_view name; ///< as --measure writes it
+};
+
+inline constexpr std::array<MeasureKindName, 6> kMeasureKinds{{
+    {MeasureKind::Final, "final"},
+    {MeasureKind::Mean, "mean"},
+    {MeasureKind::Min, "min"},
+    {MeasureKind::Max, "max"},
+    {MeasureKind::Amplitude, "amplitude"},
+    {MeasureKind::Settle, "settle"},
+}};
+
+/// How near its final value a variable stays once it has settled: within 1% of that value's
+/// magnitude.
+inline constexpr double kSettleBand = 0.01;
+
+/// The longest run whose settle can be measured: settle keeps the variable and the days of every
+/// tick, 16 bytes a tick for each run under way (1.6 GB at this length).
+inline constexpr std::int64_t kMostSettleTicks = 100'000'000;
+
+/// Finds a kind by its name ("mean"); case matters.
+std::optional<MeasureKind> FindMeasureKind(std::string_view name);
+
+std::string_view NameOf(MeasureKind kind);
+
+/// True for the kinds worked out over the window: mean, min, max, amplitude.
+constexpr bool OverWindow(MeasureKind kind) {
+    return kind == MeasureKind::Mean || kind == MeasureKind::Min || kind == MeasureKind::Max ||
+           kind == MeasureKind::Amplitude;
+}
+
+/// One number a sweep takes from each run: a kind of summary of one variable.
+struct Measure {
+    MeasureKind kind = MeasureKind::Final;
+    MarketVariable variable = kMarketVariables[0];
+};
+
+/// "KIND:VAR", as --measure gives it and the sweep's CSV header shows it.
+std::string MeasureName(const Measure& measure);
+
+} // namespace mirl
