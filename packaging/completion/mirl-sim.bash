@@ -42,7 +42,8 @@ _mirl_complete_names() {
 }
 
 # _mirl_complete_value <help text> <placeholder> <value so far>: fills COMPREPLY for an option's
-# value by what its placeholder names.
+# value by what its placeholder names. The help text is the one that lists the names (the plain
+# runner's, for its sweep command too).
 _mirl_complete_value() {
     local help=$1 placeholder=$2 cur=$3
     local controls variables
@@ -57,6 +58,11 @@ _mirl_complete_value() {
     FILE | *FILE)
         _filedir
         ;;
+    NAME=FROM:TO:STEP | NAME=V1,*)
+        # A sweep varies a control or a variable.
+        _mirl_complete_names "" "$cur" "=" "${controls[@]}" "${variables[@]}"
+        compopt -o nospace
+        ;;
     NAME=*)
         _mirl_complete_names "" "$cur" "=" "${controls[@]}"
         compopt -o nospace
@@ -70,6 +76,18 @@ _mirl_complete_value() {
         ;;
     VAR=*)
         _mirl_complete_names "" "$cur" "=" "${variables[@]}"
+        compopt -o nospace
+        ;;
+    KIND:VAR,*)
+        # Comma-separated measures: the kind, then the variable after the colon, of the last one.
+        local done="" item
+        [[ $cur == *,* ]] && done=${cur%,*},
+        item=${cur##*,}
+        if [[ $item == *:* ]]; then
+            _mirl_complete_names "$done${item%%:*}:" "${item#*:}" "" "${variables[@]}"
+        else
+            _mirl_complete_names "$done" "$item" ":" final mean min max amplitude settle
+        fi
         compopt -o nospace
         ;;
     LIST)
@@ -87,9 +105,15 @@ _mirl_complete() {
     local cur prev words cword split
     _init_completion -s -n : || return
 
-    local help
-    help=$(_mirl_help "$1")
-    [[ -n $help ]] || return
+    # The names come from the program's own help; the options from the help of the command being
+    # completed, the sweep command's when the first word is "sweep".
+    local names help
+    names=$(_mirl_help "$1")
+    [[ -n $names ]] || return
+    help=$names
+    if ((cword > 1)) && [[ ${words[1]} == sweep ]]; then
+        help=$(LC_ALL=C "$1" sweep --help 2>/dev/null)
+    fi
 
     local -A placeholders=()
     local option placeholder
@@ -99,11 +123,20 @@ _mirl_complete() {
 
     # An option's value, given as "--option=value" or as "--option value".
     if [[ -n ${placeholders[$prev]+set} && -n ${placeholders[$prev]} ]]; then
-        _mirl_complete_value "$help" "${placeholders[$prev]}" "$cur"
+        _mirl_complete_value "$names" "${placeholders[$prev]}" "$cur"
         __ltrim_colon_completions "$cur"
         return
     fi
     $split && return
+
+    # The first word may name a command ("sweep") that the usage lists after "or:".
+    if ((cword == 1)) && [[ $cur != -* ]]; then
+        local command
+        for command in $(sed -n -E 's/^ +or: +[^ ]+ ([a-z]+) .*/\1/p' <<<"$names"); do
+            _mirl_complete_names "" "$cur" "" "$command"
+        done
+        return
+    fi
 
     if [[ $cur == -* ]]; then
         for option in "${!placeholders[@]}"; do

@@ -373,7 +373,7 @@ SweepCommandLine ParseSweepCommandLine(std::span<const std::string_view> argumen
 }
 
 std::string SweepHelpText() {
-    return R"(Usage: mirl-sim sweep --vary NAME=RANGE... --measure LIST [OPTION]...
+    return R"(Usage: mirl-sim sweep --vary NAME=RANGE... --measure KIND:VAR,... [OPTION]...
 Run the market once for every combination of the varied parameters, on every
 core, and write one CSV row per run: the varied values, then the measures.
 
@@ -390,8 +390,9 @@ What varies:
                              --vary every combination runs, the first varying
                              slowest.  At most 10000000 runs.
 What is measured:
-      --measure=LIST       comma-separated KIND:VAR, each at most once; may be
-                             repeated.  KIND is one of
+      --measure=KIND:VAR,...
+                           what to measure of each run, each at most once;
+                             may be repeated.  KIND is one of
                                final      VAR after the last tick
                                mean       its mean over the window
                                min, max   its least and greatest value there
@@ -406,7 +407,9 @@ What is measured:
 The runs, as the plain runner reads these options (see mirl-sim --help):
       --scenario=FILE      start from a scenario file; --vary overrides the
                              file's or the options' entry of the same name
-      --control=NAME=TEXT, --set=VAR=NUMBER, --change=T:NAME=TEXT,
+      --control=NAME=TEXT
+      --set=VAR=NUMBER
+      --change=T:NAME=TEXT
       --ticks=N            (default 1000)
 How and where:
       --jobs=N             run N runs at a time (default: one per core)
@@ -416,10 +419,11 @@ How and where:
                              does, are the whole sweep's, byte for byte
       --output=FILE        write the CSV to FILE instead of standard output;
                              FILE is replaced only when the sweep succeeds
-      --plot=FILE          also draw the first measure against the first
+      --plot=FILE.svg|FILE.png
+                           also draw the first measure against the first
                              varied parameter, a line for each value of a
-                             second one, 800x600, as SVG when FILE ends in
-                             .svg, else PNG
+                             second one, 800x600, as SVG or PNG by the end of
+                             FILE's name
       --plot-heatmap       draw a heat map of the first measure over the first
                              two varied parameters instead
       --help               display this help and exit

@@ -123,8 +123,8 @@ void SweepPlotOutput::Render(const SweepPlan& plan, const SweepResults& results)
             DrawXyChart(painter, at, chart);
         };
     }
-    const QByteArray bytes =
-        PlotFormatOf(path_) == PlotFormat::Svg ? RenderSvg(size, draw, title) : RenderPng(size, draw);
+    const QByteArray bytes = PlotFormatOf(path_) == PlotFormat::Svg ? RenderSvg(size, draw, title)
+                                                                    : RenderPng(size, draw);
     if (bytes.isEmpty()) throw CliError("cannot draw the chart for '" + path_ + "'");
     file_.Write(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
 }

@@ -42,10 +42,10 @@ mkdir -p "$work/files/sub" && touch "$work/files/run.csv" "$work/files/dash.png"
 
 # --- What the programs say ------------------------------------------------------------------------
 
-# help_of <program>: its --help. Should mirl005 ever start its window instead, it runs offscreen in
+# help_of <program> [command]: its --help, or its command's. Should mirl005 ever start its window instead, it runs offscreen in
 # an empty folder and is stopped after a few seconds.
 help_of() {
-    (cd "$work" && LC_ALL=C QT_QPA_PLATFORM=offscreen timeout 5 "$1" --help </dev/null 2>/dev/null)
+    (cd "$work" && LC_ALL=C QT_QPA_PLATFORM=offscreen timeout 5 "$@" --help </dev/null 2>/dev/null)
 }
 
 # options_of <help text>: the option names, one a line.
@@ -93,17 +93,20 @@ check_page_names() {
     done <<<"$3"
 }
 
-# check_page_options <page> <options, one a line>: each option heads an entry of the page's OPTIONS
-# section (".TP" followed by a line of bold text that starts with the option).
+# check_page_options <page> <options, one a line> [section]: each option heads an entry of the
+# page's section (OPTIONS unless named): it stands in the line after a ".TP", in bold.
 check_page_options() {
-    local page=$1 section option
-    section=$(page_text "$page" | awk '/^\.SH / { inside = ($2 == "OPTIONS") } inside')
+    local page=$1 name=${3:-OPTIONS} heads option
+    heads=$(page_text "$page" | awk -v name="$name" '
+        /^\.SH / { title = $0; sub(/^\.SH +/, "", title); gsub(/"/, "", title); inside = (title == name) }
+        inside && head { print }
+        { head = inside && /^\.TP/ }')
     while read -r option; do
         [[ -n $option ]] || continue
-        if grep -q -E -- "^\.B[IR]? +\"?${option}([= \"]|$)" <<<"$section"; then
+        if grep -q -E -- "^\.B[IR]? +(.*[ ,\"])?${option}([= \",\\]|$)" <<<"$heads"; then
             pass
         else
-            flunk "$(basename "$page"): no entry for $option under OPTIONS"
+            flunk "$(basename "$page"): no entry for $option under $name"
         fi
     done <<<"$2"
 }
@@ -186,6 +189,20 @@ check_page_names "$sim_page" control "$controls"
 check_page_names "$sim_page" variable "$variables"
 check_completed_options "$sim" "$sim_options"
 
+# The sweep command: its options in the page's section of their own, and completed after "sweep".
+sweep_help=$(help_of "$sim" sweep)
+sweep_options=$(options_of "$sweep_help" | sort -u)
+(($(wc -l <<<"$sweep_options") >= 10)) || flunk "mirl-sim sweep --help lists only: $sweep_options"
+check_page_options "$sim_page" "$sweep_options" "SWEEP OPTIONS"
+complete_lines "$sim sweep --"
+for option in $sweep_options; do
+    if grep -q -x -- "$option=\?" <<<"${offered[$sim sweep --]}"; then
+        pass
+    else
+        flunk "completing \"mirl-sim sweep --\" does not offer $option"
+    fi
+done
+
 # The values: controls, variables, lists of variables, files.
 complete_lines "$sim --control=" "$sim --control Sref" "$sim --change=100:SgainR" \
     "$sim --change=100" "$sim --set=" "$sim --vars=Vm,Y" "$sim --vars " "$sim --ticks=" \
@@ -200,6 +217,17 @@ expect_completions "$sim --vars " "$variables"
 expect_completions "$sim --ticks=" ""
 expect_completions "$sim --output=" $'dash.png\nrun.csv\nsub'
 expect_completions "$sim --png r" "run.csv"
+
+complete_lines "$sim " "$sim sweep --vary=Sref" "$sim sweep --vary=Vm" "$sim sweep --measure=se" \
+    "$sim sweep --measure=final:Vm,settle:V" "$sim sweep --plot=" "$sim sweep --window="
+expect_completions "$sim " "sweep"
+expect_completions "$sim sweep --vary=Sref" "$(grep '^Sref' <<<"$controls" | sed 's/$/=/')"
+expect_completions "$sim sweep --vary=Vm" "$(grep '^Vm' <<<"$variables" | sed 's/$/=/')"
+expect_completions "$sim sweep --measure=se" "settle:"
+# Readline breaks words at colons: the completion offers what goes after the last one.
+expect_completions "$sim sweep --measure=final:Vm,settle:V" "$(grep '^V' <<<"$variables")"
+expect_completions "$sim sweep --plot=" $'dash.png\nsub'
+expect_completions "$sim sweep --window=" ""
 
 # --- mirl005 --------------------------------------------------------------------------------------
 

@@ -25,8 +25,8 @@ XyChart SweepXyChart(const SweepPlan& plan, const SweepResults& results);
 /// The first measure over the first two varied parameters, the first across, the second up.
 HeatMap SweepHeatMap(const SweepPlan& plan, const SweepResults& results);
 
-/// The sweep's chart of --plot: an SVG or PNG file by the end of its name (PlotFormatOf), of kWidth x kHeight. Qt is
-/// started only here.
+/// The sweep's chart of --plot, kWidth x kHeight pixels: an SVG or PNG file by the end of its name
+/// (PlotFormatOf). Qt is started only here.
 class SweepPlotOutput {
 public:
     static constexpr int kWidth = 800;  ///< pixels
