@@ -77,9 +77,12 @@ for page in mirl-sim mirl005; do
 done
 
 # bash-completion finds the completion by the command's name when Tab is first pressed after it.
-bash -c 'source /usr/share/bash-completion/bash_completion && __load_completion mirl-sim &&
-         complete -p mirl-sim' >/dev/null 2>&1 || fail "bash-completion loads no completion for mirl-sim"
-echo "bash completion: loaded for mirl-sim"
+for program in mirl-sim mirl005; do
+    bash -c 'source /usr/share/bash-completion/bash_completion && __load_completion "$1" &&
+             complete -p "$1"' completion "$program" >/dev/null 2>&1 ||
+        fail "bash-completion loads no completion for $program"
+    echo "bash completion: loaded for $program"
+done
 
 # The window, started as the menu starts it: Exec= (no field codes, no quotes) in Path=.
 entry=/usr/share/applications/$app_id.desktop

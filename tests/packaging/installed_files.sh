@@ -86,6 +86,8 @@ expect_file share/doc/mirl/README.md "*text*"
 expect_file share/doc/mirl/LICENSE "*text*"
 expect_file share/doc/mirl/copyright "*text*"
 expect_file share/doc/mirl/changelog.gz "gzip compressed data, max compression*"
+expect_file share/doc/mirl/examples/wage-shock.toml "*text*"
+expect_file share/doc/mirl/examples/sweep/slurm-array.sh "*script*"
 grep -q "GNU GENERAL PUBLIC LICENSE" "$installed/share/doc/mirl/LICENSE" 2>/dev/null ||
     flunk "share/doc/mirl/LICENSE is not the GPL"
 
