@@ -44,26 +44,39 @@ const std::vector<Market>& Redraws() {
     return redraws;
 }
 
-/// A history filled up to its capacity; returns the next sample's place.
-std::size_t Fill(TrendHistory& history) {
-    const std::vector<Market>& redraws = Redraws();
-    std::size_t next = 0;
-    for (; next < kTrendHistoryPoints; ++next)
-        history.Sample(static_cast<std::int64_t>(next + 1) * kTicksPerRedraw, redraws[next]);
-    return next;
-}
+/// The redraws one after the other, for as long as asked: past the last of Redraws() they start
+/// again from the first, their days moved on, so the days never go back.
+class RedrawFeed {
+public:
+    /// Samples the next redraw into `history`.
+    void SampleInto(TrendHistory& history) {
+        const std::vector<Market>& redraws = Redraws();
+        Market market = redraws[next_ % redraws.size()];
+        const auto round = static_cast<double>(next_ / redraws.size());
+        market.days += round * redraws.back().days;
+        ++next_;
+        history.Sample(static_cast<std::int64_t>(next_) * kTicksPerRedraw, market);
+    }
+
+    /// Fills `history` up to its capacity.
+    void Fill(TrendHistory& history) {
+        for (std::size_t i = 0; i < history.capacity(); ++i)
+            SampleInto(history);
+    }
+
+private:
+    std::size_t next_ = 0;
+};
 
 void BM_TrendsUpdate(benchmark::State& state) {
     const auto days = static_cast<double>(state.range(0));
-    const std::vector<Market>& redraws = Redraws();
     TrendHistory history;
-    std::size_t next = Fill(history);
+    RedrawFeed feed;
+    feed.Fill(history);
     TrendCanvas canvas(QSize(720, 560));
     canvas.Draw(history.Chart(days));
     for (auto _ : state) {
-        if (next == redraws.size()) next = kTrendHistoryPoints; // the days go on rising
-        history.Sample(static_cast<std::int64_t>(next + 1) * kTicksPerRedraw, redraws[next]);
-        ++next;
+        feed.SampleInto(history);
         benchmark::DoNotOptimize(canvas.Draw(history.Chart(days)));
     }
 }
@@ -71,17 +84,15 @@ BENCHMARK(BM_TrendsUpdate)->Arg(1)->Arg(5)->Arg(25)->Arg(100)->Unit(benchmark::k
 
 void BM_TrendsViewUpdate(benchmark::State& state) {
     const auto days = static_cast<double>(state.range(0));
-    const std::vector<Market>& redraws = Redraws();
     TrendHistory history;
-    std::size_t next = Fill(history);
+    RedrawFeed feed;
+    feed.Fill(history);
     TrendView view([&] { return history.Chart(days); });
     view.resize(720, 560);
     view.show();
     QApplication::processEvents();
     for (auto _ : state) {
-        if (next == redraws.size()) next = kTrendHistoryPoints;
-        history.Sample(static_cast<std::int64_t>(next + 1) * kTicksPerRedraw, redraws[next]);
-        ++next;
+        feed.SampleInto(history);
         view.Refresh();
         QApplication::processEvents(); // the paint of the area that changed
     }
