@@ -17,8 +17,11 @@ class TrendView;
 /// The time spans the trends window offers, days.
 inline constexpr std::array<int, 4> kTrendSpanDays{1, 5, 25, 100};
 
-/// The span the trends window opens with, days.
-inline constexpr int kDefaultTrendSpanDays = 5;
+/// The span the trends window opens with, days: the whole history it keeps. It is also the
+/// cheapest to keep up to date: the view first slides after 100 days, and then by a pixel column
+/// at every third redraw or so, so most updates paint only the newest columns, where a shorter
+/// span slides the whole plots at every redraw.
+inline constexpr int kDefaultTrendSpanDays = 100;
 
 /// The trends window, "Mirl Trends": strip charts of the gauged variables of the three sectors
 /// over the last days, brought up to date at every dashboard redraw, and a tool bar that pauses,
