@@ -165,11 +165,17 @@ sleep 1
 trends_shot trends-b
 status_shot status-b
 moved=$(differing trends-a trends-b)
-((moved > 0)) && note "$moved pixels of the charts changed in a second" ||
+if ((moved > 0)); then
+    note "$moved pixels of the charts changed in a second"
+else
     flunk "the charts did not change in a second"
+fi
 days=$(differing status-a status-b)
-((days > 0)) && note "the status line changed ($days pixels)" ||
+if ((days > 0)); then
+    note "the status line changed ($days pixels)"
+else
     flunk "the status line did not change in a second"
+fi
 
 echo "3. Pause stops the market; the program waits for input"
 xdotool mousemove --window "$trends" "$kPauseX" "$kPauseY" click 1
@@ -182,14 +188,24 @@ cpu_after=$(cpu_ticks)
 status_shot paused-b
 trends_shot paused-trends-b
 held=$(differing paused-a paused-b)
-((held == 0)) && note "the status line held still for a second" ||
+if ((held == 0)); then
+    note "the status line held still for a second"
+else
     flunk "paused, the status line changed ($held pixels)"
+fi
 held=$(differing paused-trends-a paused-trends-b)
-((held == 0)) && note "the charts held still" || flunk "paused, the charts changed ($held pixels)"
+if ((held == 0)); then
+    note "the charts held still"
+else
+    flunk "paused, the charts changed ($held pixels)"
+fi
 used=$((cpu_after - cpu_before))
 # A busy loop would use the whole second, 100 clock ticks.
-((used < 30)) && note "paused, the program used $used clock ticks of processor in a second" ||
+if ((used < 30)); then
+    note "paused, the program used $used clock ticks of processor in a second"
+else
     flunk "paused, the program used $used clock ticks of processor in a second (busy waiting?)"
+fi
 
 echo "4. Resume goes on"
 xdotool mousemove --window "$trends" "$kPauseX" "$kPauseY" click 1
@@ -198,8 +214,11 @@ status_shot resumed-a
 sleep 1
 status_shot resumed-b
 days=$(differing resumed-a resumed-b)
-((days > 0)) && note "the status line moves again ($days pixels)" ||
+if ((days > 0)); then
+    note "the status line moves again ($days pixels)"
+else
     flunk "resumed, the status line did not change in a second"
+fi
 
 echo "5. F2 closes the trends window; Alt+F4 on the main window ends the program"
 activate "$main"
@@ -210,8 +229,11 @@ while visible_window "$kTitle" >/dev/null; do
     sleep 0.1
 done
 sleep 0.5
-app_running && note "the trends window closed, the program goes on" ||
+if app_running; then
+    note "the trends window closed, the program goes on"
+else
     fail "the program ended when the trends window closed"
+fi
 status_shot closed-a
 sleep 1
 status_shot closed-b
@@ -227,7 +249,11 @@ done
 status=0
 wait "$app_pid" || status=$?
 app_pid=""
-((status == 0)) && note "mirl005 ended with status 0" || flunk "mirl005 ended with status $status"
+if ((status == 0)); then
+    note "mirl005 ended with status 0"
+else
+    flunk "mirl005 ended with status $status"
+fi
 
 if ((failures > 0)); then
     echo "$failures check(s) failed; artefacts in $artefacts"
