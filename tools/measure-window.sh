@@ -9,8 +9,10 @@
 #       size),
 #   (e) the tick rate while the window records its session (--record) and a key press changes a
 #       control every second (target at least 1188/s, 99% of 1200: recording costs nothing a user
-#       could see).
-# (a), (b) and (e) come from mirl005-probe, the same window and loop with an after-tick observer
+#       could see),
+#   (f) the tick rate with the trends window open beside the main window (--trends), its strip
+#       charts moving at every dashboard redraw (target at least 1188/s, 99% of 1200).
+# (a), (b), (e) and (f) come from mirl005-probe, the same window and loop with an after-tick observer
 # (bench/app), which takes mirl005's options; (c) from /proc/<pid>/status of a running mirl005. One more probe run without pacing
 # shows the headroom: how many ticks per second the window manages when nothing holds it back.
 # The probe also tells how long its thread waited for a processor: on a busy machine the paced
@@ -121,7 +123,7 @@ probe_run_with_keys() {
 # A plain run, one with a key pressed every second, and one that records as well, in turn, so
 # that all three meet the same load on the machine; the middle one tells what the keys cost and
 # what the recording costs beyond them.
-rates=() firsts=() keyed_rates=() recorded_rates=() recorded_changes=()
+rates=() firsts=() keyed_rates=() recorded_rates=() recorded_changes=() trends_rates=()
 for ((run = 1; run <= runs; ++run)); do
     probe_run "probe-$run"
     rates+=("$(value tick_rate "$work/probe-$run.txt")")
@@ -140,6 +142,10 @@ for ((run = 1; run <= runs; ++run)); do
     end_ticks=$(awk '$1 == "ticks" { print $3 }' "$recording")
     printf '    %s changes recorded; [end] after %s ticks, the probe counted %s\n' \
         "${recorded_changes[-1]}" "${end_ticks:-no end}" "$(value ticks "$work/recorded-$run.txt")"
+
+    probe_run "trends-$run" --trends
+    trends_rates+=("$(value tick_rate "$work/trends-$run.txt")")
+    print_run "trends-$run" "run $run with the trends window open"
 done
 
 probe_run unpaced --unpaced --span-s=5
@@ -172,7 +178,7 @@ app_pid=""
 awk -v rates="${rates[*]}" -v firsts="${firsts[*]}" -v rss="$rss_kb" -v hwm="$hwm_kb" \
     -v huge="$huge_hwm_kb" -v huge_size="$huge_size" -v unpaced="$unpaced_rate" \
     -v recorded="${recorded_rates[*]}" -v changes="${recorded_changes[*]}" \
-    -v keyed="${keyed_rates[*]}" '
+    -v keyed="${keyed_rates[*]}" -v trends="${trends_rates[*]}" '
     function verdict(ok) { return ok ? "met" : "MISSED" }
     BEGIN {
         n = split(rates, r, " "); split(firsts, f, " ")
@@ -193,5 +199,9 @@ awk -v rates="${rates[*]}" -v firsts="${firsts[*]}" -v rss="$rss_kb" -v hwm="$hw
         }
         printf "(e) tick rate with --record and a change a second, lowest of %d runs: %.1f ticks/s (target >= 1188): %s\n", n, slow, verdict(slow >= 1188)
         printf "    at least %d changes recorded in a run; with the keys alone, not recording: %.1f ticks/s\n", fewest, keyedLow
+        split(trends, t, " ")
+        trendsLow = t[1]
+        for (i = 2; i <= n; ++i) if (t[i] < trendsLow) trendsLow = t[i]
+        printf "(f) tick rate with the trends window open, lowest of %d runs: %.1f ticks/s (target >= 1188): %s\n", n, trendsLow, verdict(trendsLow >= 1188)
     }'
 echo "load average at the end: $(cut -d' ' -f1-3 /proc/loadavg)"

@@ -8,12 +8,14 @@
 #include <QLineEdit>
 #include <QLocale>
 #include <QScreen>
+#include <QShortcut>
 #include <QWindow>
 #include <QWindowStateChangeEvent>
 
 #include <algorithm>
 #include <chrono>
 
+#include "mirl/app/trends_window.hpp"
 #include "mirl/model/parameter_table.hpp"
 #include "mirl/platform/application.hpp"
 #include "mirl/platform/client_area.hpp"
@@ -94,6 +96,9 @@ TMirl005::TMirl005(Application& application, MessageLoop& loop, PerformanceCount
     client_->setGeometry(rect());
 
     MirlCreate(opening);
+
+    auto* trendsKey = new QShortcut(QKeySequence(Qt::Key_F2), this);
+    connect(trendsKey, &QShortcut::activated, this, [this] { ToggleTrends(); });
 }
 
 TMirl005::~TMirl005() = default;
@@ -184,6 +189,7 @@ void TMirl005::ControlChanged(ControlId id) {
     // between the same two ticks as the model does.
     const SpinEdit& edit = Edit(id);
     ApplyControlValue(market_, id, edit.value());
+    session_.changes.push_back({ticksDone_ + 1, id, edit.text().toStdString()});
     if (changeObserver_) changeObserver_(ticksDone_, id, edit.text());
 }
 
@@ -216,6 +222,12 @@ void TMirl005::MirlCreate(const Scenario& opening) {
         market_.*setting.member = setting.value;
     }
     scheduled_ = opening.changes;
+    session_.title = opening.title;
+    session_.description = opening.description;
+    for (const ParameterControl& control : kControls) {
+        session_.controls[Index(control.id)] = Edit(control.id).text().toStdString();
+    }
+    session_.start = opening.start;
     firstPaintPending_ = true;
     client_->surface().SetBrushColour(kBackdropColour);
     // Last: when the picture fails to load, everything else is in place; the report comes before
@@ -247,12 +259,79 @@ void TMirl005::AppIdle(bool& done) {
         PaintBackdrop(client_->surface(), client.width(), client.height());
         firstPaintPending_ = false;
     }
+    // The trends are drawn one tick after the redraw that sampled them, so that the dashboard's
+    // drawing and theirs, with their flushes to the window system, fall in different intervals.
+    if (trendsDue_) {
+        trendsDue_ = false;
+        if (trends_) trends_->Refresh();
+    }
+    const bool stepping = paused_ && stepsPending_ > 0;
+    if (paused_ && !stepping) {
+        done = true;
+        return;
+    }
     if (nextScheduled_ < scheduled_.size()) ApplyScheduledChanges();
-    market_.Tick(dashboard_->Hook());
+    market_.Tick({&TMirl005::RedrawAll, this});
     ++ticksDone_;
     client_->ShowDrawing();
     if (afterTick_) afterTick_(market_);
+    if (stepping) {
+        // One tick only; the loop then waits for events, drawing first what the tick asked for.
+        --stepsPending_;
+        done = stepsPending_ == 0;
+        return;
+    }
     PaceTicks(pacing_, counter_, [this] { loop_.ProcessMessages(); });
+}
+
+void TMirl005::RedrawAll(void* context) {
+    auto& window = *static_cast<TMirl005*>(context);
+    window.dashboard_->RedrawDashboard();
+    window.history_.Sample(window.ticksDone_ + 1, window.market_);
+    window.trendsDue_ = true;
+}
+
+void TMirl005::SetPaused(bool paused) {
+    paused_ = paused;
+    if (!paused_) stepsPending_ = 0;
+}
+
+void TMirl005::Step() {
+    paused_ = true;
+    ++stepsPending_;
+}
+
+void TMirl005::SetPace(Pace pace) {
+    pace_ = pace;
+    pacing_.ticksPerSecond = TicksPerSecondOf(pace);
+    if (trends_) trends_->ShowRunState();
+}
+
+void TMirl005::ShowTrends() {
+    if (!trends_) {
+        trends_ = std::make_unique<TrendsWindow>(*this, history_);
+        // Beside the main window, which fills the screen: at the right of the screen's area.
+        const QRect area = screen()->availableGeometry();
+        const QSize size = trends_->sizeHint();
+        trends_->move(std::max(area.left(), area.right() - size.width()), area.top());
+    }
+    trends_->ShowRunState();
+    trends_->show();
+    trends_->raise();
+}
+
+void TMirl005::ToggleTrends() {
+    if (trends_ && trends_->isVisible()) {
+        trends_->close();
+    } else {
+        ShowTrends();
+    }
+}
+
+Scenario TMirl005::Session() const {
+    Scenario session = session_;
+    session.end = EndState::Of(market_, ticksDone_);
+    return session;
 }
 
 QSize TMirl005::ClientSize() const {
@@ -270,6 +349,7 @@ std::int32_t TMirl005::startClientHeight() const {
 }
 
 void TMirl005::Cleanup(QCloseEvent& event) {
+    if (trends_) trends_->close();
     loop_.Terminate();
     event.accept();
 }

@@ -1,22 +1,13 @@
 #include "mirl/app/session_recording.hpp"
 
 #include "mirl/app/mirl005_window.hpp"
-#include "mirl/model/parameter_table.hpp"
 #include "mirl/platform/application.hpp"
-#include "mirl/platform/spin_edit.hpp"
 
 namespace mirl {
 
-bool SessionRecording::Start(const std::string& path, const Scenario& opening, TMirl005& window,
-                             std::string& error) {
-    Scenario head;
-    head.title = opening.title;
-    head.description = opening.description;
-    for (const ParameterControl& control : kControls) {
-        head.controls[Index(control.id)] = window.Edit(control.id).text().toStdString();
-    }
-    head.start = opening.start;
-    if (!recorder_.Start(path, head, error)) return false;
+bool SessionRecording::Start(const std::string& path, TMirl005& window, std::string& error) {
+    // The recorder writes the session's head only; its changes come one by one from now on.
+    if (!recorder_.Start(path, window.Session(), error)) return false;
     started_ = true;
     window.SetChangeObserver([this](std::int64_t ticksDone, ControlId control,
                                     const QString& text) { Record(ticksDone, control, text); });

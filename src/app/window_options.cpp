@@ -68,10 +68,11 @@ private:
         bool takesValue;
         Handler handler;
     };
-    static const std::array<Option, 4> kOptions;
+    static const std::array<Option, 5> kOptions;
 
     void OnScenario(std::string_view value);
     void OnRecord(std::string_view value);
+    void OnTrends(std::string_view value);
     void OnHelp(std::string_view value);
     void OnVersion(std::string_view value);
 
@@ -85,9 +86,10 @@ private:
 };
 
 // clang-format off
-const std::array<Parser::Option, 4> Parser::kOptions{{
+const std::array<Parser::Option, 5> Parser::kOptions{{
     {"scenario", true,  &Parser::OnScenario},
     {"record",   true,  &Parser::OnRecord},
+    {"trends",   false, &Parser::OnTrends},
     {"help",     false, &Parser::OnHelp},
     {"version",  false, &Parser::OnVersion},
 }};
@@ -196,6 +198,10 @@ void Parser::OnRecord(std::string_view value) {
     result_.recordPath = std::string(value);
 }
 
+void Parser::OnTrends(std::string_view) {
+    result_.trends = true;
+}
+
 void Parser::OnHelp(std::string_view) {
     result_.action = WindowAction::ShowHelp;
 }
@@ -234,6 +240,13 @@ Options:
                          is in the file as soon as it is made.  An existing
                          FILE is replaced once the recording has started.
                          mirl-sim --scenario FILE --check-end replays it.
+      --trends         open the trends window, "Mirl Trends", beside the main
+                         window: strip charts of the gauged variables over
+                         the last 1, 5, 25 or 100 days, with Pause/Resume,
+                         Step (one tick), the pace (a tenth, normal, ten
+                         times, as fast as possible), Save picture (PNG or
+                         SVG), Export CSV and Save scenario.  F2 in the
+                         main window opens and closes it at any time.
       --help           display this help and exit
       --version        output version information and exit
 

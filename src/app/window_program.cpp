@@ -73,7 +73,7 @@ int RunWindow(Application& application, PerformanceCounter& counter, const Windo
     SessionRecording recording(application);
     if (!options.recordPath.empty()) {
         std::string error;
-        if (!recording.Start(options.recordPath, opening, window, error)) {
+        if (!recording.Start(options.recordPath, window, error)) {
             // "cannot write 'FILE': reason" opens the box as a sentence.
             if (!error.empty() && error.front() >= 'a' && error.front() <= 'z') {
                 error.front() = static_cast<char>(error.front() - 'a' + 'A');
@@ -84,6 +84,7 @@ int RunWindow(Application& application, PerformanceCounter& counter, const Windo
     }
     window.SetAfterTick(std::move(afterTick));
     window.ShowMaximised();
+    if (options.trends) window.ShowTrends();
     loop.Run();
     // Changes made after the last tick, up to the end of the loop, are recorded before the end.
     return recording.Finish(window) ? 0 : kWindowFailureStatus;

@@ -1,5 +1,5 @@
-// The idle loop's pacing: the real-valued threshold of 1/1200 s, the order of reading and
-// pumping, and the pacing point taken from the last reading.
+// The idle loop's pacing: the real-valued threshold of 1/1200 s and of the other paces, the order
+// of reading and pumping, and the pacing point taken from the last reading.
 #include "mirl/app/idle_pacing.hpp"
 
 #include <gtest/gtest.h>
@@ -30,6 +30,24 @@ TEST(PacingIntervalPassed, ComparesElapsedCountsWithTheRealThreshold) {
         EXPECT_EQ(PacingIntervalPassed(c.frequency, c.elapsed), c.passed)
             << c.frequency << " counts a second, " << c.elapsed << " elapsed";
     }
+}
+
+TEST(PacingIntervalPassed, TheIntervalIsOneTickOfThePace) {
+    const struct {
+        Pace pace;
+        std::int64_t notYet; // counts at 1 GHz just short of one interval
+    } cases[] = {
+        {Pace::Normal, 833'333},
+        {Pace::Tenth, 8'333'333},
+        {Pace::TenTimes, 83'333},
+    };
+    for (const auto& c : cases) {
+        const double rate = TicksPerSecondOf(c.pace);
+        EXPECT_FALSE(PacingIntervalPassed(1'000'000'000, c.notYet, rate)) << rate;
+        EXPECT_TRUE(PacingIntervalPassed(1'000'000'000, c.notYet + 1, rate)) << rate;
+    }
+    // As fast as possible: every interval has passed at once.
+    EXPECT_TRUE(PacingIntervalPassed(1'000'000'000, 0, TicksPerSecondOf(Pace::Fastest)));
 }
 
 struct PacingCase {

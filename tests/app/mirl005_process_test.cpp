@@ -35,7 +35,7 @@ TEST(Mirl005ProcessTest, ABadCommandLineGetsOneLineAndStatus2) {
         std::vector<std::string> arguments;
         std::string err;
     } cases[] = {
-        {{"--trends"}, "mirl005: unrecognized option '--trends' (see mirl005 --help)\n"},
+        {{"--bogus"}, "mirl005: unrecognized option '--bogus' (see mirl005 --help)\n"},
         {{"--record"}, "mirl005: option '--record' requires an argument (see mirl005 --help)\n"},
         {{"--\x1b[2J\n"}, "mirl005: unrecognized option '--\\x1b[2J\\n' (see mirl005 --help)\n"},
     };

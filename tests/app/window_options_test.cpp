@@ -88,10 +88,27 @@ TEST(WindowOptionsTest, ACommandLineItCannotUseIsRefusedWithOneLine) {
     }
 }
 
+TEST(WindowOptionsTest, TrendsOpensTheTrendsWindowAndTakesNoValue) {
+    const struct {
+        std::vector<std::string_view> arguments;
+        bool trends;
+    } cases[] = {
+        {{}, false},
+        {{"--trends"}, true},
+        {{"--tr", "--record", "r"}, true},
+        {{"--record", "r"}, false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(Parse(c.arguments).trends, c.trends) << ::testing::PrintToString(c.arguments);
+    }
+    const std::vector<std::string_view> valued{"--trends=yes"};
+    EXPECT_THROW(Parse(valued), WindowOptionError);
+}
+
 TEST(WindowOptionsTest, TheHelpNamesEveryOptionAndTheVersionTheProgram) {
     const std::string help = WindowHelpText();
-    for (const char* option :
-         {"--scenario=FILE", "--record=FILE", "--help", "--version", "-platform"}) {
+    for (const char* option : {"--scenario=FILE", "--record=FILE", "--trends", "F2", "--help",
+                               "--version", "-platform"}) {
         EXPECT_NE(help.find(option), std::string::npos) << option;
     }
     for (std::size_t start = 0, end = 0; start < help.size(); start = end + 1) {

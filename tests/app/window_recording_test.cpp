@@ -55,7 +55,7 @@ protected:
         ShowWithClientSize({1000, 700});
         path = folder.filePath(QStringLiteral("session.toml")).toStdString();
         std::string error;
-        ASSERT_TRUE(recording.Start(path, Opening(), *window, error)) << error;
+        ASSERT_TRUE(recording.Start(path, *window, error)) << error;
         Reports().reports.clear(); // the window's picture is missing, which is not our business
     }
 

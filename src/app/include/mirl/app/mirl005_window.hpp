@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "mirl/app/idle_pacing.hpp"
+#include "mirl/app/trend_history.hpp"
 #include "mirl/dashboard/dashboard.hpp"
 #include "mirl/model/control_id.hpp"
 #include "mirl/model/market.hpp"
@@ -26,6 +27,7 @@ class MessageLoop;
 class PerformanceCounter;
 class PictureBox;
 class SpinEdit;
+class TrendsWindow;
 
 /// Sees the market after every tick; lets a measuring program count ticks in the real window.
 using AfterTickObserver = std::function<void(const Market&)>;
@@ -71,6 +73,33 @@ public:
     /// runs, as when the text is typed, and also when the control held that text already.
     void ApplyChange(ControlId id, const QString& text);
 
+    /// Pauses or resumes the market. Paused, no tick runs, but the message loop goes on: the
+    /// controls stay live and their handlers store their values; the loop waits for events.
+    void SetPaused(bool paused);
+    bool paused() const { return paused_; }
+
+    /// Pauses the market, if it runs, and has exactly one tick run at the next idle call.
+    void Step();
+
+    /// How fast the market runs from now on; the window opens at the normal pace.
+    void SetPace(Pace pace);
+    Pace pace() const { return pace_; }
+
+    /// Opens the trends window beside this one; closes it when it is open (F2).
+    void ShowTrends();
+    void ToggleTrends();
+    /// The trends window, once it has been opened; or none.
+    TrendsWindow* Trends() const { return trends_.get(); }
+
+    /// The recent past of the trends window's variables, sampled at every dashboard redraw
+    /// whether or not the trends window is open.
+    const TrendHistory& history() const { return history_; }
+
+    /// The session so far as a scenario: what the window opened with (the opening scenario's
+    /// title, description and [start], the text every control held), every change of a
+    /// control's text, and the end the market has now.
+    Scenario Session() const;
+
     /// Ticks run since the window opened.
     std::int64_t ticksDone() const { return ticksDone_; }
 
@@ -99,6 +128,8 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
+    /// The dashboard redraw of Market::Tick: the dashboard, then the trends' sample.
+    static void RedrawAll(void* context);
     void BuildControls(const Scenario& opening);
     void ConnectChangeHandlers();
     void ControlChanged(ControlId id);
@@ -131,6 +162,16 @@ private:
     /// The opening scenario's changes, by tick, and the next one due.
     std::vector<ScheduledChange> scheduled_;
     std::size_t nextScheduled_ = 0;
+    /// The head of the session and every change of a control since, for Session().
+    Scenario session_;
+
+    bool paused_ = false;
+    int stepsPending_ = 0;
+    Pace pace_ = Pace::Normal;
+    TrendHistory history_;
+    /// A sample waits to be drawn in the trends window, at the start of the next idle call.
+    bool trendsDue_ = false;
+    std::unique_ptr<TrendsWindow> trends_;
 };
 
 } // namespace mirl

@@ -17,6 +17,7 @@ struct WindowOptions {
     WindowAction action = WindowAction::Run;
     std::string scenarioPath; ///< --scenario: the scenario the window opens with; empty: none
     std::string recordPath;   ///< --record: where the session is recorded; empty: nowhere
+    bool trends = false;      ///< --trends: the trends window opens with the main window
     /// The arguments that are Qt's own options and their values, as indices into the arguments
     /// parsed, in their order: they go to the application object.
     std::vector<std::size_t> qtArguments;

@@ -7,12 +7,9 @@
 
 #include "mirl/model/market.hpp"
 #include "mirl/model/market_variables.hpp"
+#include "mirl/scenario/csv_rows.hpp"
 
 namespace mirl {
-
-/// Appends the shortest text that reads back as exactly `value` (std::to_chars without a
-/// precision); returns the end of what it wrote. `out` needs room for 24 characters.
-char* AppendShortest(char* out, double value);
 
 /// Writes the runner's CSV: a header, then one row of chosen variables per printed tick. Rows
 /// collect in a buffer that goes out in large writes, so a row costs no allocation and no call
@@ -31,11 +28,11 @@ public:
 
 private:
     static constexpr std::size_t kBufferSize = 1 << 16;
-    /// Room a row may take: tick, days and every column, each with its comma, and the newline.
-    std::size_t RowCapacity() const { return (columns_.size() + 2) * 26 + 1; }
+    std::size_t RowCapacity() const { return CsvRowCapacity(columns_.size()); }
     void MakeRoom(std::size_t size);
 
     std::vector<MarketVariable> columns_;
+    std::vector<double> row_; ///< the values of the row being written
     int fd_;
     std::string shownName_;
     std::vector<char> buffer_;

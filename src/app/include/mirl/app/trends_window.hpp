@@ -1,0 +1,80 @@
+#pragma once
+
+#include <QString>
+#include <QWidget>
+
+#include <array>
+
+class QComboBox;
+class QPushButton;
+
+namespace mirl {
+
+class TMirl005;
+class TrendHistory;
+class TrendView;
+
+/// The time spans the trends window offers, days.
+inline constexpr std::array<int, 4> kTrendSpanDays{1, 5, 25, 100};
+
+/// The span the trends window opens with, days: the whole history it keeps. It is also the
+/// cheapest to keep up to date: the view first slides after 100 days, and then by a pixel column
+/// at every third redraw or so, so most updates paint only the newest columns, where a shorter
+/// span slides the whole plots at every redraw.
+inline constexpr int kDefaultTrendSpanDays = 100;
+
+/// The trends window, "Mirl Trends": strip charts of the gauged variables of the three sectors
+/// over the last days, brought up to date at every dashboard redraw, and a tool bar that pauses,
+/// steps and paces the market and saves what the window shows. It is a top-level window of its
+/// own; closing it only hides it.
+class TrendsWindow final : public QWidget {
+public:
+    /// The trends of `main`'s market, from `history`; both outlive the window.
+    TrendsWindow(TMirl005& main, const TrendHistory& history);
+
+    /// Draws the newest points, when the window is shown.
+    void Refresh();
+
+    /// Shows the last `days` days (one of kTrendSpanDays).
+    void SetSpanDays(int days);
+    int spanDays() const { return spanDays_; }
+
+    /// Writes the strip charts as they are shown to `path`: SVG when the name ends in ".svg",
+    /// PNG otherwise. The file is replaced whole or not at all. On failure returns false and sets
+    /// `error` to a line naming the file and the reason.
+    bool SavePicture(const QString& path, QString& error) const;
+
+    /// Writes the history, as mirl-sim writes its CSV (tick, days, the variables), to `path`.
+    bool ExportCsv(const QString& path, QString& error) const;
+
+    /// Writes the session so far as a scenario, as --record writes it: the start, every change
+    /// and the end the market has now.
+    bool SaveScenario(const QString& path, QString& error) const;
+
+    QPushButton& PauseButton() const { return *pause_; }
+    QPushButton& StepButton() const { return *step_; }
+    QComboBox& PaceBox() const { return *pace_; }
+    QComboBox& SpanBox() const { return *span_; }
+    TrendView& View() const { return *view_; }
+
+    /// The pause button's text and the pace box's choice, from the main window's state.
+    void ShowRunState();
+
+private:
+    void BuildToolBar(QWidget& bar);
+    void AskAndSavePicture();
+    void AskAndExportCsv();
+    void AskAndSaveScenario();
+    void ReportFailure(const QString& error);
+
+    TMirl005& main_;
+    const TrendHistory& history_;
+    int spanDays_ = kDefaultTrendSpanDays;
+    QPushButton* pause_ = nullptr;
+    QPushButton* step_ = nullptr;
+    QComboBox* pace_ = nullptr;
+    QComboBox* span_ = nullptr;
+    TrendView* view_ = nullptr;
+};
+
+} // namespace mirl

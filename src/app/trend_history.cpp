@@ -1,0 +1,119 @@
+#include "mirl/app/trend_history.hpp"
+
+#include <algorithm>
+
+#include "mirl/scenario/csv_rows.hpp"
+
+namespace mirl {
+
+namespace {
+
+/// The variable table's entry for a market member; its name is the CSV's column name.
+MarketVariable MarketVariableOf(const TrendVariable& variable) {
+    const auto found =
+        std::find_if(kMarketVariables.begin(), kMarketVariables.end(),
+                     [&](const MarketVariable& each) { return each.member == variable.value; });
+    if (found != kMarketVariables.end()) return *found;
+    return {};
+}
+
+/// Moves the `count` entries of `column` from `first` on to its start.
+template <class T> void MoveToFront(std::vector<T>& column, std::size_t first, std::size_t count) {
+    const auto from = column.begin() + static_cast<std::ptrdiff_t>(first);
+    std::copy(from, from + static_cast<std::ptrdiff_t>(count), column.begin());
+}
+
+} // namespace
+
+TrendHistory::TrendHistory(std::vector<TrendPanel> panels, std::size_t capacity)
+    : panels_(std::move(panels)), capacity_(std::max<std::size_t>(capacity, 1)) {
+    for (const TrendPanel& panel : panels_) {
+        for (const TrendVariable& variable : panel.variables) {
+            variables_.push_back(variable);
+            csvColumns_.push_back(MarketVariableOf(variable));
+        }
+    }
+    const std::size_t room = 2 * capacity_;
+    ticks_.resize(room);
+    days_.resize(room);
+    values_.assign(variables_.size(), std::vector<double>(room));
+    references_.resize(variables_.size());
+    for (std::size_t i = 0; i < variables_.size(); ++i) {
+        if (variables_[i].reference != nullptr) references_[i].resize(room);
+    }
+}
+
+void TrendHistory::Sample(std::int64_t tick, const Market& market) {
+    if (count_ == capacity_) {
+        ++first_;
+        --count_;
+    }
+    if (first_ + count_ == ticks_.size()) {
+        MoveToFront(ticks_, first_, count_);
+        MoveToFront(days_, first_, count_);
+        for (std::vector<double>& column : values_)
+            MoveToFront(column, first_, count_);
+        for (std::vector<double>& column : references_) {
+            if (!column.empty()) MoveToFront(column, first_, count_);
+        }
+        first_ = 0;
+    }
+    const std::size_t at = first_ + count_;
+    ticks_[at] = tick;
+    days_[at] = market.days;
+    for (std::size_t i = 0; i < variables_.size(); ++i) {
+        values_[i][at] = market.*variables_[i].value;
+        if (!references_[i].empty()) references_[i][at] = market.*variables_[i].reference;
+    }
+    ++count_;
+}
+
+void TrendHistory::Clear() {
+    first_ = 0;
+    count_ = 0;
+}
+
+TrendChart TrendHistory::Chart(double spanDays) const {
+    TrendChart chart;
+    std::size_t index = 0;
+    for (const TrendPanel& panel : panels_) {
+        ChartPanel& chartPanel = chart.panels.emplace_back();
+        chartPanel.title = panel.title;
+        for (const TrendVariable& variable : panel.variables) {
+            const SeriesView reference =
+                references_[index].empty() ? SeriesView{} : View(references_[index]);
+            chartPanel.strips.push_back({{{variable.name, variable.unit, variable.colour,
+                                           View(values_[index]), reference}}});
+            ++index;
+        }
+    }
+    const double newest = count_ == 0 ? 0.0 : days_[first_ + count_ - 1];
+    chart.lastDay = std::max(newest, spanDays);
+    chart.firstDay = chart.lastDay - spanDays;
+    return chart;
+}
+
+std::string TrendHistory::Csv() const {
+    std::string out = CsvHeader(csvColumns_);
+    std::vector<double> row(variables_.size());
+    std::vector<char> line(CsvRowCapacity(row.size()));
+    for (std::size_t point = first_; point < first_ + count_; ++point) {
+        for (std::size_t i = 0; i < row.size(); ++i)
+            row[i] = values_[i][point];
+        const char* end = AppendCsvRow(line.data(), ticks_[point], days_[point], row);
+        out.append(line.data(), static_cast<std::size_t>(end - line.data()));
+    }
+    return out;
+}
+
+std::size_t TrendHistory::MemoryBytes() const {
+    std::size_t bytes = sizeof(*this) + ticks_.capacity() * sizeof(std::int64_t) +
+                        days_.capacity() * sizeof(double);
+    for (const std::vector<double>& column : values_)
+        bytes += column.capacity() * sizeof(double);
+    for (const std::vector<double>& column : references_)
+        bytes += column.capacity() * sizeof(double);
+    return bytes;
+}
+
+} // namespace mirl

@@ -1,0 +1,63 @@
+#include "mirl/app/trend_view.hpp"
+
+#include <QPaintEvent>
+#include <QPainter>
+
+namespace mirl {
+
+namespace {
+
+/// The strip charts' size when the window opens, pixels.
+constexpr QSize kStartSize{720, 560};
+
+} // namespace
+
+TrendView::TrendView(TrendChartSource source, QWidget* parent)
+    : QWidget(parent), source_(std::move(source)), canvas_(kStartSize) {
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setAttribute(Qt::WA_NoSystemBackground);
+    setMinimumSize(240, 180);
+}
+
+QSize TrendView::sizeHint() const {
+    return kStartSize;
+}
+
+void TrendView::Refresh() {
+    if (!isVisible()) return;
+    const QRegion changed = canvas_.Draw(source_());
+    if (!changed.isEmpty()) update(changed);
+}
+
+void TrendView::Reset() {
+    canvas_.Reset();
+    Refresh();
+}
+
+void TrendView::paintEvent(QPaintEvent* event) {
+    QPainter painter(this);
+    painter.setCompositionMode(QPainter::CompositionMode_Source);
+    const QImage& image = canvas_.image();
+    for (const QRect& rect : event->region()) {
+        painter.drawImage(rect.topLeft(), image, rect);
+    }
+}
+
+void TrendView::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    canvas_.Resize(size());
+    Refresh();
+}
+
+} // namespace mirl
+
+namespace mirl {
+
+void TrendView::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    // What was drawn while hidden never reached the window system: all of it goes now.
+    Refresh();
+    update();
+}
+
+} // namespace mirl

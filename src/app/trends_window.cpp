@@ -1,0 +1,205 @@
+#include "mirl/app/trends_window.hpp"
+
+#include <QComboBox>
+#include <QFileDialog>
+#include <QHBoxLayout>
+#include <QMessageBox>
+#include <QPainter>
+#include <QPushButton>
+#include <QSaveFile>
+#include <QShortcut>
+#include <QVBoxLayout>
+
+#include "mirl/app/mirl005_window.hpp"
+#include "mirl/app/trend_history.hpp"
+#include "mirl/app/trend_view.hpp"
+#include "mirl/chart/chart_output.hpp"
+#include "mirl/chart/trend_chart.hpp"
+#include "mirl/scenario/scenario_writer.hpp"
+
+namespace mirl {
+
+namespace {
+
+const QString kTitle = QStringLiteral("Mirl Trends");
+
+QString ToQString(std::string_view text) {
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+/// Writes `bytes` to `path` through a temporary file renamed over it at the end, so the file is
+/// whole or as it was. On failure sets `error` to a line naming the file and the reason.
+bool WriteWholeFile(const QString& path, const QByteArray& bytes, QString& error) {
+    QSaveFile file(path);
+    if (file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit()) {
+        return true;
+    }
+    error = QStringLiteral("cannot write '%1': %2").arg(path, file.errorString());
+    return false;
+}
+
+} // namespace
+
+TrendsWindow::TrendsWindow(TMirl005& main, const TrendHistory& history)
+    : main_(main), history_(history) {
+    setObjectName(QStringLiteral("MirlTrends"));
+    setWindowTitle(kTitle);
+    setAttribute(Qt::WA_QuitOnClose, false);
+
+    auto* bar = new QWidget(this);
+    BuildToolBar(*bar);
+    view_ = new TrendView([this] { return history_.Chart(spanDays_); }, this);
+    view_->setObjectName(QStringLiteral("trends"));
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(bar);
+    layout->addWidget(view_, 1);
+
+    auto* toggle = new QShortcut(QKeySequence(Qt::Key_F2), this);
+    connect(toggle, &QShortcut::activated, this, [this] { close(); });
+    ShowRunState();
+}
+
+void TrendsWindow::BuildToolBar(QWidget& bar) {
+    auto* row = new QHBoxLayout(&bar);
+    row->setContentsMargins(4, 4, 4, 4);
+
+    pause_ = new QPushButton(&bar);
+    pause_->setObjectName(QStringLiteral("pause"));
+    connect(pause_, &QPushButton::clicked, this, [this] {
+        main_.SetPaused(!main_.paused());
+        ShowRunState();
+    });
+    step_ = new QPushButton(QStringLiteral("Step"), &bar);
+    step_->setObjectName(QStringLiteral("step"));
+    step_->setToolTip(QStringLiteral("Pause, then run exactly one tick"));
+    connect(step_, &QPushButton::clicked, this, [this] {
+        main_.Step();
+        ShowRunState();
+    });
+
+    pace_ = new QComboBox(&bar);
+    pace_->setObjectName(QStringLiteral("pace"));
+    for (const PaceChoice& choice : kPaceChoices) {
+        pace_->addItem(ToQString(choice.label));
+    }
+    connect(pace_, &QComboBox::activated, this, [this](int index) {
+        main_.SetPace(kPaceChoices[static_cast<std::size_t>(index)].pace);
+    });
+
+    span_ = new QComboBox(&bar);
+    span_->setObjectName(QStringLiteral("span"));
+    for (const int days : kTrendSpanDays) {
+        span_->addItem(days == 1 ? QStringLiteral("Last day")
+                                 : QStringLiteral("Last %1 days").arg(days));
+        if (days == spanDays_) span_->setCurrentIndex(span_->count() - 1);
+    }
+    connect(span_, &QComboBox::activated, this,
+            [this](int index) { SetSpanDays(kTrendSpanDays[static_cast<std::size_t>(index)]); });
+
+    const struct {
+        const char* name;
+        const char* text;
+        void (TrendsWindow::*action)();
+    } kFileButtons[] = {
+        {"savePicture", "Save picture...", &TrendsWindow::AskAndSavePicture},
+        {"exportCsv", "Export CSV...", &TrendsWindow::AskAndExportCsv},
+        {"saveScenario", "Save scenario...", &TrendsWindow::AskAndSaveScenario},
+    };
+
+    row->addWidget(pause_);
+    row->addWidget(step_);
+    row->addWidget(pace_);
+    row->addWidget(span_);
+    row->addStretch(1);
+    for (const auto& button : kFileButtons) {
+        auto* widget = new QPushButton(QString::fromLatin1(button.text), &bar);
+        widget->setObjectName(QString::fromLatin1(button.name));
+        connect(widget, &QPushButton::clicked, this,
+                [this, action = button.action] { (this->*action)(); });
+        row->addWidget(widget);
+    }
+}
+
+void TrendsWindow::Refresh() {
+    if (isVisible()) view_->Refresh();
+}
+
+void TrendsWindow::SetSpanDays(int days) {
+    if (days == spanDays_) return;
+    spanDays_ = days;
+    for (std::size_t i = 0; i < kTrendSpanDays.size(); ++i) {
+        if (kTrendSpanDays[i] == days) span_->setCurrentIndex(static_cast<int>(i));
+    }
+    view_->Reset();
+}
+
+void TrendsWindow::ShowRunState() {
+    pause_->setText(main_.paused() ? QStringLiteral("Resume") : QStringLiteral("Pause"));
+    for (std::size_t i = 0; i < kPaceChoices.size(); ++i) {
+        if (kPaceChoices[i].pace == main_.pace()) pace_->setCurrentIndex(static_cast<int>(i));
+    }
+}
+
+bool TrendsWindow::SavePicture(const QString& path, QString& error) const {
+    QByteArray bytes;
+    if (path.endsWith(QStringLiteral(".svg"), Qt::CaseInsensitive)) {
+        const TrendChart chart = history_.Chart(spanDays_);
+        bytes = RenderSvg(
+            view_->size(),
+            [&chart](QPainter& painter, QSize size) { DrawTrendChart(painter, size, chart); },
+            kTitle);
+    } else {
+        bytes = EncodePng(view_->canvas().image());
+    }
+    if (bytes.isEmpty()) {
+        error = QStringLiteral("cannot write '%1': the picture could not be made").arg(path);
+        return false;
+    }
+    return WriteWholeFile(path, bytes, error);
+}
+
+bool TrendsWindow::ExportCsv(const QString& path, QString& error) const {
+    const std::string csv = history_.Csv();
+    return WriteWholeFile(path, QByteArray(csv.data(), static_cast<qsizetype>(csv.size())), error);
+}
+
+bool TrendsWindow::SaveScenario(const QString& path, QString& error) const {
+    const std::string text = FormatScenario(main_.Session());
+    return WriteWholeFile(path, QByteArray(text.data(), static_cast<qsizetype>(text.size())),
+                          error);
+}
+
+void TrendsWindow::AskAndSavePicture() {
+    const QString path = QFileDialog::getSaveFileName(
+        this, QStringLiteral("Save picture"), QStringLiteral("trends.png"),
+        QStringLiteral("PNG picture (*.png);;SVG picture (*.svg)"));
+    QString error;
+    if (!path.isEmpty() && !SavePicture(path, error)) ReportFailure(error);
+}
+
+void TrendsWindow::AskAndExportCsv() {
+    const QString path =
+        QFileDialog::getSaveFileName(this, QStringLiteral("Export CSV"),
+                                     QStringLiteral("trends.csv"), QStringLiteral("CSV (*.csv)"));
+    QString error;
+    if (!path.isEmpty() && !ExportCsv(path, error)) ReportFailure(error);
+}
+
+void TrendsWindow::AskAndSaveScenario() {
+    const QString path = QFileDialog::getSaveFileName(this, QStringLiteral("Save scenario"),
+                                                      QStringLiteral("session.toml"),
+                                                      QStringLiteral("Scenario (*.toml)"));
+    QString error;
+    if (!path.isEmpty() && !SaveScenario(path, error)) ReportFailure(error);
+}
+
+void TrendsWindow::ReportFailure(const QString& error) {
+    QString sentence = error;
+    if (!sentence.isEmpty()) sentence[0] = sentence[0].toUpper();
+    QMessageBox::warning(this, kTitle, sentence);
+}
+
+} // namespace mirl

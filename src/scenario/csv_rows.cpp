@@ -1,0 +1,34 @@
+#include "mirl/scenario/csv_rows.hpp"
+
+#include <charconv>
+
+namespace mirl {
+
+char* AppendShortest(char* out, double value) {
+    // Room for the longest shortest form, e.g. -2.2250738585072014e-308 (24 characters).
+    return std::to_chars(out, out + 24, value).ptr;
+}
+
+std::string CsvHeader(std::span<const MarketVariable> columns) {
+    std::string header = "tick,days";
+    for (const MarketVariable& column : columns) {
+        header += ',';
+        header += column.name;
+    }
+    header += '\n';
+    return header;
+}
+
+char* AppendCsvRow(char* out, std::int64_t tick, double days, std::span<const double> values) {
+    out = std::to_chars(out, out + 20, tick).ptr;
+    *out++ = ',';
+    out = AppendShortest(out, days);
+    for (const double value : values) {
+        *out++ = ',';
+        out = AppendShortest(out, value);
+    }
+    *out++ = '\n';
+    return out;
+}
+
+} // namespace mirl

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string>
+
+#include "mirl/model/market_variables.hpp"
+
+namespace mirl {
+
+// The rows of the program's CSV files, as mirl-sim prints a run and the trends window exports its
+// history: a header "tick,days,NAME,...", then one row per printed tick with the tick, the days
+// and each column's value, every number in its shortest form that reads back as the same double.
+
+/// Appends the shortest text that reads back as exactly `value` (std::to_chars without a
+/// precision); returns the end of what it wrote. `out` needs room for 24 characters.
+char* AppendShortest(char* out, double value);
+
+/// The header line of a CSV of `columns`, newline included.
+std::string CsvHeader(std::span<const MarketVariable> columns);
+
+/// Room a row of `columns` values may take: tick, days and every column, each with its comma, and
+/// the newline.
+constexpr std::size_t CsvRowCapacity(std::size_t columns) {
+    return (columns + 2) * 26 + 1;
+}
+
+/// Writes one row, newline included, at `out`, which has room for CsvRowCapacity(values.size());
+/// returns the end of what it wrote.
+char* AppendCsvRow(char* out, std::int64_t tick, double days, std::span<const double> values);
+
+} // namespace mirl

@@ -1,0 +1,285 @@
+// The trends window: F2 and ShowTrends open it beside the main window; Pause holds the market
+// while the controls go on storing their values; Step runs exactly one tick; each pace sets the
+// pacing loop's interval; the time span; closing it keeps the program, closing the main window
+// ends both; and the picture, the CSV and the scenario it saves.
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+#include <cmath>
+#include <string>
+#include <variant>
+
+#include "mirl/app/session_recording.hpp"
+#include "mirl/app/trend_view.hpp"
+#include "mirl/app/trends_window.hpp"
+#include "mirl/platform/spin_edit.hpp"
+#include "mirl/scenario/scenario_parser.hpp"
+#include "window_test_support.hpp"
+
+namespace mirl::test {
+namespace {
+
+class TrendsWindowTest : public WindowTest {
+protected:
+    void SetUp() override {
+        WindowTest::SetUp();
+        ShowWithClientSize({1000, 700});
+        Reports().reports.clear(); // the missing picture is not these tests' business
+    }
+
+    /// One idle call; returns what it left in `done`.
+    bool Idle() {
+        bool done = false;
+        window->AppIdle(done);
+        return done;
+    }
+
+    void RunTicks(int ticks) {
+        for (int i = 0; i < ticks; ++i)
+            ASSERT_FALSE(Idle());
+    }
+
+    TrendsWindow& OpenTrends() {
+        window->ShowTrends();
+        TrendsWindow* trends = window->Trends();
+        EXPECT_NE(trends, nullptr);
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(trends));
+        return *trends;
+    }
+
+    /// Chooses entry `index` of a closed combo box with the keyboard, as a user would.
+    static void Choose(QComboBox& box, int index) {
+        box.setFocus();
+        QTest::keyClick(&box, Qt::Key_Home);
+        for (int i = 0; i < index; ++i)
+            QTest::keyClick(&box, Qt::Key_Down);
+        ASSERT_EQ(box.currentIndex(), index);
+    }
+
+    QString PathOf(const char* name) const { return folder.filePath(QString::fromLatin1(name)); }
+};
+
+TEST_F(TrendsWindowTest, F2OpensAndClosesTheTrendsWindow) {
+    EXPECT_EQ(window->Trends(), nullptr) << "no trends window unless asked for";
+    QTest::keyClick(window->Edit(ControlId::Sw).lineEdit(), Qt::Key_F2);
+    ASSERT_NE(window->Trends(), nullptr);
+    TrendsWindow& trends = *window->Trends();
+    EXPECT_TRUE(trends.isVisible());
+    EXPECT_TRUE(trends.isWindow());
+    EXPECT_EQ(trends.windowTitle(), QStringLiteral("Mirl Trends"));
+    ASSERT_TRUE(ShowActive(*window));
+    QTest::keyClick(window->Edit(ControlId::Sw).lineEdit(), Qt::Key_F2);
+    EXPECT_FALSE(trends.isVisible());
+    QTest::keyClick(window->Edit(ControlId::Sw).lineEdit(), Qt::Key_F2);
+    EXPECT_TRUE(trends.isVisible());
+}
+
+TEST_F(TrendsWindowTest, PauseHoldsTheDaysWhileTheControlsStillStoreValues) {
+    TrendsWindow& trends = OpenTrends();
+    RunTicks(3);
+    EXPECT_EQ(trends.PauseButton().text(), QStringLiteral("Pause"));
+    QTest::mouseClick(&trends.PauseButton(), Qt::LeftButton);
+    EXPECT_TRUE(window->paused());
+    EXPECT_EQ(trends.PauseButton().text(), QStringLiteral("Resume"));
+    const double days = window->market().days;
+    const int reads = counter.reads;
+    for (int i = 0; i < 5; ++i) {
+        EXPECT_TRUE(Idle()) << "paused, the loop waits for events";
+    }
+    EXPECT_EQ(window->market().days, days);
+    EXPECT_EQ(window->ticksDone(), 3);
+    EXPECT_EQ(counter.reads, reads) << "no pacing loop while paused";
+
+    // A control typed into while paused stores its value at once.
+    QLineEdit& sw = *window->Edit(ControlId::Sw).lineEdit();
+    sw.selectAll();
+    QTest::keyClicks(&sw, QStringLiteral("77"));
+    EXPECT_EQ(window->market().w, 77);
+    EXPECT_EQ(window->market().days, days);
+
+    QTest::mouseClick(&trends.PauseButton(), Qt::LeftButton);
+    EXPECT_FALSE(window->paused());
+    EXPECT_FALSE(Idle());
+    EXPECT_EQ(window->ticksDone(), 4);
+}
+
+TEST_F(TrendsWindowTest, StepRunsExactlyOneTick) {
+    TrendsWindow& trends = OpenTrends();
+    RunTicks(2);
+    QTest::mouseClick(&trends.StepButton(), Qt::LeftButton);
+    EXPECT_TRUE(window->paused()) << "a step pauses a running market";
+    EXPECT_TRUE(Idle());
+    EXPECT_EQ(window->ticksDone(), 3);
+    EXPECT_TRUE(Idle());
+    EXPECT_EQ(window->ticksDone(), 3);
+    QTest::mouseClick(&trends.StepButton(), Qt::LeftButton);
+    QTest::mouseClick(&trends.StepButton(), Qt::LeftButton);
+    EXPECT_FALSE(Idle()) << "a second step waits";
+    EXPECT_TRUE(Idle());
+    EXPECT_TRUE(Idle());
+    EXPECT_EQ(window->ticksDone(), 5);
+    EXPECT_EQ(window->market().days, 0.005);
+}
+
+TEST_F(TrendsWindowTest, EachPaceSetsThePacingInterval) {
+    TrendsWindow& trends = OpenTrends();
+    RunTicks(1); // takes the pacing point from start-up
+    // From now on each reading is just over 1/12000 s after the one before: ten make up 1/1200 s.
+    std::int64_t reading = window->pacing().pacingPoint;
+    counter.onRead = [&](int) { counter.Script({reading += kFrequency / 12000 + 1}); };
+    const struct {
+        int choice;
+        Pace pace;
+        int pumps; // readings in one idle call: one per pump
+    } cases[] = {
+        {0, Pace::Normal, 10}, {1, Pace::Tenth, 100}, {2, Pace::TenTimes, 1},
+        {3, Pace::Fastest, 1}, {0, Pace::Normal, 10},
+    };
+    for (const auto& c : cases) {
+        Choose(trends.PaceBox(), c.choice);
+        EXPECT_EQ(window->pace(), c.pace) << c.choice;
+        const int reads = counter.reads;
+        EXPECT_FALSE(Idle());
+        EXPECT_EQ(counter.reads - reads, c.pumps) << c.choice;
+    }
+}
+
+TEST_F(TrendsWindowTest, TheTimeSpanIsTheLastDaysChosen) {
+    TrendsWindow& trends = OpenTrends();
+    EXPECT_EQ(trends.spanDays(), kDefaultTrendSpanDays);
+    RunTicks(1000); // a day: twenty redraws
+    window->ShowTrends();
+    const TrendCanvas& canvas = trends.View().canvas();
+    for (int choice = 0; choice < static_cast<int>(kTrendSpanDays.size()); ++choice) {
+        Choose(trends.SpanBox(), choice);
+        const int days = kTrendSpanDays[static_cast<std::size_t>(choice)];
+        EXPECT_EQ(trends.spanDays(), days);
+        const TrendLayout& layout = canvas.layout();
+        EXPECT_NEAR(layout.lastDay - layout.firstDay, days, 1e-9) << days;
+        EXPECT_NEAR(layout.lastDay, std::max(1.0, static_cast<double>(days)), 1e-9) << days;
+    }
+}
+
+TEST_F(TrendsWindowTest, TheLinesFollowTheRedraws) {
+    TrendsWindow& trends = OpenTrends();
+    RunTicks(60);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return trends.View().canvas().frameDraws() > 0; }));
+    const QImage before = trends.View().grab().toImage();
+    RunTicks(500);
+    QTest::qWait(10);
+    const QImage after = trends.View().grab().toImage();
+    EXPECT_NE(before, after);
+    EXPECT_EQ(window->history().size(), 12u) << "one point per redraw, the first tick's included";
+}
+
+TEST_F(TrendsWindowTest, ClosingTheTrendsWindowKeepsTheProgram) {
+    TrendsWindow& trends = OpenTrends();
+    ASSERT_TRUE(trends.close());
+    QTest::qWait(1);
+    EXPECT_FALSE(trends.isVisible());
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_FALSE(Idle());
+    loop.ProcessMessages();
+    EXPECT_FALSE(loop.Terminated());
+}
+
+TEST_F(TrendsWindowTest, ClosingTheMainWindowEndsBoth) {
+    TrendsWindow& trends = OpenTrends();
+    ASSERT_TRUE(window->close());
+    loop.ProcessMessages();
+    EXPECT_TRUE(loop.Terminated());
+    EXPECT_FALSE(trends.isVisible());
+}
+
+TEST_F(TrendsWindowTest, SavePictureWritesWhatTheWindowShows) {
+    TrendsWindow& trends = OpenTrends();
+    RunTicks(200);
+    QString error;
+    const QString png = PathOf("trends.png");
+    ASSERT_TRUE(trends.SavePicture(png, error)) << error.toStdString();
+    const QImage saved(png);
+    ASSERT_FALSE(saved.isNull());
+    EXPECT_EQ(saved.convertToFormat(QImage::Format_RGB32),
+              trends.View().canvas().image().convertToFormat(QImage::Format_RGB32));
+
+    const QString svg = PathOf("trends.SVG");
+    ASSERT_TRUE(trends.SavePicture(svg, error)) << error.toStdString();
+    QFile file(svg);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray text = file.readAll();
+    EXPECT_TRUE(text.contains("<svg")) << "a name ending in .svg is an SVG picture";
+    EXPECT_TRUE(text.contains("Mirl Trends"));
+}
+
+TEST_F(TrendsWindowTest, ExportCsvWritesTheHistoryInMirlSimsColumns) {
+    TrendsWindow& trends = OpenTrends();
+    RunTicks(101);
+    QString error;
+    const QString path = PathOf("trends.csv");
+    ASSERT_TRUE(trends.ExportCsv(path, error)) << error.toStdString();
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QList<QByteArray> lines = file.readAll().split('\n');
+    ASSERT_EQ(lines.size(), 5); // the header, three redraws (ticks 1, 51, 101), the end
+    EXPECT_TRUE(lines[0].startsWith("tick,days,Vm,")) << lines[0].toStdString();
+    EXPECT_EQ(lines[0].count(','), 13);
+    EXPECT_TRUE(lines[1].startsWith("1,0.001,")) << lines[1].toStdString();
+    EXPECT_TRUE(lines[2].startsWith("51,0.05100000000000004,")) << lines[2].toStdString();
+    EXPECT_TRUE(lines[3].startsWith("101,0.10100000000000008,")) << lines[3].toStdString();
+    EXPECT_TRUE(lines[4].isEmpty());
+}
+
+TEST_F(TrendsWindowTest, SaveScenarioWritesWhatTheRecordingWrites) {
+    const std::string recorded = PathOf("recorded.toml").toStdString();
+    SessionRecording recording(Application::instance());
+    std::string startError;
+    ASSERT_TRUE(recording.Start(recorded, *window, startError)) << startError;
+    TrendsWindow& trends = OpenTrends();
+    RunTicks(5);
+    window->ApplyChange(ControlId::SEp, QStringLiteral("12"));
+    RunTicks(3);
+    window->ApplyChange(ControlId::Sw, QStringLiteral("61"));
+
+    QString error;
+    const QString saved = PathOf("saved.toml");
+    ASSERT_TRUE(trends.SaveScenario(saved, error)) << error.toStdString();
+    ASSERT_TRUE(recording.Finish(*window));
+    QFile savedFile(saved);
+    QFile recordedFile(QString::fromStdString(recorded));
+    ASSERT_TRUE(savedFile.open(QIODevice::ReadOnly));
+    ASSERT_TRUE(recordedFile.open(QIODevice::ReadOnly));
+    const QByteArray text = savedFile.readAll();
+    EXPECT_EQ(text, recordedFile.readAll());
+    EXPECT_TRUE(text.contains("[[change]]\ntick    = 9\ncontrol = \"Sw\""));
+    EXPECT_TRUE(std::holds_alternative<Scenario>(ReadScenarioFile(saved.toStdString())));
+}
+
+TEST_F(TrendsWindowTest, AFileThatCannotBeWrittenIsNamedAndNothingIsLeft) {
+    TrendsWindow& trends = OpenTrends();
+    const QString missing = PathOf("no-such-folder/out");
+    using Save = bool (TrendsWindow::*)(const QString&, QString&) const;
+    for (const Save save :
+         {&TrendsWindow::SavePicture, &TrendsWindow::ExportCsv, &TrendsWindow::SaveScenario}) {
+        QString error;
+        EXPECT_FALSE((trends.*save)(missing, error));
+        EXPECT_TRUE(error.startsWith(QStringLiteral("cannot write '%1': ").arg(missing)))
+            << error.toStdString();
+    }
+    // A folder in the file's place stays as it was.
+    const QString taken = PathOf("taken");
+    ASSERT_TRUE(QDir(folder.path()).mkdir(QStringLiteral("taken")));
+    QString error;
+    EXPECT_FALSE(trends.ExportCsv(taken, error));
+    EXPECT_TRUE(QFileInfo(taken).isDir());
+    EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden), QStringList{})
+        << "no temporary file is left behind";
+}
+
+} // namespace
+} // namespace mirl::test
