@@ -123,6 +123,12 @@ void TrendsWindow::BuildToolBar(QWidget& bar) {
     }
 }
 
+void TrendsWindow::closeEvent(QCloseEvent* event) {
+    main_.SetPaused(false);
+    main_.SetPace(Pace::Normal);
+    QWidget::closeEvent(event);
+}
+
 void TrendsWindow::Refresh() {
     if (isVisible()) view_->Refresh();
 }

@@ -178,12 +178,20 @@ TEST_F(TrendsWindowTest, TheLinesFollowTheRedraws) {
     EXPECT_EQ(window->history().size(), 12u) << "one point per redraw, the first tick's included";
 }
 
-TEST_F(TrendsWindowTest, ClosingTheTrendsWindowKeepsTheProgram) {
+// Closed while paused at another pace, the trends window leaves the market running at the normal
+// pace: without its toolbar nothing could resume it.
+TEST_F(TrendsWindowTest, ClosingTheTrendsWindowKeepsTheProgramRunningAtTheNormalPace) {
     TrendsWindow& trends = OpenTrends();
+    Choose(trends.PaceBox(), 1);
+    QTest::mouseClick(&trends.PauseButton(), Qt::LeftButton);
+    ASSERT_TRUE(window->paused());
     ASSERT_TRUE(trends.close());
     QTest::qWait(1);
     EXPECT_FALSE(trends.isVisible());
     EXPECT_TRUE(window->isVisible());
+    EXPECT_FALSE(window->paused());
+    EXPECT_EQ(window->pace(), Pace::Normal);
+    EXPECT_EQ(window->pacing().ticksPerSecond, kTicksPerSecond);
     EXPECT_FALSE(Idle());
     loop.ProcessMessages();
     EXPECT_FALSE(loop.Terminated());

@@ -6,6 +6,7 @@
 #include <array>
 
 class QComboBox;
+class QCloseEvent;
 class QPushButton;
 
 namespace mirl {
@@ -59,6 +60,11 @@ public:
 
     /// The pause button's text and the pace box's choice, from the main window's state.
     void ShowRunState();
+
+protected:
+    /// Closed, the window leaves the market running at the normal pace: its toolbar is the only
+    /// way to resume or to change the pace.
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     void BuildToolBar(QWidget& bar);
