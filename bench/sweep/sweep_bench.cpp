@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <string>
+#include <thread>
 
 #include "mirl/model/parameter_table.hpp"
 #include "mirl/scenario/scenario_run.hpp"
@@ -30,19 +31,25 @@ mirl::SweepPlan Plan(std::string_view measure) {
     return plan;
 }
 
-/// The runs by hand: each started and run to its end in one go, its final Vm taken.
+/// The runs by hand: each started and run to its end in one go, its final Vm taken, on a thread
+/// of their own as a sweep's runs are. (On the main thread the same loop took from 331 to 448 ms
+/// from one build to the next, with nothing changed in it: where the run's state and code happen
+/// to lie matters that much, so the comparison is made on equal terms.)
 void BM_PlainRuns(benchmark::State& state) {
     const mirl::SweepPlan plan = Plan("final:Vm");
     for (auto _ : state) {
-        double sum = 0;
-        for (std::int64_t gain = 1; gain <= kRuns; ++gain) {
-            mirl::MergedRun run = plan.base;
-            run.controlTexts[mirl::Index(mirl::ControlId::SgainVm)] = std::to_string(gain);
-            mirl::ScenarioRun scenario(run);
-            scenario.AdvanceTo(kTicks);
-            sum += scenario.market().Vm;
-        }
-        benchmark::DoNotOptimize(sum);
+        std::thread worker([&plan] {
+            double sum = 0;
+            for (std::int64_t gain = 1; gain <= kRuns; ++gain) {
+                mirl::MergedRun run = plan.base;
+                run.controlTexts[mirl::Index(mirl::ControlId::SgainVm)] = std::to_string(gain);
+                mirl::ScenarioRun scenario(run);
+                scenario.AdvanceTo(kTicks);
+                sum += scenario.market().Vm;
+            }
+            benchmark::DoNotOptimize(sum);
+        });
+        worker.join();
     }
     state.SetItemsProcessed(state.iterations() * kRuns * kTicks);
 }
