@@ -134,7 +134,7 @@ void SweepParser::OnVary(std::string_view value) {
         throw CliError("expected NAME=FROM:TO:STEP or NAME=V1,V2,... in " + echo);
     }
     const std::string_view name = value.substr(0, equals);
-    const std::string_view spec = value.substr(equals + 1);
+    const std::string_view rangeText = value.substr(equals + 1);
 
     SweepParameter parameter;
     parameter.name = std::string(name);
@@ -158,21 +158,22 @@ void SweepParser::OnVary(std::string_view value) {
         if (other.name == name) throw CliError(Quoted(name) + " varied twice in " + echo);
     }
 
-    if (spec.find(':') != std::string_view::npos) {
-        const std::size_t first = spec.find(':');
-        const std::size_t second = spec.find(':', first + 1);
+    if (rangeText.find(':') != std::string_view::npos) {
+        const std::size_t first = rangeText.find(':');
+        const std::size_t second = rangeText.find(':', first + 1);
         if (second == std::string_view::npos ||
-            spec.find(':', second + 1) != std::string_view::npos) {
+            rangeText.find(':', second + 1) != std::string_view::npos) {
             throw CliError("expected FROM:TO:STEP in " + echo);
         }
-        auto range = RangeValues(spec.substr(0, first), spec.substr(first + 1, second - first - 1),
-                                 spec.substr(second + 1), kMostRuns);
+        auto range =
+            RangeValues(rangeText.substr(0, first), rangeText.substr(first + 1, second - first - 1),
+                        rangeText.substr(second + 1), kMostRuns);
         if (const std::string* error = std::get_if<std::string>(&range)) {
             throw CliError(*error + " in " + echo);
         }
         parameter.values = std::move(std::get<std::vector<double>>(range));
     } else {
-        parameter.values = ListValues(spec, echo);
+        parameter.values = ListValues(rangeText, echo);
     }
 
     for (const double number : parameter.values) {

@@ -131,8 +131,8 @@ complete_lines() {
             COMP_LINE=$line COMP_POINT=${#line}
             COMPREPLY=()
             # The function the completion registered for this command.
-            spec=$(complete -p "${COMP_WORDS[0]##*/}" 2>/dev/null) || continue
-            function=$(sed -E "s/.*-F ([^ ]+).*/\1/" <<<"$spec")
+            registered=$(complete -p "${COMP_WORDS[0]##*/}" 2>/dev/null) || continue
+            function=$(sed -E "s/.*-F ([^ ]+).*/\1/" <<<"$registered")
             "$function" "${COMP_WORDS[0]}" "${COMP_WORDS[COMP_CWORD]}" \
                 "${COMP_WORDS[COMP_CWORD - 1]}"
             printf "%s\n" "${COMPREPLY[@]}"
