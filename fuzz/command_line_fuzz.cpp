@@ -19,10 +19,10 @@
 #include <string_view>
 #include <vector>
 
+#include "mirl/base/text.hpp"
 #include "mirl/cli/cli_error.hpp"
 #include "mirl/cli/command_line.hpp"
 #include "mirl/model/parameter_table.hpp"
-#include "mirl/shell/escaped_text.hpp"
 
 namespace mirl {
 namespace {

@@ -7,11 +7,11 @@
 #include <vector>
 
 #include "mirl/app/session_recording.hpp"
+#include "mirl/base/text.hpp"
 #include "mirl/platform/application.hpp"
 #include "mirl/platform/message_loop.hpp"
 #include "mirl/platform/performance_counter.hpp"
 #include "mirl/scenario/scenario_parser.hpp"
-#include "mirl/shell/escaped_text.hpp"
 
 namespace mirl {
 

@@ -2,9 +2,9 @@
 
 #include <string>
 
+#include "mirl/base/text.hpp"
 #include "mirl/cli/cli_error.hpp"
 #include "mirl/cli/write_all.hpp"
-#include "mirl/shell/escaped_text.hpp"
 
 namespace mirl {
 

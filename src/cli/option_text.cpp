@@ -9,31 +9,8 @@
 
 namespace mirl {
 
-namespace {
-
-constexpr std::size_t kLongestEcho = 60;
-
-} // namespace
-
-std::string Shortened(std::string_view text) {
-    if (CharacterCount(text) <= kLongestEcho) return std::string(text);
-    std::size_t end = 0;
-    for (std::size_t characters = 0; end < text.size(); ++end) {
-        const bool starts = (static_cast<unsigned char>(text[end]) & 0xC0U) != 0x80U;
-        if (starts && characters++ == kLongestEcho) break;
-    }
-    return std::string(text.substr(0, end)) + "...";
-}
-
 std::string Echo(std::string_view option, std::string_view value) {
     return "--" + std::string(option) + " " + Shortened(value);
-}
-
-std::string Quoted(std::string_view text) {
-    std::string quoted(1, '\'');
-    quoted += Shortened(text);
-    quoted += '\'';
-    return quoted;
 }
 
 std::optional<std::int64_t> ParseWhole(std::string_view text) {

@@ -5,20 +5,16 @@
 #include <string>
 #include <string_view>
 
+#include "mirl/base/text.hpp"
+
 // How the runner's parsers read option values and show them in messages: shared by the plain
 // runner's command line and the sweep's.
 
 namespace mirl {
 
-/// A text as it appears in a message: cut after 60 characters, never inside one.
-std::string Shortened(std::string_view text);
-
 /// The option with its argument, as the user gave it, for the end of an error message:
 /// "--set Rm=1x".
 std::string Echo(std::string_view option, std::string_view value);
-
-/// The text between single quotes, shortened.
-std::string Quoted(std::string_view text);
 
 /// A whole number in the range of std::int64_t and nothing else, or nothing.
 std::optional<std::int64_t> ParseWhole(std::string_view text);

@@ -1,16 +1,9 @@
 #include "mirl/scenario/control_text.hpp"
 
-#include <algorithm>
-
+#include "mirl/base/text.hpp"
 #include "mirl/model/parameter_table.hpp"
 
 namespace mirl {
-
-std::size_t CharacterCount(std::string_view text) {
-    return static_cast<std::size_t>(std::count_if(text.begin(), text.end(), [](char c) {
-        return (static_cast<unsigned char>(c) & 0xC0U) != 0x80U;
-    }));
-}
 
 std::optional<std::string> CheckControlText(ControlId id, std::string_view text) {
     const ParameterControl& control = ControlOf(id);

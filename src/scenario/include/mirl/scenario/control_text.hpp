@@ -9,9 +9,6 @@
 
 namespace mirl {
 
-/// Characters in a UTF-8 text (its bytes that start a character).
-std::size_t CharacterCount(std::string_view text);
-
 /// Checks a text for a control, at start or as a change: any text is allowed (the value rule
 /// reads it), but no longer than the control holds. Returns what is wrong, or nothing.
 std::optional<std::string> CheckControlText(ControlId id, std::string_view text);

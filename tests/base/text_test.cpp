@@ -1,4 +1,4 @@
-#include "mirl/shell/escaped_text.hpp"
+#include "mirl/base/text.hpp"
 
 #include <gtest/gtest.h>
 

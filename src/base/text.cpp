@@ -1,10 +1,14 @@
-#include "mirl/shell/escaped_text.hpp"
+#include "mirl/base/text.hpp"
+
+#include <algorithm>
 
 #include <cstdint>
 
 namespace mirl {
 
 namespace {
+
+constexpr std::size_t kLongestEcho = 60;
 
 void AppendHex(std::string& out, std::string_view prefix, unsigned value, int digits) {
     constexpr std::string_view kDigits = "0123456789abcdef";
@@ -80,6 +84,29 @@ std::string Escaped(std::string_view text) {
         text.remove_prefix(length);
     }
     return out;
+}
+
+std::size_t CharacterCount(std::string_view text) {
+    return static_cast<std::size_t>(std::count_if(text.begin(), text.end(), [](char c) {
+        return (static_cast<unsigned char>(c) & 0xC0U) != 0x80U;
+    }));
+}
+
+std::string Shortened(std::string_view text) {
+    if (CharacterCount(text) <= kLongestEcho) return std::string(text);
+    std::size_t end = 0;
+    for (std::size_t characters = 0; end < text.size(); ++end) {
+        const bool starts = (static_cast<unsigned char>(text[end]) & 0xC0U) != 0x80U;
+        if (starts && characters++ == kLongestEcho) break;
+    }
+    return std::string(text.substr(0, end)) + "...";
+}
+
+std::string Quoted(std::string_view text) {
+    std::string quoted(1, '\'');
+    quoted += Shortened(text);
+    quoted += '\'';
+    return quoted;
 }
 
 } // namespace mirl

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+// Text as the programs show it: UTF-8 counted by characters, echoed input made inert and cut to a
+// readable length, names put between quotes.
+
+namespace mirl {
+
+/// Characters in a UTF-8 text (its bytes that start a character).
+std::size_t CharacterCount(std::string_view text);
+
+/// A text as it appears in a message: cut after 60 characters, never inside one, with "..."
+/// added.
+std::string Shortened(std::string_view text);
+
+/// The text between single quotes, shortened.
+std::string Quoted(std::string_view text);
+
+/// `text` with every character a terminal could act on shown as an escape: the control
+/// characters as \n, \t, \r, \\xHH, the C1 controls as \\u0080..\\u009f, and any byte that is no
+/// part of valid UTF-8 as \\xHH. The result is one inert line, whatever the text held. Both
+/// programs pass whatever they echo from the command line or a file through it.
+std::string Escaped(std::string_view text);
+
+} // namespace mirl
