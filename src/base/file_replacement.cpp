@@ -145,8 +145,13 @@ FileReplacement::~FileReplacement() {
 }
 
 Error FileReplacement::Failed(int error) const {
+    return Failed(std::strerror(error));
+}
+
+Error FileReplacement::Failed(std::string_view reason) const {
     Error failure;
-    failure.what = "cannot write '" + shownPath_ + "': " + std::strerror(error);
+    failure.what = "cannot write '" + shownPath_ + "': ";
+    failure.what += reason;
     return failure;
 }
 
@@ -162,8 +167,19 @@ Status FileReplacement::Open(const std::string& target) {
         if (S_ISDIR(status.st_mode)) return Failed(EISDIR);
         if (!S_ISREG(status.st_mode)) {
             // A device or a pipe (/dev/null, a FIFO) cannot be replaced; it is written directly.
-            fd_ = open(target_.c_str(), O_WRONLY | O_CLOEXEC);
+            // It is opened without waiting, since a named pipe that nothing reads would hold the
+            // program before it has shown anything; once open, writes wait for the reader.
+            fd_ = open(target_.c_str(), O_WRONLY | O_CLOEXEC | O_NONBLOCK);
+            if (fd_ < 0 && errno == ENXIO && S_ISFIFO(status.st_mode)) {
+                return Failed("no program is reading the pipe");
+            }
             if (fd_ < 0) return Failed(errno);
+            const int flags = fcntl(fd_, F_GETFL);
+            if (flags < 0 || fcntl(fd_, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+                const int error = errno;
+                Abandon();
+                return Failed(error);
+            }
             direct_ = true;
             return {};
         }

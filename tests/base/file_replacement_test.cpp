@@ -314,6 +314,7 @@ TEST(FileReplacementPlaceTest, APipeIsWrittenInPlace) {
     FileReplacement file;
     ASSERT_TRUE(file.Open(fifo));
     EXPECT_TRUE(file.inPlace());
+    EXPECT_EQ(fcntl(file.fd(), F_GETFL) & O_NONBLOCK, 0) << "writes wait for a slow reader";
     ASSERT_TRUE(file.Write("through the pipe"));
     ASSERT_TRUE(file.Commit());
 
@@ -324,6 +325,20 @@ TEST(FileReplacementPlaceTest, APipeIsWrittenInPlace) {
               "through the pipe");
     EXPECT_TRUE(fs::is_fifo(fifo));
     EXPECT_EQ(directory.Entries(), std::vector<std::string>{"fifo"});
+}
+
+// Opening does not wait for a reader that may never come: the program would hang before it has
+// shown anything.
+TEST(FileReplacementPlaceTest, APipeWithoutAReaderIsRefusedAtOnce) {
+    TemporaryDirectory directory;
+    const std::string fifo = directory.File("fifo");
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    FileReplacement file;
+    const Status status = file.Open(fifo);
+    ASSERT_FALSE(status);
+    EXPECT_EQ(status.error().Text(), "cannot write '" + fifo + "': no program is reading the pipe");
+    EXPECT_EQ(file.fd(), -1);
+    EXPECT_TRUE(fs::is_fifo(fifo));
 }
 
 // An output must not overwrite an input: the check the programs make before they open anything.

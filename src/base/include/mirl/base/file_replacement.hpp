@@ -24,7 +24,9 @@ namespace mirl {
 // - An existing file keeps its permissions; a new one gets those of any new file (0666 less the
 //   umask).
 // - A folder in the target's place is refused (EISDIR). Anything else that is no regular file (a
-//   device such as /dev/null, a named pipe) cannot be replaced and is written in place.
+//   device such as /dev/null, a named pipe) cannot be replaced and is written in place. A named
+//   pipe must have its reader already: opening it does not wait for one, which would hold the
+//   program before it has shown anything.
 // - Whether an output would overwrite one of the program's inputs is asked with SameFile, before
 //   anything is opened, so that the message can name the options concerned.
 //
@@ -72,6 +74,7 @@ private:
     void Undo();
     void Forget();
     Error Failed(int error) const;
+    Error Failed(std::string_view reason) const;
 
     bool allowUnnamed_;
     bool keepOpen_ = false; ///< the commit leaves fd_ open for its caller
