@@ -15,7 +15,7 @@
 #include "mirl/cli/progress_line.hpp"
 #include "mirl/cli/sweep_csv.hpp"
 #include "mirl/cli/sweep_plot.hpp"
-#include "mirl/cli/write_all.hpp"
+#include "mirl/base/write_all.hpp"
 #include "mirl/sweep/sweep_execution.hpp"
 #include "stop_signals.hpp"
 
