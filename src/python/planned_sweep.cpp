@@ -62,7 +62,7 @@ std::vector<double> ValuesOf(py::handle given, const std::string& what) {
     std::vector<double> values;
     const py::sequence items = py::reinterpret_borrow<py::sequence>(given);
     if (items.size() == 0) throw py::value_error(what + " has no value");
-    for (const py::handle item : items) {
+    for (const py::object item : items) {
         if (py::isinstance<py::bool_>(item) || py::isinstance<py::str>(item) ||
             !py::hasattr(item, "__float__")) {
             throw py::type_error("the values in " + what + " must be numbers, not " +

@@ -164,7 +164,7 @@ std::vector<MarketVariable> VarsOf(py::handle value, const std::string& what) {
     std::vector<MarketVariable> vars;
     const py::sequence names = SequenceOf(value, what, "a list of variable names");
     if (names.size() == 0) throw py::value_error(what + " names no variable");
-    for (const py::handle item : names) {
+    for (const py::object item : names) {
         const std::string name = TextOf(item, "a name in " + what);
         const MarketVariable variable = VariableNamed(name, what);
         const bool listed = std::any_of(vars.begin(), vars.end(),
