@@ -1,6 +1,8 @@
 """mirl.run against mirl-sim: the same setups give the same rows, bit for bit."""
 
 import math
+import sys
+import threading
 
 import numpy
 import pandas
@@ -132,3 +134,33 @@ def test_bad_arguments_raise_one_clear_error(arguments, error, message):
 def test_an_unknown_keyword_is_refused_by_python():
     with pytest.raises(TypeError, match="tiks"):
         mirl.run(tiks=5)
+
+
+@pytest.mark.parametrize("work", [
+    lambda: mirl.run(ticks=5_000_000, every=5_000_000, vars=["Vm"]),
+    lambda: mirl.sweep(vary={"SgainVm": [10, 20]}, measures=["final:Vm"], ticks=2_500_000,
+                       jobs=1),
+], ids=["run", "sweep"])
+def test_python_goes_on_while_the_market_runs(work):
+    # Were the interpreter lock held through the run, this thread would count only while the
+    # other runs Python, between microsecond turns, and not at all for the second the market
+    # runs.
+    started = threading.Event()
+
+    def market():
+        started.set()
+        work()
+
+    interval = sys.getswitchinterval()
+    sys.setswitchinterval(1e-6)
+    try:
+        thread = threading.Thread(target=market)
+        thread.start()
+        started.wait()
+        counted = 0
+        while thread.is_alive():
+            counted += 1
+        thread.join()
+    finally:
+        sys.setswitchinterval(interval)
+    assert counted > 200_000
