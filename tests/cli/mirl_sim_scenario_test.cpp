@@ -414,6 +414,23 @@ TEST(MirlSimScenarioTest, KeysNestedTooDeepAreRefusedByEveryCommandThatReadsAFil
     EXPECT_EQ(directory.Entries(), (std::vector<std::string>{"header.toml", "key.toml"}));
 }
 
+TEST(MirlSimScenarioTest, NoScenarioIsSavedWithMoreChangesThanAScenarioHolds) {
+    std::string text;
+    for (std::size_t tick = 1; tick <= kMostChanges; ++tick)
+        text += "[[change]]\ntick = 1\ncontrol = \"Sw\"\ntext = \"1\"\n";
+    TemporaryDirectory directory;
+    const std::string full = directory.File("full.toml");
+    WriteFile(full, text);
+    const std::string saved = directory.File("saved.toml");
+    const ProcessResult result =
+        Sim({"--scenario", full, "--change", "1:Sw=2", "--save-scenario", saved});
+    EXPECT_EQ(result.exitCode, 2);
+    EXPECT_EQ(result.err, "mirl-sim: 100001 changes, more than a scenario holds (at most 100000): "
+                          "nothing written to '" +
+                              saved + "'\n");
+    EXPECT_EQ(directory.Entries(), std::vector<std::string>{"full.toml"});
+}
+
 struct Saving {
     std::string name;
     std::string file; ///< empty: no --scenario
