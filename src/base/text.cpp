@@ -18,8 +18,10 @@ void AppendHex(std::string& out, std::string_view prefix, unsigned value, int di
     }
 }
 
-/// Length of the valid UTF-8 sequence that starts `text`, or 0 when it starts with no valid one.
-std::size_t SequenceLength(std::string_view text) {
+} // namespace
+
+std::size_t Utf8CharacterLength(std::string_view text) {
+    if (text.empty()) return 0;
     const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
     const unsigned char lead = byte(0);
     std::size_t length = 0;
@@ -48,14 +50,21 @@ std::size_t SequenceLength(std::string_view text) {
     return length;
 }
 
-} // namespace
+bool IsValidUtf8(std::string_view text) {
+    while (!text.empty()) {
+        const std::size_t length = Utf8CharacterLength(text);
+        if (length == 0) return false;
+        text.remove_prefix(length);
+    }
+    return true;
+}
 
 std::string Escaped(std::string_view text) {
     std::string out;
     out.reserve(text.size());
     while (!text.empty()) {
         const auto lead = static_cast<unsigned char>(text.front());
-        const std::size_t length = SequenceLength(text);
+        const std::size_t length = Utf8CharacterLength(text);
         if (length == 0) {
             AppendHex(out, "\\x", lead, 2);
             text.remove_prefix(1);

@@ -9,6 +9,14 @@
 
 namespace mirl {
 
+/// The length in bytes of the valid UTF-8 character that starts `text`, or 0 when none does (a
+/// stray continuation byte, an overlong form, a surrogate, a code point above U+10FFFF, a
+/// character cut short, an empty text).
+std::size_t Utf8CharacterLength(std::string_view text);
+
+/// True when the whole text is valid UTF-8.
+bool IsValidUtf8(std::string_view text);
+
 /// Characters in a UTF-8 text (its bytes that start a character).
 std::size_t CharacterCount(std::string_view text);
 
