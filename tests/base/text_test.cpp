@@ -71,5 +71,36 @@ TEST(Utf8Test, OnlyWellFormedCharactersAreValid) {
     }
 }
 
+TEST(ShortenedTest, CutsAfter60CharactersAsTheyAreShown) {
+    std::string accents;
+    for (int i = 0; i < 70; ++i)
+        accents += "\xc3\xa9";
+    const struct {
+        const char* name;
+        std::string text;
+        std::string shortened;
+    } cases[] = {
+        {"60 letters stay", std::string(60, 'a'), std::string(60, 'a')},
+        {"61 letters are cut", std::string(61, 'a'), std::string(60, 'a') + "..."},
+        {"two-byte characters count one", accents, accents.substr(0, 120) + "..."},
+        {"100 KB of stray bytes, each shown as \\x80", std::string(100'000, '\x80'),
+         std::string(15, '\x80') + "..."},
+        {"15 stray bytes fill the line", std::string(15, '\x80'), std::string(15, '\x80')},
+        {"escape characters, each shown as \\x1b", std::string(20, '\x1b'),
+         std::string(15, '\x1b') + "..."},
+        {"never inside an escape", std::string(58, 'a') + "\n\x80", std::string(58, 'a') + "\n..."},
+        {"C1 controls, each shown as \\u009b",
+         "\xc2\x9b\xc2\x9b\xc2\x9b\xc2\x9b\xc2\x9b\xc2\x9b\xc2\x9b\xc2\x9b"
+         "\xc2\x9b\xc2\x9b\xc2\x9b",
+         "\xc2\x9b\xc2\x9b\xc2\x9b\xc2\x9b\xc2\x9b\xc2\x9b\xc2\x9b\xc2\x9b\xc2\x9b\xc2\x9b..."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(Shortened(c.text), c.shortened);
+        EXPECT_LE(CharacterCount(Escaped(Shortened(c.text))), 63U);
+        EXPECT_EQ(Quoted(c.text), "'" + c.shortened + "'");
+    }
+}
+
 } // namespace
 } // namespace mirl

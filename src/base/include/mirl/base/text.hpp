@@ -20,8 +20,8 @@ bool IsValidUtf8(std::string_view text);
 /// Characters in a UTF-8 text (its bytes that start a character).
 std::size_t CharacterCount(std::string_view text);
 
-/// A text as it appears in a message: cut after 60 characters, never inside one, with "..."
-/// added.
+/// A text as it appears in a message: cut after 60 characters as Escaped shows them (a stray byte
+/// is four, "\\x80"), never inside one, with "..." added. The text itself is not escaped.
 std::string Shortened(std::string_view text);
 
 /// The text between single quotes, shortened.
