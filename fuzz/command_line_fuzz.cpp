@@ -5,9 +5,10 @@
 // and any sanitizer report, is a fault too.
 //
 // Settings the runner can use: at least one tick; the scheduled changes ordered by tick, each
-// within the run; every control text within the length its control takes; every start value
-// finite, and the price and the tick length positive (the model divides by them); the printed
-// variables known, each once; a picture size within the runner's limits.
+// within the run; every control text valid UTF-8 (all a scenario file holds) and within the length
+// its control takes; every start value finite, and the price and the tick length positive (the
+// model divides by them); the printed variables known, each once; a picture size within the
+// runner's limits.
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -115,6 +116,7 @@ void CheckControlText(ControlId id, std::string_view text) {
     const ParameterControl& control = ControlOf(id);
     if (control.maxLength > 0 && CharacterCount(text) > static_cast<std::size_t>(control.maxLength))
         Broken("a control text longer than its control takes", control.name);
+    if (!IsUtf8(text)) Broken("a control text that a scenario file cannot hold", control.name);
 }
 
 bool IsMarketVariable(double Market::*member) {

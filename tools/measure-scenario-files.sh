@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Measures what hostile scenario files cost mirl-sim before it refuses them, or runs them: peak
 # memory, time and exit status for a key nested 50,000 levels deep, a table header as deep, a
-# 100 MB `title = [1,1,...]`, a file of a million changes (57 MB) and one of 100,000 changes.
-# Each file must be refused with one line and exit status 2 (the 100,000 changes are run), in
-# memory of the order of the file's size.
+# 100 MB `title = [1,1,...]` and one just under the 16 MiB cap, a file of a million changes
+# (57 MB), and files of 100,000 changes (the most a scenario holds) and 100,001. Each file must be
+# refused with one line and exit status 2 (the 100,000 changes are run), in memory of the order of
+# the file's size.
 #
 # Usage: tools/measure-scenario-files.sh [MIRL_SIM]
 #   MIRL_SIM  the built runner (default: the newest build/*/bin/mirl-sim)
@@ -39,12 +40,15 @@ changes() { # COUNT: a file of COUNT changes
 { printf 'a'; repeat '.a' 49999; printf ' = 1\n'; } >"$work/deep-key.toml"
 { printf '[a'; repeat '.a' 49999; printf ']\n'; } >"$work/deep-header.toml"
 { printf 'title = [1'; repeat ',1' 52428799; printf ']\n'; } >"$work/big-array.toml"
+{ printf 'title = [1'; repeat ',1' 8380000; printf ']\n'; } >"$work/16MB-array.toml"
 changes 1000000 >"$work/million-changes.toml"
 changes 100000 >"$work/100k-changes.toml"
+changes 100001 >"$work/100001-changes.toml"
 
 echo "mirl-sim: $sim"
 printf '%-22s %10s %8s %12s %6s  %s\n' file bytes seconds "peak kB" status "first line of stderr"
-for name in deep-key deep-header big-array million-changes 100k-changes; do
+for name in deep-key deep-header big-array 16MB-array million-changes 100k-changes \
+    100001-changes; do
     file=$work/$name.toml
     status=0
     /usr/bin/time -f "%e %M" -o "$work/time" "$sim" --scenario "$file" >/dev/null \

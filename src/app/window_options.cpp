@@ -6,6 +6,8 @@
 
 #include "mirl/base/file_replacement.hpp"
 
+#include "mirl/base/text.hpp"
+
 #ifndef MIRL_VERSION
 #define MIRL_VERSION "unknown"
 #endif
@@ -49,13 +51,6 @@ constexpr std::array<QtOption, 17> kQtOptions{{
     {"widgetcount",        QtValue::None},
 }};
 // clang-format on
-
-std::string Quoted(std::string_view text) {
-    std::string quoted(1, '\'');
-    quoted += text;
-    quoted += '\'';
-    return quoted;
-}
 
 class Parser {
 public:

@@ -18,8 +18,10 @@ void AppendHex(std::string& out, std::string_view prefix, unsigned value, int di
     }
 }
 
-/// Length of the valid UTF-8 sequence that starts `text`, or 0 when it starts with no valid one.
-std::size_t SequenceLength(std::string_view text) {
+} // namespace
+
+std::size_t Utf8CharacterLength(std::string_view text) {
+    if (text.empty()) return 0;
     const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
     const unsigned char lead = byte(0);
     std::size_t length = 0;
@@ -48,41 +50,55 @@ std::size_t SequenceLength(std::string_view text) {
     return length;
 }
 
+bool IsValidUtf8(std::string_view text) {
+    while (!text.empty()) {
+        const std::size_t length = Utf8CharacterLength(text);
+        if (length == 0) return false;
+        text.remove_prefix(length);
+    }
+    return true;
+}
+
+namespace {
+
+/// Appends the first character of `text` as Escaped shows it; returns its length in bytes.
+std::size_t AppendEscapedCharacter(std::string& out, std::string_view text) {
+    const auto lead = static_cast<unsigned char>(text.front());
+    const std::size_t length = Utf8CharacterLength(text);
+    if (length == 0) {
+        AppendHex(out, "\\x", lead, 2);
+        return 1;
+    }
+    if (length == 1 && (lead < 0x20 || lead == 0x7F)) {
+        switch (lead) {
+        case '\n':
+            out += "\\n";
+            break;
+        case '\t':
+            out += "\\t";
+            break;
+        case '\r':
+            out += "\\r";
+            break;
+        default:
+            AppendHex(out, "\\x", lead, 2);
+        }
+    } else if (length == 2 && lead == 0xC2 && static_cast<unsigned char>(text[1]) < 0xA0) {
+        // U+0080..U+009F: the C1 controls, which a terminal may obey like ESC sequences.
+        AppendHex(out, "\\u", static_cast<unsigned char>(text[1]) & 0xFFU, 4);
+    } else {
+        out.append(text.substr(0, length));
+    }
+    return length;
+}
+
 } // namespace
 
 std::string Escaped(std::string_view text) {
     std::string out;
     out.reserve(text.size());
-    while (!text.empty()) {
-        const auto lead = static_cast<unsigned char>(text.front());
-        const std::size_t length = SequenceLength(text);
-        if (length == 0) {
-            AppendHex(out, "\\x", lead, 2);
-            text.remove_prefix(1);
-            continue;
-        }
-        if (length == 1 && (lead < 0x20 || lead == 0x7F)) {
-            switch (lead) {
-            case '\n':
-                out += "\\n";
-                break;
-            case '\t':
-                out += "\\t";
-                break;
-            case '\r':
-                out += "\\r";
-                break;
-            default:
-                AppendHex(out, "\\x", lead, 2);
-            }
-        } else if (length == 2 && lead == 0xC2 && static_cast<unsigned char>(text[1]) < 0xA0) {
-            // U+0080..U+009F: the C1 controls, which a terminal may obey like ESC sequences.
-            AppendHex(out, "\\u", static_cast<unsigned char>(text[1]) & 0xFFU, 4);
-        } else {
-            out.append(text.substr(0, length));
-        }
-        text.remove_prefix(length);
-    }
+    while (!text.empty())
+        text.remove_prefix(AppendEscapedCharacter(out, text));
     return out;
 }
 
@@ -93,13 +109,17 @@ std::size_t CharacterCount(std::string_view text) {
 }
 
 std::string Shortened(std::string_view text) {
-    if (CharacterCount(text) <= kLongestEcho) return std::string(text);
-    std::size_t end = 0;
-    for (std::size_t characters = 0; end < text.size(); ++end) {
-        const bool starts = (static_cast<unsigned char>(text[end]) & 0xC0U) != 0x80U;
-        if (starts && characters++ == kLongestEcho) break;
+    // Counted as shown: a stray byte is shown as \xHH, four characters, not as none.
+    std::string shown;
+    std::size_t characters = 0;
+    for (std::size_t end = 0; end < text.size();) {
+        shown.clear();
+        const std::size_t length = AppendEscapedCharacter(shown, text.substr(end));
+        characters += CharacterCount(shown);
+        if (characters > kLongestEcho) return std::string(text.substr(0, end)) + "...";
+        end += length;
     }
-    return std::string(text.substr(0, end)) + "...";
+    return std::string(text);
 }
 
 std::string Quoted(std::string_view text) {

@@ -1,27 +1,24 @@
+#include <span>
 #include <string_view>
 #include <vector>
 
 #include "mirl/cli/atomic_file.hpp"
-#include "mirl/cli/cli_error.hpp"
 #include "mirl/cli/command_line.hpp"
 #include "mirl/cli/error_report.hpp"
+#include "mirl/cli/guarded_command.hpp"
 #include "mirl/cli/scenario_saving.hpp"
 #include "mirl/cli/simulation_runner.hpp"
 #include "mirl/cli/sweep_runner.hpp"
 #include "mirl/base/write_all.hpp"
 
-int main(int argc, char* argv[]) {
-    const std::vector<std::string_view> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
+namespace {
+
+/// The command the arguments name; throws what fails.
+int RunCommand(std::span<const std::string_view> arguments) {
     if (!arguments.empty() && arguments.front() == "sweep") {
-        return mirl::RunSweepCommand(std::span(arguments).subspan(1));
+        return mirl::RunSweepCommand(arguments.subspan(1));
     }
-    mirl::CommandLine commandLine;
-    try {
-        commandLine = mirl::ParseCommandLine(arguments);
-    } catch (const mirl::CliError& error) {
-        mirl::Report(error);
-        return mirl::kExitFailure;
-    }
+    mirl::CommandLine commandLine = mirl::ParseCommandLine(arguments);
     constexpr int kStandardOutput = 1;
     switch (commandLine.action) {
     case mirl::CommandAction::ShowHelp:
@@ -30,12 +27,7 @@ int main(int argc, char* argv[]) {
         return mirl::WriteAll(kStandardOutput, mirl::VersionText()) == 0 ? 0 : mirl::kExitFailure;
     case mirl::CommandAction::SaveScenario:
         mirl::InstallTemporaryFileCleanup();
-        try {
-            mirl::SaveScenario(commandLine.scenarioOutputPath, commandLine.scenario);
-        } catch (const mirl::CliError& error) {
-            mirl::Report(error);
-            return mirl::kExitFailure;
-        }
+        mirl::SaveScenario(commandLine.scenarioOutputPath, commandLine.scenario);
         return 0;
     case mirl::CommandAction::Run:
         break;
@@ -43,4 +35,13 @@ int main(int argc, char* argv[]) {
     mirl::InstallTemporaryFileCleanup();
     mirl::SimulationRunner runner(std::move(commandLine.settings));
     return runner.Run();
+}
+
+} // namespace
+
+int main(int argc, char* argv[]) {
+    return mirl::RunGuarded([argc, argv] {
+        const std::vector<std::string_view> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
+        return RunCommand(arguments);
+    });
 }

@@ -46,15 +46,6 @@ std::int64_t NextStop(std::int64_t done, std::int64_t every, std::int64_t last) 
 SimulationRunner::SimulationRunner(RunSettings settings) : settings_(std::move(settings)) {}
 
 int SimulationRunner::Run() {
-    try {
-        return RunAndCommit();
-    } catch (const CliError& error) {
-        Report(error);
-        return kExitFailure;
-    }
-}
-
-int SimulationRunner::RunAndCommit() {
     // Every output is open before the first tick, so one that cannot be written fails the run
     // before it starts; Qt first, since it may end the run.
     std::optional<GuiPlatform> gui;

@@ -2,7 +2,6 @@
 
 #include <chrono>
 #include <cstring>
-#include <exception>
 #include <optional>
 #include <string>
 #include <unistd.h>
@@ -58,19 +57,6 @@ private:
 SweepRunner::SweepRunner(SweepSettings settings) : settings_(std::move(settings)) {}
 
 int SweepRunner::Run() {
-    try {
-        return RunAndCommit();
-    } catch (const CliError& error) {
-        Report(error);
-        return kExitFailure;
-    } catch (const std::exception& error) {
-        // A run that failed on its thread (out of memory).
-        ReportError(error.what());
-        return kExitFailure;
-    }
-}
-
-int SweepRunner::RunAndCommit() {
     const SweepPlan& plan = settings_.plan;
     // Every output is open before the first run; the chart first, because it starts Qt.
     std::optional<SweepPlotOutput> plot;
@@ -143,13 +129,7 @@ int SweepRunner::RunAndCommit() {
 }
 
 int RunSweepCommand(std::span<const std::string_view> arguments) {
-    SweepCommandLine commandLine;
-    try {
-        commandLine = ParseSweepCommandLine(arguments);
-    } catch (const CliError& error) {
-        Report(error);
-        return kExitFailure;
-    }
+    SweepCommandLine commandLine = ParseSweepCommandLine(arguments);
     switch (commandLine.action) {
     case CommandAction::ShowHelp:
         return WriteAll(kStandardOutput, SweepHelpText()) == 0 ? 0 : kExitFailure;

@@ -7,6 +7,9 @@ namespace mirl {
 
 std::optional<std::string> CheckControlText(ControlId id, std::string_view text) {
     const ParameterControl& control = ControlOf(id);
+    if (!IsValidUtf8(text)) {
+        return "text for " + std::string(control.name) + " is not valid UTF-8";
+    }
     const std::size_t length = CharacterCount(text);
     if (control.maxLength > 0 && length > static_cast<std::size_t>(control.maxLength)) {
         return "text of " + std::to_string(length) + " characters for " +

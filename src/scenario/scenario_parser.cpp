@@ -8,6 +8,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <optional>
+#include <sys/stat.h>
 #include <tuple>
 #include <unistd.h>
 #include <utility>
@@ -30,10 +31,14 @@ namespace mirl {
 namespace {
 
 constexpr std::size_t kLongestEcho = 60;
-constexpr std::size_t kLargestFile = std::size_t{256} << 20U;
-/// What a scenario needs: its deepest value, a name in [run]'s vars, stands at level 3. The
-/// parser itself goes some 20,000 levels before it overflows the stack.
-constexpr TomlBounds kScenarioBounds{.deepest = 64};
+/// A recording of kMostChanges changes takes some 7 MB; the rest leaves room for comments and
+/// long texts. toml++ takes up to 36 times the size of what it reads, so the cap bounds its memory
+/// together with kScenarioBounds.
+constexpr std::size_t kLargestFile = std::size_t{16} << 20U;
+/// What a scenario needs: its deepest value, a name in [run]'s vars, stands at level 3 (the
+/// parser itself overflows the stack some 30,000 levels down); each change counts four values
+/// (its header and three keys), and everything else together fewer than 1000.
+constexpr TomlBounds kScenarioBounds{.deepest = 64, .mostValues = 4 * kMostChanges + 1000};
 
 struct Refusal {
     toml::source_position where;
@@ -325,6 +330,10 @@ void Reader::ReadChange(const toml::table& table) {
     if (std::optional<std::string> error = CheckControlText(*control, *text)) {
         Refuse(textNode->source(), std::move(*error));
     }
+    if (scenario_.changes.size() == kMostChanges) {
+        Refuse(table.source(),
+               "more changes than a scenario holds (at most " + std::to_string(kMostChanges) + ")");
+    }
     if (!scenario_.changes.empty() && change.tick < scenario_.changes.back().tick) {
         Refuse(tick->source(), "tick " + std::to_string(change.tick) + " comes before tick " +
                                    std::to_string(scenario_.changes.back().tick) +
@@ -465,7 +474,17 @@ ScenarioOrError ReadScenarioFile(const std::string& path) {
     };
     const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) return failure(std::strerror(errno));
+    const ScenarioError tooLarge{path, 0, 0,
+                                 "larger than " + std::to_string(kLargestFile >> 20U) +
+                                     " MiB, more than a scenario holds"};
+    struct stat status {};
+    if (fstat(fd, &status) != 0) status.st_mode = 0;
+    if (S_ISREG(status.st_mode) && static_cast<std::uintmax_t>(status.st_size) > kLargestFile) {
+        close(fd);
+        return tooLarge;
+    }
     std::string text;
+    if (S_ISREG(status.st_mode)) text.reserve(static_cast<std::size_t>(status.st_size));
     char buffer[65536];
     while (true) {
         const ssize_t got = read(fd, buffer, sizeof buffer);
@@ -479,7 +498,7 @@ ScenarioOrError ReadScenarioFile(const std::string& path) {
         text.append(buffer, static_cast<std::size_t>(got));
         if (text.size() > kLargestFile) {
             close(fd);
-            return failure("larger than " + std::to_string(kLargestFile >> 20U) + " MiB");
+            return tooLarge;
         }
     }
     close(fd);

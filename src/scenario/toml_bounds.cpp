@@ -10,7 +10,9 @@ namespace mirl {
 // stack inside the parser, before it can say anything. This scan goes through the text first, as
 // a flat loop with its own stack, and only counts: levels of nesting, as the parser would make
 // them. It is exact for a text that is TOML; at the first thing that is not, it moves on to the
-// next line, since the parser stops there and never reaches what follows.
+// next line, since the parser stops there and never reaches what follows. It counts the values
+// as well, each of which costs the parser a node of some hundreds of bytes, so that a file of
+// many small values (`x = [1,1,1,...]` costs 36 times its size) is refused before it is built.
 
 namespace {
 
@@ -46,12 +48,14 @@ private:
     void Value(std::size_t level);
     void Check(std::size_t level, std::uint32_t line, std::uint32_t column,
                std::string_view what) const;
+    void Count();
 
     std::string_view text_;
     const TomlBounds& bounds_;
     std::size_t position_ = 0;
     std::uint32_t line_ = 1;
     std::uint32_t column_ = 1;
+    std::size_t values_ = 0;
 };
 
 void Scan::Advance() {
@@ -170,6 +174,7 @@ void Scan::Value(std::size_t level) {
         if (AtEnd()) return;
         const char c = Peek();
         if (wantKey && c != '}') {
+            Count();
             const std::size_t parts = Key(open.back().level);
             SkipBlanks();
             if (parts == 0 || Peek() != '=') return;
@@ -178,6 +183,7 @@ void Scan::Value(std::size_t level) {
             wantKey = false;
             continue;
         }
+        if (!wantKey && !open.empty() && open.back().closer == ']' && c != ']') Count();
         if (wantKey) {
             Advance(); // an empty inline table
             open.pop_back();
@@ -226,6 +232,13 @@ void Scan::Check(std::size_t level, std::uint32_t line, std::uint32_t column,
                     std::string(what) + " nested deeper than " + std::to_string(bounds_.deepest)}};
 }
 
+void Scan::Count() {
+    if (++values_ <= bounds_.mostValues) return;
+    throw Exceeded{
+        {line_, column_,
+         "more values than a scenario holds (at most " + std::to_string(bounds_.mostValues) + ")"}};
+}
+
 void Scan::Run() {
     std::size_t table = 0; // the level of the table the keys go in
     while (!AtEnd()) {
@@ -236,6 +249,7 @@ void Scan::Run() {
         } else if (c == '#') {
             SkipToLineEnd();
         } else if (c == '[') {
+            Count();
             Advance();
             const bool arrayOfTables = Peek() == '[';
             if (arrayOfTables) Advance();
@@ -244,6 +258,7 @@ void Scan::Run() {
             table = Key(extra) + extra;
             SkipToLineEnd();
         } else {
+            Count();
             const std::size_t parts = Key(table);
             SkipBlanks();
             if (parts > 0 && Peek() == '=') {

@@ -4,45 +4,13 @@
 #include <cmath>
 #include <cstddef>
 
+#include "mirl/base/text.hpp"
+
 namespace mirl {
 
 namespace {
 
 constexpr std::string_view kReplacementCharacter = "\xEF\xBF\xBD";
-
-bool IsContinuation(unsigned char byte) {
-    return (byte & 0xC0U) == 0x80U;
-}
-
-/// The length of the valid UTF-8 character at the start of `text`, or 0 when it is none
-/// (a stray continuation byte, an overlong form, a surrogate, a code point above U+10FFFF, a
-/// character cut short).
-std::size_t CharacterLength(std::string_view text) {
-    const auto byte = [text](std::size_t i) { return static_cast<unsigned char>(text[i]); };
-    const unsigned char lead = byte(0);
-    if (lead < 0x80U) return 1;
-    std::size_t length = 0;
-    unsigned char low = 0x80U; // the range the second byte must lie in
-    unsigned char high = 0xBFU;
-    if (lead >= 0xC2U && lead <= 0xDFU) {
-        length = 2;
-    } else if (lead >= 0xE0U && lead <= 0xEFU) {
-        length = 3;
-        if (lead == 0xE0U) low = 0xA0U;
-        if (lead == 0xEDU) high = 0x9FU;
-    } else if (lead >= 0xF0U && lead <= 0xF4U) {
-        length = 4;
-        if (lead == 0xF0U) low = 0x90U;
-        if (lead == 0xF4U) high = 0x8FU;
-    } else {
-        return 0;
-    }
-    if (text.size() < length || byte(1) < low || byte(1) > high) return 0;
-    for (std::size_t i = 2; i < length; ++i) {
-        if (!IsContinuation(byte(i))) return 0;
-    }
-    return length;
-}
 
 void AppendEscaped(std::string& out, char c) {
     switch (c) {
@@ -84,7 +52,7 @@ void AppendEscaped(std::string& out, char c) {
 /// The string's content, without its quotes; line breaks stay as they are when `keepLines`.
 void AppendContent(std::string& out, std::string_view text, bool keepLines) {
     while (!text.empty()) {
-        const std::size_t length = CharacterLength(text);
+        const std::size_t length = Utf8CharacterLength(text);
         if (length == 0) {
             out += kReplacementCharacter;
             text.remove_prefix(1);

@@ -43,6 +43,21 @@ TEST(Mirl005ProcessTest, HelpAndVersionNeedNoDisplay) {
     }
 }
 
+/// `prefix` and then `count` times `c`.
+std::string Long(std::string_view prefix, std::size_t count, char c) {
+    std::string text(prefix);
+    text.append(count, c);
+    return text;
+}
+
+/// `count` bytes 0x80 as a message shows them.
+std::string StrayBytesShown(int count) {
+    std::string shown;
+    for (int i = 0; i < count; ++i)
+        shown += "\\x80";
+    return shown;
+}
+
 TEST(Mirl005ProcessTest, ABadCommandLineGetsOneLineAndStatus2) {
     const struct {
         std::vector<std::string> arguments;
@@ -51,9 +66,19 @@ TEST(Mirl005ProcessTest, ABadCommandLineGetsOneLineAndStatus2) {
         {{"--bogus"}, "mirl005: unrecognized option '--bogus' (see mirl005 --help)\n"},
         {{"--record"}, "mirl005: option '--record' requires an argument (see mirl005 --help)\n"},
         {{"--\x1b[2J\n"}, "mirl005: unrecognized option '--\\x1b[2J\\n' (see mirl005 --help)\n"},
+        // Cut after 60 characters as they are shown, as mirl-sim cuts them.
+        {{Long("--", 100'000, 'x')},
+         "mirl005: unrecognized option '--" + std::string(58, 'x') + "...' (see mirl005 --help)\n"},
+        {{Long("--", 100'000, '\x80')},
+         "mirl005: unrecognized option '--" + StrayBytesShown(14) + "...' (see mirl005 --help)\n"},
+        {{Long("-", 100'000, 'y')},
+         "mirl005: unrecognized option '-" + std::string(59, 'y') + "...' (see mirl005 --help)\n"},
+        {{"--scenario", "a.toml", std::string(100'000, 'z')},
+         "mirl005: unexpected argument '" + std::string(60, 'z') + "...' (see mirl005 --help)\n"},
     };
     for (const auto& c : cases) {
         const test::ProcessResult result = test::RunProcess(MIRL005_PATH, c.arguments, kNoDisplay);
+        SCOPED_TRACE(c.err.substr(0, 40));
         EXPECT_EQ(result.exitCode, kWindowFailureStatus) << c.err;
         EXPECT_EQ(result.out, "") << c.err;
         EXPECT_EQ(result.err, c.err);

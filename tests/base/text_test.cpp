@@ -35,5 +35,72 @@ TEST(EscapedTest, ControlCharactersAndBrokenUtf8BecomeVisibleEscapes) {
     }
 }
 
+TEST(Utf8Test, OnlyWellFormedCharactersAreValid) {
+    const struct {
+        std::string text;
+        bool valid;
+        std::size_t firstLength; ///< Utf8CharacterLength of the text
+    } cases[] = {
+        {"", true, 0},
+        {std::string("a\0b", 3), true, 1},
+        {"\x7f", true, 1},
+        {"\xc2\x80", true, 2},         // U+0080, the first two-byte character
+        {"\xdf\xbf", true, 2},         // U+07FF
+        {"\xe0\xa0\x80", true, 3},     // U+0800
+        {"\xef\xbf\xbd", true, 3},     // U+FFFD
+        {"\xf0\x90\x80\x80", true, 4}, // U+10000
+        {"\xf4\x8f\xbf\xbf", true, 4}, // U+10FFFF, the last
+        {"caf\xc3\xa9", true, 1},
+        {"\x80", false, 0},                 // a continuation byte alone
+        {"1\x80\x80", false, 1},            // stray bytes after a digit
+        {"\xc3", false, 0},                 // cut short
+        {"\xe2\x82", false, 0},             // cut short
+        {"\xc3(", false, 0},                // a lead byte before no continuation
+        {"\xc0\xaf", false, 0},             // overlong
+        {"\xe0\x9f\xbf", false, 0},         // overlong
+        {"\xf0\x8f\xbf\xbf", false, 0},     // overlong
+        {"\xed\xa0\x80", false, 0},         // a surrogate
+        {"\xf4\x90\x80\x80", false, 0},     // beyond U+10FFFF
+        {"\xf8\x88\x80\x80\x80", false, 0}, // five bytes
+        {"\xff", false, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(Escaped(c.text));
+        EXPECT_EQ(IsValidUtf8(c.text), c.valid);
+        EXPECT_EQ(Utf8CharacterLength(c.text), c.firstLength);
+    }
+}
+
+TEST(ShortenedTest, CutsAfter60CharactersAsTheyAreShown) {
+    std::string accents;
+    for (int i = 0; i < 70; ++i)
+        accents += "\xc3\xa9";
+    const struct {
+        const char* name;
+        std::string text;
+        std::string shortened;
+    } cases[] = {
+        {"60 letters stay", std::string(60, 'a'), std::string(60, 'a')},
+        {"61 letters are cut", std::string(61, 'a'), std::string(60, 'a') + "..."},
+        {"two-byte characters count one", accents, accents.substr(0, 120) + "..."},
+        {"100 KB of stray bytes, each shown as \\x80", std::string(100'000, '\x80'),
+         std::string(15, '\x80') + "..."},
+        {"15 stray bytes fill the line", std::string(15, '\x80'), std::string(15, '\x80')},
+        {"escape characters, each shown as \\x1b", std::string(20, '\x1b'),
+         std::string(15, '\x1b') + "..."},
+        {"never inside an escape", std::string(58, 'a') + "\n\x80", std::string(58, 'a') + "\n..."},
+        {"C1 controls, each shown as \\u009b",
+         "\xc2\x9b\xc2\x9b\xc2\x9b\xc2\x9b\xc2\x9b\xc2\x9b\xc2\x9b\xc2\x9b"
+         "\xc2\x9b\xc2\x9b\xc2\x9b",
+         "\xc2\x9b\xc2\x9b\xc2\x9b\xc2\x9b\xc2\x9b\xc2\x9b\xc2\x9b\xc2\x9b\xc2\x9b\xc2\x9b..."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(Shortened(c.text), c.shortened);
+        EXPECT_LE(CharacterCount(Escaped(Shortened(c.text))), 63U);
+        EXPECT_EQ(Quoted(c.text), "'" + c.shortened + "'");
+    }
+}
+
 } // namespace
 } // namespace mirl

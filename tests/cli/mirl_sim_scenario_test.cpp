@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <filesystem>
 #include <functional>
 #include <limits>
 #include <string>
@@ -412,6 +413,76 @@ TEST(MirlSimScenarioTest, KeysNestedTooDeepAreRefusedByEveryCommandThatReadsAFil
         }
     }
     EXPECT_EQ(directory.Entries(), (std::vector<std::string>{"header.toml", "key.toml"}));
+}
+
+TEST(MirlSimScenarioTest, NoScenarioIsSavedWithMoreChangesThanAScenarioHolds) {
+    std::string text;
+    for (std::size_t tick = 1; tick <= kMostChanges; ++tick)
+        text += "[[change]]\ntick = 1\ncontrol = \"Sw\"\ntext = \"1\"\n";
+    TemporaryDirectory directory;
+    const std::string full = directory.File("full.toml");
+    WriteFile(full, text);
+    const std::string saved = directory.File("saved.toml");
+    const ProcessResult result =
+        Sim({"--scenario", full, "--change", "1:Sw=2", "--save-scenario", saved});
+    EXPECT_EQ(result.exitCode, 2);
+    EXPECT_EQ(result.err, "mirl-sim: 100001 changes, more than a scenario holds (at most 100000): "
+                          "nothing written to '" +
+                              saved + "'\n");
+    EXPECT_EQ(directory.Entries(), std::vector<std::string>{"full.toml"});
+}
+
+TEST(MirlSimScenarioTest, EveryTextAcceptedReadsBackAsSaved) {
+    std::string twoThousandAccents;
+    for (int i = 0; i < 2000; ++i)
+        twoThousandAccents += "\xC3\xA9";
+    const struct {
+        const char* name;
+        std::string text;
+        bool accepted;
+    } cases[] = {
+        {"2000 digits, the most SrefRk holds", std::string(2000, '7'), true},
+        {"2000 two-byte characters", twoThousandAccents, true},
+        {"1999 digits and two stray bytes", std::string(1999, '7') + "\x80\x80", false},
+        {"a stray byte alone", "\x80", false},
+        {"a character cut short", "12\xE2\x82", false},
+        {"an overlong slash", "\xC0\xAF", false},
+        {"a surrogate", "\xED\xB0\x80", false},
+        {"beyond U+10FFFF", "\xF5\x80\x80\x80", false},
+        {"controls, quotes and backslashes", "\x1b[2J\t\"'\\\x7f\r\nx", true},
+        {"a C1 control, U+FFFD and a four-byte character", "\xC2\x9B\xEF\xBF\xBD\xF0\x9F\x99\x82",
+         true},
+        {"nothing", "", true},
+    };
+    TemporaryDirectory directory;
+    const std::string saved = directory.File("saved.toml");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const struct {
+            std::vector<std::string> arguments;
+            std::function<std::string(const Scenario&)> textOf;
+        } paths[] = {
+            {{"--control", "SrefRk=" + c.text},
+             [](const Scenario& s) { return s.controls[Index(ControlId::SrefRk)].value_or("?"); }},
+            {{"--ticks", "3", "--change", "2:SrefRk=" + c.text},
+             [](const Scenario& s) { return s.changes.empty() ? "?" : s.changes[0].text; }},
+        };
+        for (const auto& path : paths) {
+            const ProcessResult result = Sim(Joined(path.arguments, {"--save-scenario", saved}));
+            if (!c.accepted) {
+                ExpectCleanFailure(result, "text for SrefRk is not valid UTF-8 in --");
+                EXPECT_EQ(Lines(result.err).size(), 1U);
+                EXPECT_TRUE(directory.Entries().empty());
+                continue;
+            }
+            ASSERT_EQ(result.exitCode, 0) << result.err;
+            ScenarioOrError read = ReadScenarioFile(saved);
+            ASSERT_TRUE(std::holds_alternative<Scenario>(read))
+                << FormatScenarioError(std::get<ScenarioError>(read));
+            EXPECT_EQ(path.textOf(std::get<Scenario>(read)), c.text);
+            std::filesystem::remove(saved);
+        }
+    }
 }
 
 struct Saving {

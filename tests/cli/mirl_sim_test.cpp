@@ -394,6 +394,36 @@ TEST(MirlSimTest, MessagesShowControlCharactersEscaped) {
                           "directory\n");
 }
 
+// An argument echoed in a message is cut after 60 characters as the terminal shows them.
+TEST(MirlSimTest, LongArgumentsAreCutInMessagesAsTheyAreShown) {
+    std::string stray;
+    for (int i = 0; i < 15; ++i)
+        stray += "\\x80";
+    const std::string letters(60, 'x');
+    const std::string expected = ": expected a whole number from 1 to 9223372036854775807\n";
+    const struct {
+        std::vector<std::string> arguments;
+        std::string err;
+    } cases[] = {
+        {{"--ticks", std::string(100'000, '\x80')},
+         "mirl-sim: invalid tick count '" + stray + "...' in --ticks " + stray + "..." + expected},
+        {{"--ticks", std::string(100'000, 'x')},
+         "mirl-sim: invalid tick count '" + letters + "...' in --ticks " + letters + "..." +
+             expected},
+        {{"--" + std::string(100'000, 'x')},
+         "mirl-sim: unrecognized option '--" + letters.substr(2) +
+             "...'\nTry 'mirl-sim --help' for more information.\n"},
+        {{"sweep", "--" + std::string(100'000, '\x80')},
+         "mirl-sim: unrecognized option '--" + stray.substr(4) +
+             "...'\nTry 'mirl-sim --help' for more information.\n"},
+    };
+    for (const auto& c : cases) {
+        const ProcessResult result = Sim(c.arguments);
+        EXPECT_EQ(result.exitCode, 2);
+        EXPECT_EQ(result.err, c.err);
+    }
+}
+
 // Two outputs that are one file would overwrite each other; names that differ do not make them
 // two files.
 TEST(MirlSimTest, OutputsThatAreOneFileAreRefused) {

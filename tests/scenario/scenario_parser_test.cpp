@@ -128,6 +128,12 @@ TEST(ScenarioParserTest, BadFilesGetOneErrorWithItsPlace) {
     std::string deepKey = "a";
     for (int part = 1; part < 50'000; ++part)
         deepKey += ".a";
+    std::string manyValues;
+    for (int value = 1; value < 401'000; ++value)
+        manyValues += "1,";
+    std::string manyChanges;
+    for (std::size_t tick = 1; tick <= kMostChanges + 1; ++tick)
+        manyChanges += "[[change]]\ntick = 1\ncontrol = \"Sw\"\ntext = \"1\"\n";
     const BadFile cases[] = {
         // No TOML.
         {"no value", "title =\n", "1:8: "},
@@ -143,6 +149,11 @@ TEST(ScenarioParserTest, BadFilesGetOneErrorWithItsPlace) {
          "2:130: keys nested deeper than 64"},
         {"a value nested as deep", "title = " + std::string(50'000, '['),
          "1:72: arrays nested deeper than 64"},
+        // More than a scenario holds, refused before the parser builds it.
+        {"an array of 401,000 values", "title = [" + manyValues + "1]\n",
+         "1:802008: more values than a scenario holds (at most 401000)"},
+        {"100,001 changes", manyChanges,
+         "400001:1: more changes than a scenario holds (at most 100000)"},
         // Unknown names.
         {"unknown key", "name = \"x\"\n", "1:1: unknown key 'name'"},
         {"unknown table", "\n[setup]\nx = 1\n", "2:2: unknown table [setup]"},
@@ -283,6 +294,20 @@ TEST(ScenarioParserTest, ReadsAFileAndNamesOneItCannotRead) {
     ASSERT_TRUE(std::holds_alternative<ScenarioError>(folder));
     EXPECT_EQ(FormatScenarioError(std::get<ScenarioError>(folder)),
               directory.path().string() + ": cannot read: Is a directory");
+}
+
+TEST(ScenarioParserTest, AFileLargerThanAScenarioHoldsIsNotRead) {
+    TemporaryDirectory directory;
+    const std::string path = directory.File("large.toml");
+    constexpr std::size_t kCap = std::size_t{16} << 20U;
+    // Blank lines up to the cap read as an empty scenario; one byte more is refused unread.
+    WriteFile(path, std::string(kCap, '\n'));
+    EXPECT_TRUE(std::holds_alternative<Scenario>(ReadScenarioFile(path)));
+    WriteFile(path, std::string(kCap + 1, '\n'));
+    const ScenarioOrError large = ReadScenarioFile(path);
+    ASSERT_TRUE(std::holds_alternative<ScenarioError>(large));
+    EXPECT_EQ(FormatScenarioError(std::get<ScenarioError>(large)),
+              path + ": larger than 16 MiB, more than a scenario holds");
 }
 
 TEST(ScenarioParserTest, EveryExampleReads) {

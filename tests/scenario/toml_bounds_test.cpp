@@ -100,5 +100,32 @@ TEST(TomlBoundsTest, RefusesNestingDeeperThanTheBoundWhereItGoesBeyond) {
     }
 }
 
+TEST(TomlBoundsTest, CountsEachKeyElementAndHeaderAsOneValue) {
+    const struct {
+        const char* name;
+        std::string text;
+        std::size_t values; ///< the values in the text: a bound of one fewer refuses it
+        std::string place;  ///< where the last one stands
+    } cases[] = {
+        {"keys", "a = 1\nb.c = 'x'\n", 2, "2:1"},
+        {"table headers", "[a]\nx = 1\n[[b]]\n[[b]]\n", 4, "4:1"},
+        {"array elements", "a = [1, [2, 3], 'x']\n", 6, "1:17"},
+        {"an empty array", "a = []\n", 1, "1:1"},
+        {"inline tables", "a = {b = 1, c = {}}\nd = [{e = 2}]\n", 6, "2:7"},
+        {"arrays over lines", "a = [\n  1, # one\n  2,\n]\n", 3, "3:3"},
+        {"not in strings or comments", "a = '[1, 2]' # b = 3\n", 1, "1:1"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(CheckTomlBounds(c.text, TomlBounds{.mostValues = c.values}), std::nullopt);
+        const std::optional<TomlBoundsFault> fault =
+            CheckTomlBounds(c.text, TomlBounds{.mostValues = c.values - 1});
+        ASSERT_TRUE(fault.has_value());
+        EXPECT_EQ(std::to_string(fault->line) + ":" + std::to_string(fault->column), c.place);
+        EXPECT_EQ(fault->message, "more values than a scenario holds (at most " +
+                                      std::to_string(c.values - 1) + ")");
+    }
+}
+
 } // namespace
 } // namespace mirl

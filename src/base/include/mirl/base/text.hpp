@@ -9,11 +9,19 @@
 
 namespace mirl {
 
+/// The length in bytes of the valid UTF-8 character that starts `text`, or 0 when none does (a
+/// stray continuation byte, an overlong form, a surrogate, a code point above U+10FFFF, a
+/// character cut short, an empty text).
+std::size_t Utf8CharacterLength(std::string_view text);
+
+/// True when the whole text is valid UTF-8.
+bool IsValidUtf8(std::string_view text);
+
 /// Characters in a UTF-8 text (its bytes that start a character).
 std::size_t CharacterCount(std::string_view text);
 
-/// A text as it appears in a message: cut after 60 characters, never inside one, with "..."
-/// added.
+/// A text as it appears in a message: cut after 60 characters as Escaped shows them (a stray byte
+/// is four, "\\x80"), never inside one, with "..." added. The text itself is not escaped.
 std::string Shortened(std::string_view text);
 
 /// The text between single quotes, shortened.

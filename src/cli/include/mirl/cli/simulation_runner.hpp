@@ -11,14 +11,11 @@ class SimulationRunner {
 public:
     explicit SimulationRunner(RunSettings settings);
 
-    /// Does the run; returns the process exit status: 0; kExitEndDiffers when --check-end finds
-    /// a difference; kExitFailure after reporting an error on standard error.
+    /// Does the run; returns the process exit status: 0, or kExitEndDiffers when --check-end
+    /// finds a difference. Throws what fails (CliError), for RunGuarded to report.
     int Run();
 
 private:
-    /// The run itself; throws CliError. Returns the exit status.
-    int RunAndCommit();
-
     RunSettings settings_;
 };
 

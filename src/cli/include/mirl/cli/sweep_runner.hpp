@@ -14,19 +14,17 @@ class SweepRunner {
 public:
     explicit SweepRunner(SweepSettings settings);
 
-    /// Does the sweep; returns the process exit status: 0, or kExitFailure after reporting an
-    /// error on standard error. A signal that stops it ends the program by that signal, once the
-    /// outputs are taken back.
+    /// Does the sweep; returns the process exit status, 0. Throws what fails, a run's failure on
+    /// its thread among it, for RunGuarded to report. A signal that stops it ends the program by
+    /// that signal, once the outputs are taken back.
     int Run();
 
 private:
-    int RunAndCommit();
-
     SweepSettings settings_;
 };
 
 /// `mirl-sim sweep`: parses the arguments that follow "sweep", then runs the sweep, shows the
-/// help or the version; returns the exit status.
+/// help or the version; returns the exit status, and throws what fails, for RunGuarded.
 int RunSweepCommand(std::span<const std::string_view> arguments);
 
 } // namespace mirl

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -31,6 +32,10 @@ struct EndState {
     /// The market's variables now, after `ticks` ticks.
     static EndState Of(const Market& market, std::int64_t ticks);
 };
+
+/// Most changes a scenario holds. A class session records a few a minute; 100,000 is an arrow
+/// key held down for most of an hour.
+inline constexpr std::size_t kMostChanges = 100'000;
 
 /// A scenario: the texts the controls hold at start, the variables set before the first tick,
 /// the control changes during the run, how long it runs and, for a recorded run, how it ended.

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -13,6 +14,9 @@ struct TomlBounds {
     /// Most levels of nesting: each part of a dotted key or table header, and each array or
     /// inline table a value opens, is one level.
     std::size_t deepest = 64;
+    /// Most values: each key and its value, each element of an array and each table header
+    /// counts one. The parser's memory grows with them, some hundreds of bytes each.
+    std::size_t mostValues = std::numeric_limits<std::size_t>::max();
 };
 
 /// Where a text goes beyond its bounds, and how.
