@@ -1,10 +1,13 @@
 #!/usr/bin/env bash
-# Builds the Debian package from an optimised build and checks it as a user meets it:
-#   1. `cpack -G DEB` gives mirl_<version>_<arch>.deb, and lintian finds no error in it;
+# Builds the Debian packages from an optimised build and checks them as a user meets them:
+#   1. `cpack -G DEB` gives mirl_<version>_<arch>.deb and, from the same run,
+#      python3-mirl_<version>_<arch>.deb (when the build has the Python module); lintian finds no
+#      error in either;
 #   2. as root: `apt-get install ./mirl_*.deb`; `mirl-sim --version` and `man -w` answer; the
 #      window starts in a virtual X server the way its menu entry says (Exec= in the folder Path=),
 #      shows its main window without a message box (so it found its picture) and ends on Alt+F4;
-#      then the package is removed again, and its programs are gone.
+#      Debian's python3 imports mirl from python3-mirl, outside the build tree, and runs the
+#      market as mirl-sim does; then the packages are removed again, and their files are gone.
 # Not as root, step 2 is skipped with a message.
 #
 # Usage: check-package.sh [build folder, default build/release]
@@ -17,36 +20,51 @@ build=$(realpath "${1:-build/release}")
 version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")
 architecture=$(dpkg --print-architecture)
 deb=$build/mirl_${version}_${architecture}.deb
+python_deb=$build/python3-mirl_${version}_${architecture}.deb
 app_id=io.github.mirl.mirl
+with_python=false
+grep -q '^MIRL_PYTHON:BOOL=ON' "$build/CMakeCache.txt" && with_python=true
 
 echo "== Debian package"
-rm -f "$build"/mirl_*.deb
+rm -f "$build"/mirl_*.deb "$build"/python3-mirl_*.deb
 (cd "$build" && cpack -G DEB >cpack.log 2>&1) || { cat "$build/cpack.log"; exit 1; }
-[[ -f $deb ]] || { echo "FAIL: cpack made no $deb"; ls "$build"/*.deb; exit 1; }
-echo "$(basename "$deb"): $(dpkg-deb -f "$deb" Depends)"
+packages=("$deb")
+$with_python && packages+=("$python_deb")
+for package in "${packages[@]}"; do
+    [[ -f $package ]] || { echo "FAIL: cpack made no $package"; ls "$build"/*.deb; exit 1; }
+    echo "$(basename "$package"): $(dpkg-deb -f "$package" Depends)"
 
-lint_status=0
-lintian --fail-on error --display-info "$deb" >"$build/lintian.log" 2>&1 || lint_status=$?
-# Lintian says so when it runs as root; that is all it says about it.
-grep -v 'running with root privileges' "$build/lintian.log" || true
-((lint_status == 0)) || { echo "FAIL: lintian reports errors"; exit 1; }
-echo "lintian: no errors"
+    lint_status=0
+    lintian --fail-on error --display-info "$package" >"$build/lintian.log" 2>&1 || lint_status=$?
+    # Lintian says so when it runs as root; that is all it says about it.
+    grep -v 'running with root privileges' "$build/lintian.log" || true
+    ((lint_status == 0)) || { echo "FAIL: lintian reports errors in $(basename "$package")"; exit 1; }
+    echo "lintian: no errors in $(basename "$package")"
+done
 
 if [[ $(id -u) -ne 0 ]]; then
     echo "SKIP: installing the package needs root (the package is built and lint-clean)"
     exit 0
 fi
-if dpkg-query -W -f='${Status}' mirl 2>/dev/null | grep -q 'install ok installed'; then
-    echo "SKIP: a mirl package is installed already; not replacing it"
-    exit 0
-fi
+installed() {
+    dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q 'install ok installed'
+}
+for name in mirl python3-mirl; do
+    if installed "$name"; then
+        echo "SKIP: a $name package is installed already; not replacing it"
+        exit 0
+    fi
+done
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/mirl-package.XXXXXX")
 app_pid=""
 remove_package() {
-    if dpkg-query -W -f='${Status}' mirl 2>/dev/null | grep -q 'install ok installed'; then
-        DEBIAN_FRONTEND=noninteractive apt-get remove -y -q mirl >"$work/remove.log" 2>&1
-    fi
+    local name
+    for name in python3-mirl mirl; do
+        if installed "$name"; then
+            DEBIAN_FRONTEND=noninteractive apt-get remove -y -q "$name" >>"$work/remove.log" 2>&1
+        fi
+    done
 }
 cleanup() {
     set +e
@@ -62,9 +80,9 @@ fail() {
     exit 1
 }
 
-echo "== Installed package"
-DEBIAN_FRONTEND=noninteractive apt-get install -y -q "$deb" >"$work/install.log" 2>&1 ||
-    { cat "$work/install.log"; fail "apt-get cannot install $(basename "$deb")"; }
+echo "== Installed packages"
+DEBIAN_FRONTEND=noninteractive apt-get install -y -q "${packages[@]}" >"$work/install.log" 2>&1 ||
+    { cat "$work/install.log"; fail "apt-get cannot install ${packages[*]##*/}"; }
 
 [[ $(command -v mirl-sim) == /usr/bin/mirl-sim ]] || fail "mirl-sim is not /usr/bin/mirl-sim"
 [[ $(mirl-sim --version) == "mirl-sim (Mirl) $version" ]] ||
@@ -128,7 +146,32 @@ app_pid=""
 ((status == 0)) || fail "mirl005 ended with status $status after Alt+F4"
 echo "mirl005: ended with status 0 on Alt+F4"
 
+if $with_python; then
+    # Debian's own interpreter, away from the build tree, with nothing on its path but its own.
+    python_says=$(cd / && env -u PYTHONPATH /usr/bin/python3 -c '
+import mirl
+columns = mirl.run(ticks=2, every=1, vars=["Vm", "P", "Rk"])
+print(mirl.__file__)
+print("tick,days,Vm,P,Rk")
+for row in zip(*columns.values()):
+    print(",".join(repr(float(v)) if i else str(v) for i, v in enumerate(row)))
+') || fail "python3 cannot import and run mirl"
+    module_path=$(head -n 1 <<<"$python_says")
+    [[ $module_path == /usr/lib/python3/dist-packages/mirl/__init__.py ]] ||
+        fail "python3 imports mirl from $module_path"
+    echo "python3: import mirl from $module_path"
+    # Python writes 0.001 and 20.0 where mirl-sim writes 0.001 and 20: compare the numbers.
+    expected=$(mirl-sim --ticks 2 --every 1 --vars Vm,P,Rk)
+    /usr/bin/python3 -c 'import sys; a, b = (l.splitlines()[1:] for l in sys.argv[1:]); \
+        assert [[float(x) for x in r.split(",")] for r in a] == \
+               [[float(x) for x in r.split(",")] for r in b], (a, b)' \
+        "$(tail -n +2 <<<"$python_says")" "$expected" ||
+        fail "mirl.run and mirl-sim differ"
+    echo "python3: mirl.run gives the rows of mirl-sim"
+fi
+
 remove_package
-[[ ! -e /usr/bin/mirl-sim && ! -e $entry ]] || fail "apt-get remove left files behind"
-echo "package removed"
+[[ ! -e /usr/bin/mirl-sim && ! -e $entry && ! -e /usr/lib/python3/dist-packages/mirl ]] ||
+    fail "apt-get remove left files behind"
+echo "packages removed"
 echo "PASS"

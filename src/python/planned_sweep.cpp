@@ -222,13 +222,21 @@ py::array_t<double> PlannedSweep::Shard(std::int64_t shard, std::int64_t shards,
     if (runs.count == 0) return results;
     double* const out = results.mutable_data();
 
+    // The rows are taken in run order as the first runs are done, as the runner writes them.
     std::atomic<bool> stop{false};
     bool interrupted = false;
     {
         py::gil_scoped_release released;
         SweepExecution execution(plan_, runs, threads, stop);
-        while (!execution.ended()) {
-            execution.WaitReady(kWake);
+        std::int64_t taken = 0;
+        const auto take = [&](std::int64_t ready) {
+            for (; taken < ready; ++taken) {
+                const std::span<const double> row = execution.Results(taken);
+                std::copy(row.begin(), row.end(), out + static_cast<std::size_t>(taken) * width);
+            }
+        };
+        while (taken < runs.count && !execution.ended()) {
+            take(execution.WaitReady(kWake));
             const py::gil_scoped_acquire held;
             if (PyErr_CheckSignals() != 0) {
                 interrupted = true;
@@ -238,10 +246,7 @@ py::array_t<double> PlannedSweep::Shard(std::int64_t shard, std::int64_t shards,
         }
         if (!interrupted) {
             execution.Finish(); // rethrows what a thread threw
-            for (std::int64_t i = 0; i < runs.count; ++i) {
-                const std::span<const double> row = execution.Results(i);
-                std::copy(row.begin(), row.end(), out + static_cast<std::size_t>(i) * width);
-            }
+            take(execution.WaitReady(std::chrono::milliseconds(0)));
         }
     }
     if (interrupted) throw py::error_already_set();

@@ -1,8 +1,13 @@
 """mirl.run against mirl-sim: the same setups give the same rows, bit for bit."""
 
 import math
+import os
+import signal
+import subprocess
 import sys
 import threading
+import time
+from pathlib import Path
 
 import numpy
 import pandas
@@ -164,3 +169,26 @@ def test_python_goes_on_while_the_market_runs(work):
     finally:
         sys.setswitchinterval(interval)
     assert counted > 200_000
+
+
+def test_ctrl_c_stops_a_long_run():
+    # A run of ten billion ticks, interrupted once the market has used half a second of the
+    # processor (the sign that it runs), ends at once by KeyboardInterrupt, as Python ends on
+    # Ctrl+C.
+    child = subprocess.Popen(
+        [sys.executable, "-c",
+         "import mirl\nprint('running', flush=True)\nmirl.run(ticks=10**10, every=10**10)"],
+        stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
+    try:
+        assert child.stdout.readline() == "running\n"
+        ticks_per_second = os.sysconf("SC_CLK_TCK")
+        stat = Path(f"/proc/{child.pid}/stat")
+        while int(stat.read_text().rsplit(")", 1)[1].split()[11]) < ticks_per_second // 2:
+            assert child.poll() is None
+            time.sleep(0.01)
+        child.send_signal(signal.SIGINT)
+        _, errors = child.communicate(timeout=30)
+    finally:
+        child.kill()
+    assert child.returncode == -signal.SIGINT
+    assert errors.rstrip().endswith("KeyboardInterrupt")
