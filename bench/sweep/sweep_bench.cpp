@@ -1,6 +1,7 @@
 #include <benchmark/benchmark.h>
 
 #include <atomic>
+#include <chrono>
 #include <string>
 #include <thread>
 
@@ -62,8 +63,15 @@ void Sweep(benchmark::State& state, std::string_view measure) {
     const std::atomic<bool> stop{false};
     for (auto _ : state) {
         mirl::SweepExecution execution(plan, {0, kRuns}, jobs, stop);
+        double sum = 0;
+        for (std::int64_t taken = 0; taken < kRuns;) {
+            const std::int64_t ready = execution.WaitReady(std::chrono::seconds(1));
+            for (; taken < ready; ++taken)
+                sum += execution.Results(taken).front();
+            execution.Release(taken);
+        }
         if (!execution.Finish()) state.SkipWithError("the sweep stopped");
-        benchmark::DoNotOptimize(execution.Results(kRuns - 1).front());
+        benchmark::DoNotOptimize(sum);
     }
     state.SetItemsProcessed(state.iterations() * kRuns * kTicks);
 }

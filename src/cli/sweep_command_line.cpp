@@ -433,6 +433,10 @@ How and where:
 The rows come in the order of the combinations whatever the number of jobs,
 and every number is written in the shortest form that reads back as the same
 double.  Every run is the run the plain runner makes with the same setup.
+A row is kept only until it is written: the rows done and not yet written
+take at most 16 MiB whatever the number of runs, and the threads wait for the
+writer rather than run further ahead.  --plot keeps the first measure of
+every run besides, 8 bytes a run (80 MB at 10000000 runs).
 A progress bar with the time left is shown on standard error when it is a
 terminal (and the CSV is not going to the same terminal).  Ctrl+C stops every
 run at once and leaves no output file behind.
