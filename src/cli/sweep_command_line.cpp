@@ -18,6 +18,7 @@
 #include "mirl/model/parameter_table.hpp"
 #include "mirl/scenario/variable_setting.hpp"
 #include "mirl/sweep/decimal_range.hpp"
+#include "mirl/sweep/sweep_limits.hpp"
 #include "option_text.hpp"
 #include "run_setup_options.hpp"
 
@@ -26,11 +27,6 @@ namespace mirl {
 namespace {
 
 constexpr int kMostJobs = 1024;
-
-std::string NumberText(double value) {
-    char text[32];
-    return std::string(text, AppendShortest(text, value));
-}
 
 std::string_view VariableName(double Market::*member) {
     for (const MarketVariable& variable : kMarketVariables) {
@@ -176,19 +172,8 @@ void SweepParser::OnVary(std::string_view value) {
         parameter.values = ListValues(rangeText, echo);
     }
 
-    for (const double number : parameter.values) {
-        if (control) {
-            // A control's text is read by the value rule, which reads whole numbers only.
-            constexpr double kLeast = std::numeric_limits<std::int32_t>::min();
-            constexpr double kMost = std::numeric_limits<std::int32_t>::max();
-            if (number != std::trunc(number) || number < kLeast || number > kMost) {
-                throw CliError("control " + parameter.name + " takes whole numbers from " +
-                               NumberText(kLeast) + " to " + NumberText(kMost) + ", not " +
-                               NumberText(number) + " in " + echo);
-            }
-        } else if (std::optional<std::string> error = CheckStartValue(*variable, number)) {
-            throw CliError(*error + " in " + echo);
-        }
+    if (const Status values = CheckParameterValues(parameter); !values) {
+        throw CliError(values.error().what + " in " + echo);
     }
     result_.settings.plan.parameters.push_back(std::move(parameter));
 }
@@ -291,16 +276,8 @@ void SweepParser::CheckWhole() {
     if (plan.measures.empty()) {
         throw CliError("nothing to measure: name at least one KIND:VAR with --measure", true);
     }
-    std::int64_t runs = 1;
-    std::string counts;
-    for (const SweepParameter& parameter : plan.parameters) {
-        const auto count = static_cast<std::int64_t>(parameter.values.size());
-        counts += (counts.empty() ? "" : " x ") + std::to_string(count);
-        runs = runs > kMostRuns / count ? kMostRuns + 1 : runs * count;
-    }
-    if (runs > kMostRuns) {
-        throw CliError("--vary gives " + counts + " runs, more than the " +
-                       std::to_string(kMostRuns) + " a sweep may have");
+    if (const Status count = CheckRunCount(plan.parameters); !count) {
+        throw CliError(count.error().what);
     }
     CheckPlot();
     CheckFiles();
@@ -311,19 +288,12 @@ void SweepParser::CheckWhole() {
     if (plan.base.ticks < 1) {
         throw CliError("the runs of a sweep need at least one tick: give --ticks");
     }
-    const bool settles =
-        std::any_of(plan.measures.begin(), plan.measures.end(),
-                    [](const Measure& m) { return m.kind == MeasureKind::Settle; });
-    if (settles && plan.base.ticks > kMostSettleTicks) {
-        throw CliError("settle keeps every tick of a run in memory, 16 bytes a tick, so it is "
-                       "measured over runs of at most " +
-                       std::to_string(kMostSettleTicks) + " ticks, not " +
-                       std::to_string(plan.base.ticks));
-    }
-
-    settings.runs = ShardRange(runs, settings.shard, settings.shards);
+    settings.runs = ShardRange(RunCount(plan.parameters), settings.shard, settings.shards);
     settings.jobs =
         jobs_.value_or(std::max(1, static_cast<int>(std::thread::hardware_concurrency())));
+    if (const Status memory = CheckSweepMemory(plan, settings.runs, settings.jobs); !memory) {
+        throw CliError(memory.error().what);
+    }
 }
 
 void SweepParser::CheckPlot() const {
@@ -401,8 +371,12 @@ What is measured:
                                settle     the first day from which VAR stays
                                           within 1% of its final value to the
                                           end; empty when it does not stay so
-                                          over the whole window at least
-                                          (runs of at most 100000000 ticks)
+                                          over the whole window at least.
+                                          It keeps 16 bytes a tick of VAR
+                                          in each run under way: ticks x
+                                          settle variables x runs at a
+                                          time (--jobs) may be at most
+                                          100000000 (1.6 GB)
       --window=D           the window: the last D days of each run, rounded to
                              whole ticks (default: the last tenth of the run)
 The runs, as the plain runner reads these options (see mirl-sim --help):
