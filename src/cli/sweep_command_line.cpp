@@ -398,7 +398,9 @@ How and where:
                            also draw the first measure against the first
                              varied parameter, a line for each value of a
                              second one, 800x600, as SVG or PNG by the end of
-                             FILE's name
+                             FILE's name; a line of more points than pixel
+                             columns is drawn through each column's least and
+                             greatest value
       --plot-heatmap       draw a heat map of the first measure over the first
                              two varied parameters instead
       --help               display this help and exit

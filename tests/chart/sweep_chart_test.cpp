@@ -7,6 +7,8 @@
 #include <cmath>
 #include <functional>
 #include <limits>
+#include <map>
+#include <utility>
 #include <vector>
 
 #include "mirl/chart/axis_drawing.hpp"
@@ -101,6 +103,70 @@ TEST(XyChart, BreaksALineWhereAResultIsMissing) {
     EXPECT_FALSE(blueInColumn(5.5));
     EXPECT_TRUE(blueInColumn(2.5));
     EXPECT_TRUE(blueInColumn(7.5));
+}
+
+// A line with no more points than the plot has columns keeps them all, one stretch for each run
+// of results between missing ones.
+TEST(XyChart, AShortLineKeepsEveryPoint) {
+    const XyChart chart = TwoLines();
+    const SweepPlot layout = LayoutXyChart(kSize, chart, Crisp());
+    const std::vector<XyStretch> low = XyLineStretches(chart.lines[0], layout);
+    ASSERT_EQ(low.size(), 1U);
+    EXPECT_FALSE(low[0].reduced);
+    ASSERT_EQ(low[0].points.size(), 11);
+    const std::vector<XyStretch> high = XyLineStretches(chart.lines[1], layout);
+    ASSERT_EQ(high.size(), 2U); // broken at x = 5
+    for (const XyStretch& stretch : high) {
+        EXPECT_FALSE(stretch.reduced);
+        EXPECT_EQ(stretch.points.size(), 5);
+    }
+    for (int i = 0; i <= 10; ++i) {
+        const QPoint at = Place(layout, i, i);
+        EXPECT_EQ(static_cast<int>(std::floor(low[0].points[i].x())), at.x()) << i;
+        EXPECT_EQ(static_cast<int>(std::floor(low[0].points[i].y())), at.y()) << i;
+    }
+}
+
+// A line of a million points is drawn through at most four points a pixel column, and keeps
+// every column's least and greatest value: a spike of one point stays.
+TEST(XyChart, ALongLineKeepsEachColumnsExtremes) {
+    constexpr int kPoints = 1'000'000;
+    constexpr int kSpike = 612'345;
+    XyChart chart;
+    XyLine line;
+    for (int i = 0; i < kPoints; ++i) {
+        line.x.push_back(i);
+        line.y.push_back(i == kSpike ? 100 : i % 7);
+    }
+    line.y[kPoints / 2] = kNaN;
+    chart.lines = {line};
+    const SweepPlot layout = LayoutXyChart(kSize, chart, Crisp());
+    const std::vector<XyStretch> stretches = XyLineStretches(chart.lines[0], layout);
+    ASSERT_EQ(stretches.size(), 2U);
+    double top = layout.plot.bottom();
+    double bottom = layout.plot.top();
+    for (const XyStretch& stretch : stretches) {
+        EXPECT_TRUE(stretch.reduced);
+        EXPECT_LE(stretch.points.size(), 4 * (layout.plot.width() + 1));
+        for (const QPointF& point : stretch.points) {
+            top = std::min(top, point.y());
+            bottom = std::max(bottom, point.y());
+        }
+        // Every column of the stretch reaches both 0 and 6.
+        std::map<int, std::pair<double, double>> columns;
+        for (const QPointF& point : stretch.points) {
+            auto [it, added] =
+                columns.try_emplace(static_cast<int>(point.x()), point.y(), point.y());
+            it->second.first = std::min(it->second.first, point.y());
+            it->second.second = std::max(it->second.second, point.y());
+        }
+        for (const auto& [column, extremes] : columns) {
+            EXPECT_LE(extremes.first, Place(layout, 0, 6).y() + 1) << column;
+            EXPECT_GE(extremes.second, Place(layout, 0, 0).y()) << column;
+        }
+    }
+    EXPECT_EQ(static_cast<int>(std::floor(top)), Place(layout, kSpike, 100).y());
+    EXPECT_EQ(static_cast<int>(std::floor(bottom)), Place(layout, 0, 0).y());
 }
 
 TEST(HeatMap, CellEdgesLieHalfwayBetweenCentres) {
