@@ -8,6 +8,7 @@
 #include <functional>
 #include <limits>
 #include <map>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -103,6 +104,43 @@ TEST(XyChart, BreaksALineWhereAResultIsMissing) {
     EXPECT_FALSE(blueInColumn(5.5));
     EXPECT_TRUE(blueInColumn(2.5));
     EXPECT_TRUE(blueInColumn(7.5));
+}
+
+// The plot lies inside the picture, right of the value labels, above the axis's labels, and
+// leaves the legend or colour bar its width on the right, whatever the picture's size.
+TEST(SweepFrame, ThePlotLeavesRoomForTheLabelsAndWhatStandsBesideIt) {
+    struct Case {
+        QSize size;
+        int rightWidth;
+    };
+    const ChartStyle style = Crisp();
+    const SweepTexts texts{QStringLiteral("title"), QStringLiteral("x"), QStringLiteral("y")};
+    for (const Case& c : {Case{{640, 420}, 0}, Case{{640, 420}, 120}, Case{{800, 600}, 260},
+                          Case{{2000, 300}, 500}}) {
+        SCOPED_TRACE(std::to_string(c.size.width()) + "x" + std::to_string(c.size.height()) + ", " +
+                     std::to_string(c.rightWidth) + " on the right");
+        const SweepPlot layout =
+            LayoutSweepPlot(c.size, texts, {0, 1000}, {-5, 5}, AxisFit::Loose, c.rightWidth, style);
+        const QRect& plot = layout.plot;
+        EXPECT_GT(plot.left(), style.margin);
+        EXPECT_GT(plot.top(), style.margin);
+        EXPECT_LT(plot.right(), c.size.width() - style.margin - c.rightWidth);
+        EXPECT_LT(plot.bottom(), c.size.height() - style.margin);
+        // The plot takes most of the room left: nothing but labels and gaps around it.
+        EXPECT_GT(plot.width(), (c.size.width() - c.rightWidth) / 2);
+        EXPECT_GT(plot.height(), c.size.height() / 2);
+    }
+    // On an XY chart the legend stands right of the plot.
+    const XyChart chart = TwoLines();
+    const QImage image =
+        Drawn([&](QPainter& painter, QSize size) { DrawXyChart(painter, size, chart, style); });
+    const SweepPlot layout = LayoutXyChart(kSize, chart, style);
+    for (int x = layout.plot.right() + 2; x < kSize.width(); ++x) {
+        for (int y = layout.plot.top(); y <= layout.plot.bottom(); ++y) {
+            if (image.pixel(x, y) == kRed.rgb()) return; // the legend's first swatch
+        }
+    }
+    ADD_FAILURE() << "no legend right of the plot";
 }
 
 // A line with no more points than the plot has columns keeps them all, one stretch for each run
