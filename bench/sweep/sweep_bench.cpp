@@ -1,7 +1,7 @@
 #include <benchmark/benchmark.h>
 
-#include <atomic>
 #include <chrono>
+#include <stop_token>
 #include <string>
 #include <thread>
 
@@ -60,9 +60,8 @@ BENCHMARK(BM_PlainRuns)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasurePr
 void Sweep(benchmark::State& state, std::string_view measure) {
     const mirl::SweepPlan plan = Plan(measure);
     const auto jobs = static_cast<int>(state.range(0));
-    const std::atomic<bool> stop{false};
     for (auto _ : state) {
-        mirl::SweepExecution execution(plan, {0, kRuns}, jobs, stop);
+        mirl::SweepExecution execution(plan, {0, kRuns}, jobs, std::stop_token());
         double sum = 0;
         for (std::int64_t taken = 0; taken < kRuns;) {
             const std::int64_t ready = execution.WaitReady(std::chrono::seconds(1));

@@ -5,6 +5,7 @@
 #include <exception>
 #include <optional>
 #include <span>
+#include <stop_token>
 #include <string>
 #include <unistd.h>
 #include <utility>
@@ -96,7 +97,9 @@ int SweepRunner::RunAndCommit() {
 
     StopSignals stopSignals;
     std::optional<SweepExecution> execution;
-    execution.emplace(plan, runs, settings_.jobs, stopSignals.flag());
+    // A signal is noted by the handler and read here between two waits; the execution's
+    // destructor then stops its threads.
+    execution.emplace(plan, runs, settings_.jobs, std::stop_token());
 
     // The rows ready go out in run order and their slots are released; the chart keeps the
     // first measure of every run.

@@ -9,10 +9,6 @@ namespace mirl {
 
 namespace {
 
-/// How often a thread that waits for room looks whether to stop: the stop flag is set by a
-/// signal handler, which cannot wake it.
-constexpr auto kStopCheck = std::chrono::milliseconds(10);
-
 int ThreadCount(int jobs, RunRange runs) {
     return static_cast<int>(std::min<std::int64_t>(std::max(jobs, 1), runs.count));
 }
@@ -26,9 +22,10 @@ std::int64_t WindowOf(std::optional<std::int64_t> asked, std::size_t measureCoun
 
 } // namespace
 
-SweepExecution::SweepExecution(const SweepPlan& plan, RunRange runs, int jobs,
-                               const std::atomic<bool>& stop, std::optional<std::int64_t> window)
-    : plan_(plan), runs_(runs), stop_(stop), measureCount_(plan.measures.size()),
+SweepExecution::SweepExecution(const SweepPlan& plan, RunRange runs, int jobs, std::stop_token stop,
+                               std::optional<std::int64_t> window)
+    : plan_(plan), runs_(runs), forwardStop_(std::move(stop), ForwardStop{&stop_}),
+      measureCount_(plan.measures.size()),
       window_(WindowOf(window, measureCount_, ThreadCount(jobs, runs), runs)),
       results_(static_cast<std::size_t>(window_) * measureCount_),
       ready_(std::make_unique<std::atomic<std::int64_t>[]>(static_cast<std::size_t>(window_))) {
@@ -51,35 +48,24 @@ SweepExecution::~SweepExecution() {
 }
 
 void SweepExecution::StopAndJoin() {
-    {
-        const std::lock_guard lock(mutex_);
-        abandon_.store(true);
-    }
-    room_.notify_all();
+    stop_.request_stop();
     for (std::thread& thread : threads_) {
         if (thread.joinable()) thread.join();
     }
-}
-
-bool SweepExecution::Stopped() const {
-    return stop_.load(std::memory_order_relaxed) || abandon_.load(std::memory_order_relaxed);
 }
 
 bool SweepExecution::WaitForSlot(std::int64_t index) {
     const auto free = [&] { return index < released_.load(std::memory_order_acquire) + window_; };
     if (free()) return true;
     std::unique_lock lock(mutex_);
-    while (!free()) {
-        if (Stopped()) return false;
-        room_.wait_for(lock, kStopCheck);
-    }
-    return true;
+    // Woken by a release, or at once by a stop.
+    return room_.wait(lock, stop_.get_token(), free);
 }
 
 void SweepExecution::Work() {
     try {
         RunMeasurer measurer(plan_.measures, plan_.windowDays);
-        const std::function<bool()> stopped = [this] { return Stopped(); };
+        const std::function<bool()> stopped = [this] { return stop_.stop_requested(); };
         while (!stopped()) {
             const std::int64_t index = nextRun_.fetch_add(1);
             if (index >= runs_.count || !WaitForSlot(index)) break;
@@ -97,14 +83,13 @@ void SweepExecution::Work() {
     } catch (...) {
         const std::lock_guard lock(mutex_);
         if (!error_) error_ = std::current_exception();
-        abandon_.store(true);
+        stop_.request_stop();
     }
     {
         const std::lock_guard lock(mutex_);
         --running_;
     }
     changed_.notify_all();
-    room_.notify_all();
 }
 
 std::int64_t SweepExecution::WaitReady(std::chrono::milliseconds timeout) {

@@ -6,6 +6,7 @@
 #include <bit>
 #include <chrono>
 #include <optional>
+#include <stop_token>
 #include <thread>
 #include <vector>
 
@@ -35,8 +36,7 @@ SweepPlan Plan(std::int64_t ticks) {
 /// a window of `window` runs.
 std::vector<double> ResultsOf(const SweepPlan& plan, RunRange range, int jobs,
                               std::optional<std::int64_t> window = std::nullopt) {
-    const std::atomic<bool> stop{false};
-    SweepExecution execution(plan, range, jobs, stop, window);
+    SweepExecution execution(plan, range, jobs, std::stop_token(), window);
     std::vector<double> results;
     std::int64_t taken = 0;
     while (taken < range.count) {
@@ -101,9 +101,8 @@ TEST(SweepExecutionTest, TheMemoryDoesNotGrowWithTheRuns) {
             plan.measures.push_back({kind.kind, variable});
         }
     }
-    const std::atomic<bool> stop{false};
     for (const int jobs : {1, 64}) {
-        SweepExecution execution(plan, {0, kMostRuns}, jobs, stop);
+        SweepExecution execution(plan, {0, kMostRuns}, jobs, std::stop_token());
         EXPECT_LE(execution.MemoryBytes(), kRowWindowBytes) << jobs << " jobs";
         EXPECT_GE(execution.window(), 2 * jobs);
         // The slots are taken over by later runs as the first are released.
@@ -125,21 +124,34 @@ TEST(SweepExecutionTest, AShardRunsItsOwnRuns) {
     EXPECT_TRUE(ResultsOf(plan, {12, 0}, 2).empty());
 }
 
-// A stop set from outside ends every thread within a stretch of ticks, with the runs in hand
-// left undone.
+// A stop asked from outside ends every thread within a stretch of ticks, with the runs in hand
+// left undone, and so it does threads that wait for the caller to take results.
 TEST(SweepExecutionTest, AStopEndsTheThreadsSoon) {
     SweepPlan plan = Plan(1'000'000'000); // hours of work
     plan.measures.pop_back();             // settle, which would keep every tick
-    std::atomic<bool> stop{false};
-    SweepExecution execution(plan, {0, 12}, 2, stop);
+    std::stop_source stop;
+    SweepExecution execution(plan, {0, 12}, 2, stop.get_token());
     while (execution.ticksDone() == 0)
         std::this_thread::sleep_for(1ms);
     const auto asked = std::chrono::steady_clock::now();
-    stop.store(true);
+    stop.request_stop();
     EXPECT_FALSE(execution.Finish());
     EXPECT_LT(std::chrono::steady_clock::now() - asked, 5s);
     EXPECT_EQ(execution.runsDone(), 0);
     EXPECT_EQ(execution.WaitReady(0ms), 0);
+}
+
+TEST(SweepExecutionTest, AStopEndsTheThreadsThatWaitForRoom) {
+    const SweepPlan plan = Plan(10);
+    std::stop_source stop;
+    // Two threads, a window of four runs, nothing taken: two runs wait for room.
+    SweepExecution execution(plan, {0, 12}, 2, stop.get_token(), 4);
+    while (execution.WaitReady(10s) < 4) {
+    }
+    EXPECT_FALSE(execution.ended());
+    stop.request_stop();
+    EXPECT_FALSE(execution.Finish());
+    EXPECT_EQ(execution.runsDone(), 4);
 }
 
 } // namespace

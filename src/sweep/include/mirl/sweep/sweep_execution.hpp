@@ -9,6 +9,7 @@
 #include <mutex>
 #include <optional>
 #include <span>
+#include <stop_token>
 #include <thread>
 #include <vector>
 
@@ -31,9 +32,9 @@ class SweepExecution {
 public:
     /// Starts `jobs` threads (no more than there are runs) on the runs `runs` of `plan`, which
     /// must outlive the execution, with a window of `window` runs (nothing: as many as
-    /// kRowWindowBytes hold), and at least two a thread. Once `stop` is set (by a signal
-    /// handler, say) every thread ends within a few milliseconds, leaving its run undone.
-    SweepExecution(const SweepPlan& plan, RunRange runs, int jobs, const std::atomic<bool>& stop,
+    /// kRowWindowBytes hold), and at least two a thread. Once a stop is requested through
+    /// `stop` every thread ends within a few milliseconds, leaving its run undone.
+    SweepExecution(const SweepPlan& plan, RunRange runs, int jobs, std::stop_token stop,
                    std::optional<std::int64_t> window = std::nullopt);
     /// Stops the threads and waits for them.
     ~SweepExecution();
@@ -74,15 +75,22 @@ private:
     void Work();
     /// Waits until the slot of the `index`-th run is free; false when the execution stops first.
     bool WaitForSlot(std::int64_t index);
-    bool Stopped() const;
     void StopAndJoin();
+
+    /// Forwards a stop asked from outside to stop_.
+    struct ForwardStop {
+        std::stop_source* to;
+        void operator()() const noexcept { to->request_stop(); }
+    };
     std::size_t SlotOf(std::int64_t index) const {
         return static_cast<std::size_t>(index % window_);
     }
 
     const SweepPlan& plan_;
     RunRange runs_;
-    const std::atomic<bool>& stop_;
+    /// Asked to stop from outside, by a thread that failed, or by the destructor.
+    std::stop_source stop_;
+    std::stop_callback<ForwardStop> forwardStop_;
     std::size_t measureCount_;
     std::int64_t window_;
     std::vector<double> results_; ///< window_ slots of measureCount_ values
@@ -92,14 +100,13 @@ private:
     std::atomic<std::int64_t> released_{0};
     std::atomic<std::int64_t> runsDone_{0};
     std::atomic<std::int64_t> ticksDone_{0};
-    std::atomic<bool> abandon_{false}; ///< a thread failed, or the execution is being destroyed
-    std::int64_t readyPrefix_ = 0;     ///< runs known to be ready from the first on
+    std::int64_t readyPrefix_ = 0; ///< runs known to be ready from the first on
 
     std::mutex mutex_;
-    std::condition_variable changed_; ///< a run is ready, or a thread has ended
-    std::condition_variable room_;    ///< runs were released, or the execution is abandoned
-    int running_ = 0;                 ///< threads that have not ended; under mutex_
-    std::exception_ptr error_;        ///< the first thing a thread threw; under mutex_
+    std::condition_variable changed_;  ///< a run is ready, or a thread has ended
+    std::condition_variable_any room_; ///< runs were released
+    int running_ = 0;                  ///< threads that have not ended; under mutex_
+    std::exception_ptr error_;         ///< the first thing a thread threw; under mutex_
     std::vector<std::thread> threads_;
 };
 
