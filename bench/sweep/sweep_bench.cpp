@@ -1,6 +1,7 @@
 #include <benchmark/benchmark.h>
 
-#include <atomic>
+#include <chrono>
+#include <stop_token>
 #include <string>
 #include <thread>
 
@@ -59,11 +60,17 @@ BENCHMARK(BM_PlainRuns)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasurePr
 void Sweep(benchmark::State& state, std::string_view measure) {
     const mirl::SweepPlan plan = Plan(measure);
     const auto jobs = static_cast<int>(state.range(0));
-    const std::atomic<bool> stop{false};
     for (auto _ : state) {
-        mirl::SweepExecution execution(plan, {0, kRuns}, jobs, stop);
+        mirl::SweepExecution execution(plan, {0, kRuns}, jobs, std::stop_token());
+        double sum = 0;
+        for (std::int64_t taken = 0; taken < kRuns;) {
+            const std::int64_t ready = execution.WaitReady(std::chrono::seconds(1));
+            for (; taken < ready; ++taken)
+                sum += execution.Results(taken).front();
+            execution.Release(taken);
+        }
         if (!execution.Finish()) state.SkipWithError("the sweep stopped");
-        benchmark::DoNotOptimize(execution.Results(kRuns - 1).front());
+        benchmark::DoNotOptimize(sum);
     }
     state.SetItemsProcessed(state.iterations() * kRuns * kTicks);
 }

@@ -6,9 +6,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <span>
 
 #include "mirl/chart/axis_drawing.hpp"
+#include "mirl/chart/column_decimation.hpp"
 #include "mirl/chart/text_drawer.hpp"
+#include "mirl/chart/trend_drawing.hpp"
 
 namespace mirl {
 
@@ -33,7 +36,41 @@ int LegendWidth(QSize size, const XyChart& chart, const ChartStyle& style) {
                     size.width() / kMaxLegendShare);
 }
 
+AxisMap VerticalAxisMap(const SweepPlot& layout) {
+    const QRect& plot = layout.plot;
+    return {layout.y.low, layout.y.high, static_cast<double>(plot.top() + plot.height()),
+            static_cast<double>(plot.top())};
+}
+
 } // namespace
+
+std::vector<XyStretch> XyLineStretches(const XyLine& line, const SweepPlot& layout) {
+    const AxisMap xMap = HorizontalAxisMap(layout.x, layout.plot);
+    const AxisMap yMap = VerticalAxisMap(layout);
+    const std::size_t count = std::min(line.x.size(), line.y.size());
+    const auto finite = [&](std::size_t i) {
+        return std::isfinite(line.x[i]) && std::isfinite(line.y[i]);
+    };
+    std::vector<XyStretch> stretches;
+    std::vector<ColumnExtremes> columns;
+    for (std::size_t begin = 0; begin < count;) {
+        if (!finite(begin)) {
+            ++begin;
+            continue;
+        }
+        std::size_t end = begin + 1;
+        while (end < count && finite(end))
+            ++end;
+        const SeriesView stretch{std::span(line.x).subspan(begin, end - begin),
+                                 std::span(line.y).subspan(begin, end - begin)};
+        DecimateColumns(stretch, layout.x.low, layout.x.high, layout.plot.width(), columns);
+        XyStretch& out = stretches.emplace_back();
+        ColumnPolyline(stretch, columns, xMap, yMap, out.points);
+        out.reduced = columns.size() < stretch.size();
+        begin = end;
+    }
+    return stretches;
+}
 
 SweepPlot LayoutXyChart(QSize size, const XyChart& chart, const ChartStyle& style) {
     ValueRange x;
@@ -56,36 +93,22 @@ void DrawXyChart(QPainter& painter, QSize size, const XyChart& chart, const Char
     TextDrawer text(painter, nullptr);
     DrawSweepFrame(painter, text, size, chart.texts, layout, style);
 
-    const AxisMap xMap = HorizontalAxisMap(layout.x, plot);
-    const AxisMap yMap{layout.y.low, layout.y.high, static_cast<double>(plot.top() + plot.height()),
-                       static_cast<double>(plot.top())};
     painter.setRenderHint(QPainter::Antialiasing, style.antialias);
     // Dots at the plot's edges show whole.
     const int dotRoom = static_cast<int>(std::ceil(kDotRadius)) + 1;
     painter.setClipRect(plot.adjusted(-dotRoom, -dotRoom, dotRoom, dotRoom));
-    QPolygonF run;
     for (std::size_t l = 0; l < chart.lines.size(); ++l) {
         const XyLine& line = chart.lines[l];
         const QColor colour = LineColour(line, l);
         QPen pen(IsLightColour(colour) ? OutlineColour(colour) : colour, 1.5);
         painter.setPen(pen);
         painter.setBrush(colour);
-        // Each stretch of finite values is a line of its own.
-        run.clear();
-        const auto flush = [&] {
-            if (run.size() > 1) painter.drawPolyline(run);
-            for (const QPointF& point : run)
+        for (const XyStretch& stretch : XyLineStretches(line, layout)) {
+            if (stretch.points.size() > 1) painter.drawPolyline(stretch.points);
+            if (stretch.reduced) continue;
+            for (const QPointF& point : stretch.points)
                 painter.drawEllipse(point, kDotRadius, kDotRadius);
-            run.clear();
-        };
-        for (std::size_t i = 0; i < line.x.size() && i < line.y.size(); ++i) {
-            if (!std::isfinite(line.y[i]) || !std::isfinite(line.x[i])) {
-                flush();
-                continue;
-            }
-            run.append(QPointF(xMap(line.x[i]), yMap(line.y[i])));
         }
-        flush();
     }
     painter.setClipping(false);
 

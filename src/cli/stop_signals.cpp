@@ -1,6 +1,7 @@
 #include "stop_signals.hpp"
 
 #include <array>
+#include <atomic>
 #include <csignal>
 #include <cstdlib>
 
@@ -11,7 +12,6 @@ namespace {
 constexpr std::array<int, 3> kStopSignals{SIGINT, SIGTERM, SIGHUP};
 
 // What the handler reads and writes; lock-free atomics and plain data, as a handler may.
-std::atomic<bool> stopRaised{false};
 std::atomic<int> stopSignal{0};
 std::array<struct sigaction, kStopSignals.size()> previousActions{};
 std::array<bool, kStopSignals.size()> installed{};
@@ -24,10 +24,7 @@ void RestorePrevious() {
 
 extern "C" void OnStopSignal(int signal) {
     int none = 0;
-    if (stopSignal.compare_exchange_strong(none, signal)) {
-        stopRaised.store(true);
-        return;
-    }
+    if (stopSignal.compare_exchange_strong(none, signal)) return;
     // A second signal: it is handled again, once this handler returns, as it was before.
     RestorePrevious();
     std::raise(signal);
@@ -36,8 +33,7 @@ extern "C" void OnStopSignal(int signal) {
 } // namespace
 
 StopSignals::StopSignals() {
-    static_assert(std::atomic<bool>::is_always_lock_free && std::atomic<int>::is_always_lock_free);
-    stopRaised.store(false);
+    static_assert(std::atomic<int>::is_always_lock_free);
     stopSignal.store(0);
     for (std::size_t i = 0; i < kStopSignals.size(); ++i) {
         struct sigaction action {};
@@ -55,10 +51,6 @@ StopSignals::StopSignals() {
 StopSignals::~StopSignals() {
     RestorePrevious();
     installed.fill(false);
-}
-
-const std::atomic<bool>& StopSignals::flag() const {
-    return stopRaised;
 }
 
 int StopSignals::received() const {

@@ -1,12 +1,11 @@
 #pragma once
 
-#include <atomic>
-
 namespace mirl {
 
-// Ctrl+C for a sweep. While a StopSignals lives, SIGINT, SIGTERM and SIGHUP only raise a flag that
-// the sweep's threads watch, so they stop within milliseconds and the program can take back what
-// it has written before it ends by the signal, as it would have without. A second signal ends the
+// Ctrl+C for a sweep. While a StopSignals lives, SIGINT, SIGTERM and SIGHUP only note the signal,
+// which the sweep's main loop reads between two waits for results; it then stops the threads,
+// and the program takes back what it has written before it ends by the signal, as it would have
+// without. A second signal ends the
 // program at once through the handler that was there before (the one that removes the hidden
 // temporary files). A signal ignored when the program started (nohup) stays ignored.
 
@@ -17,9 +16,6 @@ public:
     ~StopSignals();
     StopSignals(const StopSignals&) = delete;
     StopSignals& operator=(const StopSignals&) = delete;
-
-    /// Raised by the first signal.
-    const std::atomic<bool>& flag() const;
 
     /// The signal that came, or 0.
     int received() const;

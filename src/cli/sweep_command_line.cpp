@@ -14,6 +14,7 @@
 #include "mirl/cli/plot_output.hpp"
 #include "mirl/model/parameter_table.hpp"
 #include "mirl/sweep/decimal_range.hpp"
+#include "mirl/sweep/sweep_limits.hpp"
 #include "option_text.hpp"
 #include "run_setup_options.hpp"
 
@@ -145,10 +146,8 @@ void SweepParser::OnVary(std::string_view value) {
         parameter.values = ListValues(rangeText, echo);
     }
 
-    for (const double number : parameter.values) {
-        if (std::optional<std::string> error = CheckParameterValue(parameter, number)) {
-            throw CliError(*error + " in " + echo);
-        }
+    if (const Status values = CheckParameterValues(parameter); !values) {
+        throw CliError(values.error().what + " in " + echo);
     }
     result_.settings.plan.parameters.push_back(std::move(parameter));
 }
@@ -251,16 +250,8 @@ void SweepParser::CheckWhole() {
     if (plan.measures.empty()) {
         throw CliError("nothing to measure: name at least one KIND:VAR with --measure", true);
     }
-    std::int64_t runs = 1;
-    std::string counts;
-    for (const SweepParameter& parameter : plan.parameters) {
-        const auto count = static_cast<std::int64_t>(parameter.values.size());
-        counts += (counts.empty() ? "" : " x ") + std::to_string(count);
-        runs = runs > kMostRuns / count ? kMostRuns + 1 : runs * count;
-    }
-    if (runs > kMostRuns) {
-        throw CliError("--vary gives " + counts + " runs, more than the " +
-                       std::to_string(kMostRuns) + " a sweep may have");
+    if (const Status count = CheckRunCount(plan.parameters); !count) {
+        throw CliError(count.error().what);
     }
     CheckPlot();
     CheckFiles();
@@ -271,19 +262,12 @@ void SweepParser::CheckWhole() {
     if (plan.base.ticks < 1) {
         throw CliError("the runs of a sweep need at least one tick: give --ticks");
     }
-    const bool settles =
-        std::any_of(plan.measures.begin(), plan.measures.end(),
-                    [](const Measure& m) { return m.kind == MeasureKind::Settle; });
-    if (settles && plan.base.ticks > kMostSettleTicks) {
-        throw CliError("settle keeps every tick of a run in memory, 16 bytes a tick, so it is "
-                       "measured over runs of at most " +
-                       std::to_string(kMostSettleTicks) + " ticks, not " +
-                       std::to_string(plan.base.ticks));
-    }
-
-    settings.runs = ShardRange(runs, settings.shard, settings.shards);
+    settings.runs = ShardRange(RunCount(plan.parameters), settings.shard, settings.shards);
     settings.jobs =
         jobs_.value_or(std::max(1, static_cast<int>(std::thread::hardware_concurrency())));
+    if (const Status memory = CheckSweepMemory(plan, settings.runs, settings.jobs); !memory) {
+        throw CliError(memory.error().what);
+    }
 }
 
 void SweepParser::CheckPlot() const {
@@ -361,8 +345,12 @@ What is measured:
                                settle     the first day from which VAR stays
                                           within 1% of its final value to the
                                           end; empty when it does not stay so
-                                          over the whole window at least
-                                          (runs of at most 100000000 ticks)
+                                          over the whole window at least.
+                                          It keeps 16 bytes a tick of VAR
+                                          in each run under way: ticks x
+                                          settle variables x runs at a
+                                          time (--jobs) may be at most
+                                          100000000 (1.6 GB)
       --window=D           the window: the last D days of each run, rounded to
                              whole ticks (default: the last tenth of the run)
 The runs, as the plain runner reads these options (see mirl-sim --help):
@@ -384,7 +372,9 @@ How and where:
                            also draw the first measure against the first
                              varied parameter, a line for each value of a
                              second one, 800x600, as SVG or PNG by the end of
-                             FILE's name
+                             FILE's name; a line of more points than pixel
+                             columns is drawn through each column's least and
+                             greatest value
       --plot-heatmap       draw a heat map of the first measure over the first
                              two varied parameters instead
       --help               display this help and exit
@@ -393,6 +383,10 @@ How and where:
 The rows come in the order of the combinations whatever the number of jobs,
 and every number is written in the shortest form that reads back as the same
 double.  Every run is the run the plain runner makes with the same setup.
+A row is kept only until it is written: the rows done and not yet written
+take at most 16 MiB whatever the number of runs, and the threads wait for the
+writer rather than run further ahead.  --plot keeps the first measure of
+every run besides, 8 bytes a run (80 MB at 10000000 runs).
 A progress bar with the time left is shown on standard error when it is a
 terminal (and the CSV is not going to the same terminal).  Ctrl+C stops every
 run at once and leaves no output file behind.

@@ -50,7 +50,7 @@ QString ValueText(double value) {
 
 } // namespace
 
-XyChart SweepXyChart(const SweepPlan& plan, const SweepResults& results) {
+XyChart SweepXyChart(const SweepPlan& plan, SweepResults results) {
     const SweepParameter& across = plan.parameters.front();
     const QString measure = Text(MeasureName(plan.measures.front()));
     XyChart chart;
@@ -67,14 +67,14 @@ XyChart SweepXyChart(const SweepPlan& plan, const SweepResults& results) {
                           : measure;
         for (const std::size_t x : xs) {
             line.x.push_back(across.values[x]);
-            line.y.push_back(results(RunOf(plan, x, l)).front());
+            line.y.push_back(results[static_cast<std::size_t>(RunOf(plan, x, l))]);
         }
         chart.lines.push_back(std::move(line));
     }
     return chart;
 }
 
-HeatMap SweepHeatMap(const SweepPlan& plan, const SweepResults& results) {
+HeatMap SweepHeatMap(const SweepPlan& plan, SweepResults results) {
     const SweepParameter& across = plan.parameters[0];
     const SweepParameter& up = plan.parameters[1];
     const QString measure = Text(MeasureName(plan.measures.front()));
@@ -90,7 +90,7 @@ HeatMap SweepHeatMap(const SweepPlan& plan, const SweepResults& results) {
     for (const std::size_t y : ys) {
         map.y.push_back(up.values[y]);
         for (const std::size_t x : xs) {
-            map.values.push_back(results(RunOf(plan, x, y)).front());
+            map.values.push_back(results[static_cast<std::size_t>(RunOf(plan, x, y))]);
         }
     }
     return map;
@@ -106,7 +106,7 @@ void SweepPlotOutput::Prepare() {
     file_.Open(path_);
 }
 
-void SweepPlotOutput::Render(const SweepPlan& plan, const SweepResults& results) {
+void SweepPlotOutput::Render(const SweepPlan& plan, SweepResults results) {
     const QSize size(kWidth, kHeight);
     ChartDrawing draw;
     QString title;

@@ -3,6 +3,8 @@
 #include <chrono>
 #include <cstring>
 #include <optional>
+#include <span>
+#include <stop_token>
 #include <string>
 #include <unistd.h>
 #include <utility>
@@ -81,16 +83,27 @@ int SweepRunner::Run() {
 
     StopSignals stopSignals;
     std::optional<SweepExecution> execution;
-    execution.emplace(plan, runs, settings_.jobs, stopSignals.flag());
+    // A signal is noted by the handler and read here between two waits; the execution's
+    // destructor then stops its threads.
+    execution.emplace(plan, runs, settings_.jobs, std::stop_token());
 
+    // The rows ready go out in run order and their slots are released; the chart keeps the
+    // first measure of every run.
     std::string pending = settings_.shard == 1 ? SweepCsvHeader(plan) : std::string();
-    auto lastFlush = ProgressLine::Clock::now();
+    std::vector<double> plotted;
+    if (plot) plotted.reserve(static_cast<std::size_t>(runs.count));
     std::int64_t written = 0;
-    while (written < runs.count && !stopSignals.received() && !execution->ended()) {
-        const std::int64_t ready = execution->WaitReady(kWake);
+    const auto takeReady = [&](std::int64_t ready) {
         for (; written < ready; ++written) {
-            AppendSweepRow(pending, plan, runs.first + written, execution->Results(written));
+            const std::span<const double> results = execution->Results(written);
+            AppendSweepRow(pending, plan, runs.first + written, results);
+            if (plot) plotted.push_back(results.front());
         }
+        execution->Release(written);
+    };
+    auto lastFlush = ProgressLine::Clock::now();
+    while (written < runs.count && !stopSignals.received() && !execution->ended()) {
+        takeReady(execution->WaitReady(kWake));
         const auto now = ProgressLine::Clock::now();
         if (pending.size() >= kFlushSize || now - lastFlush >= kFlushInterval) {
             sink.Write(pending);
@@ -112,14 +125,10 @@ int SweepRunner::Run() {
     };
     endIfStopped();
     execution->Finish(); // rethrows what a thread threw
-    for (; written < runs.count; ++written) {
-        AppendSweepRow(pending, plan, runs.first + written, execution->Results(written));
-    }
+    takeReady(runs.count);
     sink.Write(pending);
 
-    if (plot) {
-        plot->Render(plan, [&](std::int64_t run) { return execution->Results(run - runs.first); });
-    }
+    if (plot) plot->Render(plan, plotted);
     endIfStopped();
     std::vector<AtomicFile*> outputs;
     if (csvFile) outputs.push_back(&*csvFile);

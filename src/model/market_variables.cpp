@@ -15,6 +15,13 @@ std::optional<MarketVariable> FindVariable(std::string_view name) {
     return std::nullopt;
 }
 
+std::optional<MarketVariable> VariableOf(double Market::*member) {
+    for (const MarketVariable& variable : kMarketVariables) {
+        if (variable.member == member) return variable;
+    }
+    return std::nullopt;
+}
+
 bool IsAllowedStartValue(const MarketVariable& variable, double value) {
     if (!std::isfinite(value)) return false;
     const bool divisor = variable.member == &Market::P || variable.member == &Market::dt;

@@ -16,6 +16,7 @@
 #include "mirl/sweep/decimal_range.hpp"
 #include "mirl/sweep/sweep_csv.hpp"
 #include "mirl/sweep/sweep_execution.hpp"
+#include "mirl/sweep/sweep_limits.hpp"
 #include "python_scenario.hpp"
 
 namespace py = pybind11;
@@ -138,10 +139,8 @@ PlannedSweep::PlannedSweep(py::handle scenario, py::handle controls, py::handle 
         if (!named) throw py::value_error(named.error().what + " in vary");
         SweepParameter parameter = std::move(named).value();
         parameter.values = ValuesOf(values, what);
-        for (const double value : parameter.values) {
-            if (std::optional<std::string> error = CheckParameterValue(parameter, value)) {
-                throw py::value_error(*error + " in " + what);
-            }
+        if (const Status checked = CheckParameterValues(parameter); !checked) {
+            throw py::value_error(checked.error().what + " in " + what);
         }
         const auto count = static_cast<std::int64_t>(parameter.values.size());
         runs = runs > kMostRuns / count ? kMostRuns + 1 : runs * count;

@@ -3,15 +3,33 @@
 #include <algorithm>
 
 #include "mirl/sweep/run_measurer.hpp"
+#include "mirl/sweep/sweep_limits.hpp"
 
 namespace mirl {
 
-SweepExecution::SweepExecution(const SweepPlan& plan, RunRange runs, int jobs,
-                               const std::atomic<bool>& stop)
-    : plan_(plan), runs_(runs), stop_(stop), measureCount_(plan.measures.size()),
-      results_(static_cast<std::size_t>(runs.count) * measureCount_),
-      ready_(std::make_unique<std::atomic<bool>[]>(static_cast<std::size_t>(runs.count))) {
-    const auto threads = static_cast<int>(std::min<std::int64_t>(std::max(jobs, 1), runs.count));
+namespace {
+
+int ThreadCount(int jobs, RunRange runs) {
+    return static_cast<int>(std::min<std::int64_t>(std::max(jobs, 1), runs.count));
+}
+
+std::int64_t WindowOf(std::optional<std::int64_t> asked, std::size_t measureCount, int threads,
+                      RunRange runs) {
+    const std::int64_t window =
+        std::max(asked.value_or(RowWindowRuns(measureCount)), std::int64_t{2} * threads);
+    return std::max<std::int64_t>(std::min(window, runs.count), 1);
+}
+
+} // namespace
+
+SweepExecution::SweepExecution(const SweepPlan& plan, RunRange runs, int jobs, std::stop_token stop,
+                               std::optional<std::int64_t> window)
+    : plan_(plan), runs_(runs), forwardStop_(std::move(stop), ForwardStop{&stop_}),
+      measureCount_(plan.measures.size()),
+      window_(WindowOf(window, measureCount_, ThreadCount(jobs, runs), runs)),
+      results_(static_cast<std::size_t>(window_) * measureCount_),
+      ready_(std::make_unique<std::atomic<std::int64_t>[]>(static_cast<std::size_t>(window_))) {
+    const int threads = ThreadCount(jobs, runs);
     running_ = threads;
     threads_.reserve(static_cast<std::size_t>(threads));
     try {
@@ -30,27 +48,32 @@ SweepExecution::~SweepExecution() {
 }
 
 void SweepExecution::StopAndJoin() {
-    abandon_.store(true);
+    stop_.request_stop();
     for (std::thread& thread : threads_) {
         if (thread.joinable()) thread.join();
     }
 }
 
+bool SweepExecution::WaitForSlot(std::int64_t index) {
+    const auto free = [&] { return index < released_.load(std::memory_order_acquire) + window_; };
+    if (free()) return true;
+    std::unique_lock lock(mutex_);
+    // Woken by a release, or at once by a stop.
+    return room_.wait(lock, stop_.get_token(), free);
+}
+
 void SweepExecution::Work() {
     try {
         RunMeasurer measurer(plan_.measures, plan_.windowDays);
-        const std::function<bool()> stopped = [this] {
-            return stop_.load(std::memory_order_relaxed) ||
-                   abandon_.load(std::memory_order_relaxed);
-        };
+        const std::function<bool()> stopped = [this] { return stop_.stop_requested(); };
         while (!stopped()) {
             const std::int64_t index = nextRun_.fetch_add(1);
-            if (index >= runs_.count) break;
+            if (index >= runs_.count || !WaitForSlot(index)) break;
             const MergedRun run = RunFor(plan_, runs_.first + index);
-            const std::span<double> slot(
-                results_.data() + static_cast<std::size_t>(index) * measureCount_, measureCount_);
-            if (!measurer.Run(run, slot, stopped, &ticksDone_)) break;
-            ready_[static_cast<std::size_t>(index)].store(true, std::memory_order_release);
+            const std::size_t slot = SlotOf(index);
+            const std::span<double> out(results_.data() + slot * measureCount_, measureCount_);
+            if (!measurer.Run(run, out, stopped, &ticksDone_)) break;
+            ready_[slot].store(index + 1, std::memory_order_release);
             runsDone_.fetch_add(1, std::memory_order_relaxed);
             // Taking the lock orders this notification after the caller's check of the slot, so
             // that it cannot be lost.
@@ -60,7 +83,7 @@ void SweepExecution::Work() {
     } catch (...) {
         const std::lock_guard lock(mutex_);
         if (!error_) error_ = std::current_exception();
-        abandon_.store(true);
+        stop_.request_stop();
     }
     {
         const std::lock_guard lock(mutex_);
@@ -72,7 +95,7 @@ void SweepExecution::Work() {
 std::int64_t SweepExecution::WaitReady(std::chrono::milliseconds timeout) {
     const auto nextReady = [this] {
         return readyPrefix_ < runs_.count &&
-               ready_[static_cast<std::size_t>(readyPrefix_)].load(std::memory_order_acquire);
+               ready_[SlotOf(readyPrefix_)].load(std::memory_order_acquire) == readyPrefix_ + 1;
     };
     {
         std::unique_lock lock(mutex_);
@@ -87,7 +110,22 @@ std::int64_t SweepExecution::WaitReady(std::chrono::milliseconds timeout) {
 }
 
 std::span<const double> SweepExecution::Results(std::int64_t index) const {
-    return {results_.data() + static_cast<std::size_t>(index) * measureCount_, measureCount_};
+    return {results_.data() + SlotOf(index) * measureCount_, measureCount_};
+}
+
+void SweepExecution::Release(std::int64_t count) {
+    if (count <= released_.load(std::memory_order_relaxed)) return;
+    {
+        // Under the lock, so that a thread that has just found no room is already waiting.
+        const std::lock_guard lock(mutex_);
+        released_.store(count, std::memory_order_release);
+    }
+    room_.notify_all();
+}
+
+std::size_t SweepExecution::MemoryBytes() const {
+    return results_.capacity() * sizeof(double) +
+           static_cast<std::size_t>(window_) * sizeof(std::atomic<std::int64_t>);
 }
 
 bool SweepExecution::ended() {

@@ -18,13 +18,6 @@ std::string NumberText(double value) {
     return std::string(text, AppendShortest(text, value));
 }
 
-std::string_view VariableName(double Market::*member) {
-    for (const MarketVariable& variable : kMarketVariables) {
-        if (variable.member == member) return variable.name;
-    }
-    return {};
-}
-
 } // namespace
 
 Result<SweepParameter> ParameterNamed(std::string_view name) {
@@ -37,7 +30,7 @@ Result<SweepParameter> ParameterNamed(std::string_view name) {
             error.what = std::string(table.name) +
                          " is not read at start, so its text changes nothing (vary the "
                          "variable " +
-                         std::string(VariableName(table.variable)) + " instead)";
+                         std::string(VariableOf(table.variable)->name) + " instead)";
             return error;
         }
         parameter.control = control;
@@ -49,20 +42,6 @@ Result<SweepParameter> ParameterNamed(std::string_view name) {
         return error;
     }
     return parameter;
-}
-
-std::optional<std::string> CheckParameterValue(const SweepParameter& parameter, double value) {
-    if (parameter.control) {
-        constexpr double kLeast = std::numeric_limits<std::int32_t>::min();
-        constexpr double kMost = std::numeric_limits<std::int32_t>::max();
-        if (value != std::trunc(value) || value < kLeast || value > kMost) {
-            return "control " + parameter.name + " takes whole numbers from " + NumberText(kLeast) +
-                   " to " + NumberText(kMost) + ", not " + NumberText(value);
-        }
-        return std::nullopt;
-    }
-    const std::optional<MarketVariable> variable = FindVariable(parameter.name);
-    return CheckStartValue(*variable, value);
 }
 
 std::int64_t RunCount(std::span<const SweepParameter> parameters) {

@@ -7,6 +7,9 @@
 #include <cmath>
 #include <functional>
 #include <limits>
+#include <map>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "mirl/chart/axis_drawing.hpp"
@@ -101,6 +104,107 @@ TEST(XyChart, BreaksALineWhereAResultIsMissing) {
     EXPECT_FALSE(blueInColumn(5.5));
     EXPECT_TRUE(blueInColumn(2.5));
     EXPECT_TRUE(blueInColumn(7.5));
+}
+
+// The plot lies inside the picture, right of the value labels, above the axis's labels, and
+// leaves the legend or colour bar its width on the right, whatever the picture's size.
+TEST(SweepFrame, ThePlotLeavesRoomForTheLabelsAndWhatStandsBesideIt) {
+    struct Case {
+        QSize size;
+        int rightWidth;
+    };
+    const ChartStyle style = Crisp();
+    const SweepTexts texts{QStringLiteral("title"), QStringLiteral("x"), QStringLiteral("y")};
+    for (const Case& c : {Case{{640, 420}, 0}, Case{{640, 420}, 120}, Case{{800, 600}, 260},
+                          Case{{2000, 300}, 500}}) {
+        SCOPED_TRACE(std::to_string(c.size.width()) + "x" + std::to_string(c.size.height()) + ", " +
+                     std::to_string(c.rightWidth) + " on the right");
+        const SweepPlot layout =
+            LayoutSweepPlot(c.size, texts, {0, 1000}, {-5, 5}, AxisFit::Loose, c.rightWidth, style);
+        const QRect& plot = layout.plot;
+        EXPECT_GT(plot.left(), style.margin);
+        EXPECT_GT(plot.top(), style.margin);
+        EXPECT_LT(plot.right(), c.size.width() - style.margin - c.rightWidth);
+        EXPECT_LT(plot.bottom(), c.size.height() - style.margin);
+        // The plot takes most of the room left: nothing but labels and gaps around it.
+        EXPECT_GT(plot.width(), (c.size.width() - c.rightWidth) / 2);
+        EXPECT_GT(plot.height(), c.size.height() / 2);
+    }
+    // On an XY chart the legend stands right of the plot.
+    const XyChart chart = TwoLines();
+    const QImage image =
+        Drawn([&](QPainter& painter, QSize size) { DrawXyChart(painter, size, chart, style); });
+    const SweepPlot layout = LayoutXyChart(kSize, chart, style);
+    for (int x = layout.plot.right() + 2; x < kSize.width(); ++x) {
+        for (int y = layout.plot.top(); y <= layout.plot.bottom(); ++y) {
+            if (image.pixel(x, y) == kRed.rgb()) return; // the legend's first swatch
+        }
+    }
+    ADD_FAILURE() << "no legend right of the plot";
+}
+
+// A line with no more points than the plot has columns keeps them all, one stretch for each run
+// of results between missing ones.
+TEST(XyChart, AShortLineKeepsEveryPoint) {
+    const XyChart chart = TwoLines();
+    const SweepPlot layout = LayoutXyChart(kSize, chart, Crisp());
+    const std::vector<XyStretch> low = XyLineStretches(chart.lines[0], layout);
+    ASSERT_EQ(low.size(), 1U);
+    EXPECT_FALSE(low[0].reduced);
+    ASSERT_EQ(low[0].points.size(), 11);
+    const std::vector<XyStretch> high = XyLineStretches(chart.lines[1], layout);
+    ASSERT_EQ(high.size(), 2U); // broken at x = 5
+    for (const XyStretch& stretch : high) {
+        EXPECT_FALSE(stretch.reduced);
+        EXPECT_EQ(stretch.points.size(), 5);
+    }
+    for (int i = 0; i <= 10; ++i) {
+        const QPoint at = Place(layout, i, i);
+        EXPECT_EQ(static_cast<int>(std::floor(low[0].points[i].x())), at.x()) << i;
+        EXPECT_EQ(static_cast<int>(std::floor(low[0].points[i].y())), at.y()) << i;
+    }
+}
+
+// A line of a million points is drawn through at most four points a pixel column, and keeps
+// every column's least and greatest value: a spike of one point stays.
+TEST(XyChart, ALongLineKeepsEachColumnsExtremes) {
+    constexpr int kPoints = 1'000'000;
+    constexpr int kSpike = 612'345;
+    XyChart chart;
+    XyLine line;
+    for (int i = 0; i < kPoints; ++i) {
+        line.x.push_back(i);
+        line.y.push_back(i == kSpike ? 100 : i % 7);
+    }
+    line.y[kPoints / 2] = kNaN;
+    chart.lines = {line};
+    const SweepPlot layout = LayoutXyChart(kSize, chart, Crisp());
+    const std::vector<XyStretch> stretches = XyLineStretches(chart.lines[0], layout);
+    ASSERT_EQ(stretches.size(), 2U);
+    double top = layout.plot.bottom();
+    double bottom = layout.plot.top();
+    for (const XyStretch& stretch : stretches) {
+        EXPECT_TRUE(stretch.reduced);
+        EXPECT_LE(stretch.points.size(), 4 * (layout.plot.width() + 1));
+        for (const QPointF& point : stretch.points) {
+            top = std::min(top, point.y());
+            bottom = std::max(bottom, point.y());
+        }
+        // Every column of the stretch reaches both 0 and 6.
+        std::map<int, std::pair<double, double>> columns;
+        for (const QPointF& point : stretch.points) {
+            auto [it, added] =
+                columns.try_emplace(static_cast<int>(point.x()), point.y(), point.y());
+            it->second.first = std::min(it->second.first, point.y());
+            it->second.second = std::max(it->second.second, point.y());
+        }
+        for (const auto& [column, extremes] : columns) {
+            EXPECT_LE(extremes.first, Place(layout, 0, 6).y() + 1) << column;
+            EXPECT_GE(extremes.second, Place(layout, 0, 0).y()) << column;
+        }
+    }
+    EXPECT_EQ(static_cast<int>(std::floor(top)), Place(layout, kSpike, 100).y());
+    EXPECT_EQ(static_cast<int>(std::floor(bottom)), Place(layout, 0, 0).y());
 }
 
 TEST(HeatMap, CellEdgesLieHalfwayBetweenCentres) {

@@ -85,7 +85,8 @@ const BadSweep kBadSweeps[] = {
     {{"--measure", "mean:Foo"}, "unknown variable 'Foo' in --measure mean:Foo"},
     {{"--measure", "mean:Vm,mean:Vm"}, "measure 'mean:Vm' listed twice in --measure mean:Vm,mean:Vm"},
     {{"--measure", "mean:Vm", "--measure", "mean:Vm"}, "measure 'mean:Vm' listed twice in --measure mean:Vm"},
-    {{"--measure", "final:Vm,settle:P", "--ticks", "100000001"}, "settle keeps every tick of a run in memory, 16 bytes a tick, so it is measured over runs of at most 100000000 ticks, not 100000001"},
+    {{"--measure", "final:Vm,settle:P", "--ticks", "100000001", "--jobs", "1"}, "settle keeps every tick of the runs under way, 16 bytes a tick of each variable: 100000001 ticks x 1 variable x 1 run at a time is more than the 100000000 ticks it may keep; give fewer ticks, settle measures or --jobs"},
+    {{"--measure", "settle:P", "--ticks", "100000000", "--jobs", "64", "--vary", "Rm=1:64:1"}, "settle keeps every tick of the runs under way, 16 bytes a tick of each variable: 100000000 ticks x 1 variable x 64 runs at a time is more than the 100000000 ticks it may keep; give fewer ticks, settle measures or --jobs"},
     // The other options.
     {With({"--window", "0"}), "invalid window '0' in --window 0: expected a number of days above 0"},
     {With({"--window", "-1"}), "invalid window '-1' in --window -1: expected a number of days above 0"},

@@ -14,11 +14,11 @@ namespace {
 
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 
-/// A sweep of SgainVm (given out of order) and SUk; each run's measure is 100 * SgainVm + SUk,
-/// but NaN for SgainVm 3 and SUk 50.
+/// A sweep of SgainVm (given out of order) and SUk; each run's first measure is
+/// 100 * SgainVm + SUk, but NaN for SgainVm 3 and SUk 50.
 struct Sweep {
     SweepPlan plan;
-    std::vector<double> measures;
+    std::vector<double> measures; ///< the first measure of each run
 
     Sweep() {
         plan.parameters = {{"SgainVm", ControlId::SgainVm, nullptr, {3, 1, 2}},
@@ -29,15 +29,10 @@ struct Sweep {
             const double gain = plan.parameters[0].values[ValueIndex(plan.parameters, run, 0)];
             const double used = plan.parameters[1].values[ValueIndex(plan.parameters, run, 1)];
             measures.push_back(gain == 3 && used == 50 ? kNaN : 100 * gain + used);
-            measures.push_back(-1); // the second measure, never drawn
         }
     }
 
-    SweepResults Results() const {
-        return [this](std::int64_t run) {
-            return std::span<const double>(measures).subspan(static_cast<std::size_t>(run) * 2, 2);
-        };
-    }
+    SweepResults Results() const { return measures; }
 };
 
 bool Same(double a, double b) {
@@ -68,7 +63,7 @@ TEST(SweepPlotTest, LinesOfTheFirstMeasureAgainstTheFirstParameter) {
 TEST(SweepPlotTest, OneParameterMakesOneLineNamedForTheMeasure) {
     Sweep sweep;
     sweep.plan.parameters.pop_back();
-    sweep.measures = {3, 0, 1, 0, 2, 0}; // SgainVm 3, 1, 2
+    sweep.measures = {3, 1, 2}; // SgainVm 3, 1, 2
     const XyChart chart = SweepXyChart(sweep.plan, sweep.Results());
     ASSERT_EQ(chart.lines.size(), 1U);
     EXPECT_EQ(chart.lines[0].name.toStdString(), "settle:Vm");

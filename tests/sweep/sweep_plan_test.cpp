@@ -114,29 +114,6 @@ TEST(SweepPlanTest, ParametersAndTheirValues) {
         ASSERT_FALSE(parameter.ok()) << name;
         EXPECT_EQ(parameter.error().what, error);
     }
-
-    const Result<SweepParameter> price = ParameterNamed("P");
-    const std::string wholeNumbers = "control SgainVm takes whole numbers from -2147483648 to "
-                                     "2147483647, not ";
-    const struct {
-        const SweepParameter& parameter;
-        double value;
-        std::optional<std::string> error;
-    } cases[] = {
-        {*gain, 30, std::nullopt},
-        {*gain, -2147483648.0, std::nullopt},
-        {*gain, 2147483647.0, std::nullopt},
-        {*gain, 2.5, wholeNumbers + "2.5"},
-        {*gain, 2147483648.0, wholeNumbers + "2147483648"},
-        {*reserve, -3.5, std::nullopt},
-        {*price, 0.25, std::nullopt},
-        {*price, 0, "P must be positive (the model divides by it), not 0"},
-        {*price, -1, "P must be positive (the model divides by it), not -1"},
-    };
-    for (const auto& c : cases) {
-        EXPECT_EQ(CheckParameterValue(c.parameter, c.value), c.error)
-            << c.parameter.name << " " << c.value;
-    }
 }
 
 TEST(SweepPlanTest, WindowTicks) {

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <optional>
 #include <span>
 #include <string>
@@ -14,16 +13,16 @@
 
 namespace mirl {
 
-/// The measures of each run of a sweep, by run number.
-using SweepResults = std::function<std::span<const double>(std::int64_t run)>;
+/// The first measure of every run of a sweep, by run number: all a chart draws.
+using SweepResults = std::span<const double>;
 
 /// The first measure against the first varied parameter, one line per value of the second
 /// varied parameter if there is one, each line's points in increasing order of the first. A
 /// settle that never happens leaves a gap.
-XyChart SweepXyChart(const SweepPlan& plan, const SweepResults& results);
+XyChart SweepXyChart(const SweepPlan& plan, SweepResults results);
 
 /// The first measure over the first two varied parameters, the first across, the second up.
-HeatMap SweepHeatMap(const SweepPlan& plan, const SweepResults& results);
+HeatMap SweepHeatMap(const SweepPlan& plan, SweepResults results);
 
 /// The sweep's chart of --plot, kWidth x kHeight pixels: an SVG or PNG file by the end of its name
 /// (PlotFormatOf). Qt is started only here.
@@ -43,7 +42,7 @@ public:
 
     /// Draws the chart of every run's results and writes it to the file; the target is not
     /// touched until the file is committed.
-    void Render(const SweepPlan& plan, const SweepResults& results);
+    void Render(const SweepPlan& plan, SweepResults results);
 
     AtomicFile& file() { return file_; }
 

@@ -83,6 +83,9 @@ inline constexpr std::array<MarketVariable, 55> kMarketVariables{{
 /// Finds a variable by its model name ("Vm", "YkRatio"); case matters.
 std::optional<MarketVariable> FindVariable(std::string_view name);
 
+/// Finds the variable held in `member` of Market.
+std::optional<MarketVariable> VariableOf(double Market::*member);
+
 /// Whether `value` may be set as a start value of `variable`: any finite number, except that the
 /// model divides by the price P and the tick length dt, which must therefore be positive.
 bool IsAllowedStartValue(const MarketVariable& variable, double value);

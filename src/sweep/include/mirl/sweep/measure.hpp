@@ -37,10 +37,6 @@ inline constexpr std::array<MeasureKindName, 6> kMeasureKinds{{
 /// magnitude.
 inline constexpr double kSettleBand = 0.01;
 
-/// The longest run whose settle can be measured: settle keeps the variable and the days of every
-/// tick, 16 bytes a tick for each run under way (1.6 GB at this length).
-inline constexpr std::int64_t kMostSettleTicks = 100'000'000;
-
 /// Finds a kind by its name ("mean"); case matters.
 std::optional<MeasureKind> FindMeasureKind(std::string_view name);
 

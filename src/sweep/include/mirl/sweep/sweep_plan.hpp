@@ -32,11 +32,6 @@ struct SweepParameter {
 /// variable is to be varied instead).
 Result<SweepParameter> ParameterNamed(std::string_view name);
 
-/// Checks a value of a parameter: a control's text is read by the value rule, which reads whole
-/// numbers of 32 bits only; a variable's start value is checked as --set checks it. Returns what
-/// is wrong, naming the parameter and the value, or nothing.
-std::optional<std::string> CheckParameterValue(const SweepParameter& parameter, double value);
-
 /// Everything a sweep does: the run every combination starts from, what varies, what is measured.
 struct SweepPlan {
     /// The setup of every run before the parameters are put in: controls, start values,

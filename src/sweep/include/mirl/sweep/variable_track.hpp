@@ -12,9 +12,9 @@ namespace mirl {
 // What a sweep keeps of one variable while a run goes on, to work out its measures at the end.
 // The run shows it the variable after each tick from firstTick() on. The window's measures need
 // only the last `window` ticks, summed up as they come: a sum, a least and a greatest value.
-// Settle needs every tick, kept (16 bytes a tick, hence kMostSettleTicks), because only the final
-// value says which ticks were near it. A variable measured by its final value alone is not watched
-// at all.
+// Settle needs every tick, kept (kSettleTickBytes a tick, hence kMostSettleTicks), because only the
+// final value says which ticks were near it. A variable measured by its final value alone is not
+// watched at all.
 //
 // Settle is the day after the first tick from which the variable stays within kSettleBand of its
 // final value's magnitude to the end. A variable counts as settled only when it stays so at least
