@@ -1,14 +1,14 @@
 #include <string_view>
 #include <vector>
 
-#include "mirl/cli/atomic_file.hpp"
+#include "mirl/base/process_signals.hpp"
+#include "mirl/base/write_all.hpp"
 #include "mirl/cli/cli_error.hpp"
 #include "mirl/cli/command_line.hpp"
 #include "mirl/cli/error_report.hpp"
 #include "mirl/cli/scenario_saving.hpp"
 #include "mirl/cli/simulation_runner.hpp"
 #include "mirl/cli/sweep_runner.hpp"
-#include "mirl/base/write_all.hpp"
 
 int main(int argc, char* argv[]) {
     const std::vector<std::string_view> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
@@ -29,7 +29,7 @@ int main(int argc, char* argv[]) {
     case mirl::CommandAction::ShowVersion:
         return mirl::WriteAll(kStandardOutput, mirl::VersionText()) == 0 ? 0 : mirl::kExitFailure;
     case mirl::CommandAction::SaveScenario:
-        mirl::InstallTemporaryFileCleanup();
+        mirl::HandleEndingSignals();
         try {
             mirl::SaveScenario(commandLine.scenarioOutputPath, commandLine.scenario);
         } catch (const mirl::CliError& error) {
@@ -40,7 +40,7 @@ int main(int argc, char* argv[]) {
     case mirl::CommandAction::Run:
         break;
     }
-    mirl::InstallTemporaryFileCleanup();
+    mirl::HandleEndingSignals();
     mirl::SimulationRunner runner(std::move(commandLine.settings));
     return runner.Run();
 }

@@ -9,15 +9,15 @@
 #include <utility>
 #include <vector>
 
+#include "mirl/base/process_signals.hpp"
+#include "mirl/base/write_all.hpp"
 #include "mirl/cli/atomic_file.hpp"
 #include "mirl/cli/cli_error.hpp"
 #include "mirl/cli/error_report.hpp"
 #include "mirl/cli/progress_line.hpp"
 #include "mirl/cli/sweep_csv.hpp"
 #include "mirl/cli/sweep_plot.hpp"
-#include "mirl/base/write_all.hpp"
 #include "mirl/sweep/sweep_execution.hpp"
-#include "stop_signals.hpp"
 
 namespace mirl {
 
@@ -159,7 +159,7 @@ int RunSweepCommand(std::span<const std::string_view> arguments) {
     case CommandAction::SaveScenario:
         break;
     }
-    InstallTemporaryFileCleanup();
+    HandleEndingSignals();
     SweepRunner runner(std::move(commandLine.settings));
     return runner.Run();
 }
