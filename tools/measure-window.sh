@@ -11,7 +11,9 @@
 #       control every second (target at least 1188/s, 99% of 1200: recording costs nothing a user
 #       could see),
 #   (f) the tick rate with the trends window open beside the main window (--trends), its strip
-#       charts moving at every dashboard redraw (target at least 1188/s, 99% of 1200).
+#       charts moving at every dashboard redraw (target at least 1188/s, 99% of 1200),
+#   (g) the peak memory of mirl005 --trends once the window manager is asked to make the trends
+#       window 32767 x 32767 pixels (target: a few hundred MB at most, as (d)).
 # (a), (b), (e) and (f) come from mirl005-probe, the same window and loop with an after-tick observer
 # (bench/app), which takes mirl005's options; (c) from /proc/<pid>/status of a running mirl005. One more probe run without pacing
 # shows the headroom: how many ticks per second the window manages when nothing holds it back.
@@ -22,7 +24,7 @@
 # Usage: tools/measure-window.sh [BUILD_DIR] [RUNS]
 #   BUILD_DIR  a build with the benchmarks, holding bin/mirl005 and bin/mirl005-probe
 #              (default: the build with the newest bin/mirl005-probe)
-#   RUNS       probe runs (default 3)
+#   RUNS       probe runs (default 3); 0 skips them and measures the memory alone: (c), (d), (g)
 set -euo pipefail
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -47,7 +49,7 @@ done
 for tool in Xvfb openbox xprop xwininfo xdotool wmctrl; do
     command -v "$tool" >/dev/null || { echo "measure-window: $tool is not installed" >&2; exit 2; }
 done
-[[ $runs =~ ^[1-9][0-9]*$ ]] || { echo "measure-window: RUNS must be a positive number" >&2; exit 2; }
+[[ $runs =~ ^[0-9]+$ ]] || { echo "measure-window: RUNS must be a whole number" >&2; exit 2; }
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/mirl-measure.XXXXXX")
 app_pid=""
@@ -148,11 +150,14 @@ for ((run = 1; run <= runs; ++run)); do
     print_run "trends-$run" "run $run with the trends window open"
 done
 
-probe_run unpaced --unpaced --span-s=5
-unpaced_rate=$(value tick_rate "$work/unpaced.txt")
-printf 'unpaced run: %s ticks/s; the UI thread ran %s%% of the span, waited %s%%\n' \
-    "$unpaced_rate" "$(value cpu_percent "$work/unpaced.txt")" \
-    "$(value runqueue_wait_percent "$work/unpaced.txt")"
+unpaced_rate=0
+if ((runs > 0)); then
+    probe_run unpaced --unpaced --span-s=5
+    unpaced_rate=$(value tick_rate "$work/unpaced.txt")
+    printf 'unpaced run: %s ticks/s; the UI thread ran %s%% of the span, waited %s%%\n' \
+        "$unpaced_rate" "$(value cpu_percent "$work/unpaced.txt")" \
+        "$(value runqueue_wait_percent "$work/unpaced.txt")"
+fi
 
 # Resident memory of mirl005 itself, 5 s into its run.
 (cd "$work/run" && exec "$app") >"$work/mirl005.log" 2>&1 &
@@ -175,16 +180,37 @@ kill "$app_pid"
 wait "$app_pid" 2>/dev/null || true
 app_pid=""
 
+# The trends window beside it, asked to grow far beyond the screen.
+(cd "$work/run" && exec "$app" --trends) >"$work/trends.log" 2>&1 &
+app_pid=$!
+trends_window=$(xdotool search --sync --onlyvisible --name '^Mirl Trends$' | head -n 1)
+sleep 1
+wmctrl -i -r "$trends_window" -e 0,0,0,32767,32767
+sleep 4
+kill -0 "$app_pid" 2>/dev/null || { echo "measure-window: mirl005 ended after the resize" >&2; exit 1; }
+trends_hwm_kb=$(awk '$1 == "VmHWM:" { print $2 }' "/proc/$app_pid/status")
+trends_size=$(xwininfo -id "$trends_window" | awk '/Width:/ { w = $2 } /Height:/ { h = $2 } END { print w "x" h }')
+kill "$app_pid"
+wait "$app_pid" 2>/dev/null || true
+app_pid=""
+
 awk -v rates="${rates[*]}" -v firsts="${firsts[*]}" -v rss="$rss_kb" -v hwm="$hwm_kb" \
     -v huge="$huge_hwm_kb" -v huge_size="$huge_size" -v unpaced="$unpaced_rate" \
     -v recorded="${recorded_rates[*]}" -v changes="${recorded_changes[*]}" \
-    -v keyed="${keyed_rates[*]}" -v trends="${trends_rates[*]}" '
+    -v keyed="${keyed_rates[*]}" -v trends="${trends_rates[*]}" \
+    -v trends_huge="$trends_hwm_kb" -v trends_size="$trends_size" '
     function verdict(ok) { return ok ? "met" : "MISSED" }
     BEGIN {
         n = split(rates, r, " "); split(firsts, f, " ")
         low = r[1]; high = f[1]
         for (i = 2; i <= n; ++i) { if (r[i] < low) low = r[i]; if (f[i] > high) high = f[i] }
         print ""
+        if (n == 0) {
+            printf "(c) mirl005 resident memory after 5 s: VmRSS %.1f MB, VmHWM %.1f MB (target < 100): %s\n", rss / 1024, hwm / 1024, verdict(hwm < 100 * 1024)
+            printf "(d) asked for 32767x32767, the window is %s; VmHWM %.1f MB (target < 300): %s\n", huge_size, huge / 1024, verdict(huge < 300 * 1024)
+            printf "(g) trends window asked for 32767x32767, it is %s; VmHWM %.1f MB (target < 300): %s\n", trends_size, trends_huge / 1024, verdict(trends_huge < 300 * 1024)
+            exit
+        }
         printf "(a) tick rate, lowest of %d runs: %.1f ticks/s (target >= 1190): %s\n", n, low, verdict(low >= 1190)
         printf "    headroom: %.0f ticks/s without pacing\n", unpaced
         printf "(b) launch to first tick, slowest of %d runs: %.1f ms (target < 300): %s\n", n, high, verdict(high < 300)
@@ -203,5 +229,6 @@ awk -v rates="${rates[*]}" -v firsts="${firsts[*]}" -v rss="$rss_kb" -v hwm="$hw
         trendsLow = t[1]
         for (i = 2; i <= n; ++i) if (t[i] < trendsLow) trendsLow = t[i]
         printf "(f) tick rate with the trends window open, lowest of %d runs: %.1f ticks/s (target >= 1188): %s\n", n, trendsLow, verdict(trendsLow >= 1188)
+        printf "(g) trends window asked for 32767x32767, it is %s; VmHWM %.1f MB (target < 300): %s\n", trends_size, trends_huge / 1024, verdict(trends_huge < 300 * 1024)
     }'
 echo "load average at the end: $(cut -d' ' -f1-3 /proc/loadavg)"

@@ -3,7 +3,6 @@
 #include <QCloseEvent>
 #include <QFont>
 #include <QFontMetrics>
-#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
@@ -22,6 +21,7 @@
 #include "mirl/platform/message_loop.hpp"
 #include "mirl/platform/performance_counter.hpp"
 #include "mirl/platform/picture_box.hpp"
+#include "mirl/platform/screen_bound.hpp"
 #include "mirl/platform/spin_edit.hpp"
 #include "mirl/shell/paint_backdrop.hpp"
 
@@ -30,9 +30,6 @@ namespace mirl {
 namespace {
 
 constexpr std::chrono::milliseconds kExposeLimit{2000};
-
-/// The window may always grow this far, whatever the screens: 16 MB for the surface.
-constexpr QSize kSmallestWindowBound{2048, 2048};
 
 QString ToQString(std::string_view text) {
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
@@ -82,16 +79,7 @@ TMirl005::TMirl005(Application& application, MessageLoop& loop, PerformanceCount
     // The window is created at its maximised size. The window manager maximises a window only
     // when it maps it, so the screen's available area is the best estimate of that size until the
     // window is shown; the first idle call records the client height again from the real one.
-    BoundToScreens();
-    const auto rebound = [this] { BoundToScreens(); };
-    for (QScreen* each : QGuiApplication::screens()) {
-        connect(each, &QScreen::virtualGeometryChanged, this, rebound);
-    }
-    connect(qApp, &QGuiApplication::screenAdded, this, [this, rebound](QScreen* added) {
-        connect(added, &QScreen::virtualGeometryChanged, this, rebound);
-        BoundToScreens();
-    });
-    connect(qApp, &QGuiApplication::screenRemoved, this, rebound);
+    KeepWithinScreens(*this, [this](QSize bound) { client_->SetSurfaceLimit(bound); });
     setGeometry(screen()->availableGeometry());
     client_->setGeometry(rect());
 
@@ -102,15 +90,6 @@ TMirl005::TMirl005(Application& application, MessageLoop& loop, PerformanceCount
 }
 
 TMirl005::~TMirl005() = default;
-
-void TMirl005::BoundToScreens() {
-    // No window is of use beyond the screens together; bounding it bounds the drawing surface
-    // and the window system's buffer with it, however large a size the window manager is asked.
-    // The bound is never below kSmallestWindowBound, which costs little memory.
-    const QSize bound = screen()->virtualSize().expandedTo(kSmallestWindowBound);
-    setMaximumSize(bound);
-    client_->SetSurfaceLimit(bound);
-}
 
 void TMirl005::BuildControls(const Scenario& opening) {
     client_ = new ClientArea(this);

@@ -34,19 +34,33 @@ void TrendView::Reset() {
     Refresh();
 }
 
+void TrendView::SetImageLimit(QSize limit) {
+    imageLimit_ = limit;
+    FitCanvas();
+}
+
+void TrendView::FitCanvas() {
+    canvas_.Resize(size().boundedTo(imageLimit_));
+    Refresh();
+}
+
 void TrendView::paintEvent(QPaintEvent* event) {
+    // The picture covers the view up to its limit; beyond it the window colour shows.
     QPainter painter(this);
     painter.setCompositionMode(QPainter::CompositionMode_Source);
     const QImage& image = canvas_.image();
     for (const QRect& rect : event->region()) {
-        painter.drawImage(rect.topLeft(), image, rect);
+        const QRect onImage = rect.intersected(image.rect());
+        if (!onImage.isEmpty()) painter.drawImage(onImage.topLeft(), image, onImage);
+        for (const QRect& rest : QRegion(rect).subtracted(onImage)) {
+            painter.fillRect(rest, palette().color(QPalette::Window));
+        }
     }
 }
 
 void TrendView::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
-    canvas_.Resize(size());
-    Refresh();
+    FitCanvas();
 }
 
 } // namespace mirl

@@ -16,6 +16,7 @@
 #include "mirl/base/file_replacement.hpp"
 #include "mirl/chart/chart_output.hpp"
 #include "mirl/chart/trend_chart.hpp"
+#include "mirl/platform/screen_bound.hpp"
 #include "mirl/scenario/scenario_writer.hpp"
 
 namespace mirl {
@@ -61,6 +62,10 @@ TrendsWindow::TrendsWindow(TMirl005& main, const TrendHistory& history)
     layout->setSpacing(0);
     layout->addWidget(bar);
     layout->addWidget(view_, 1);
+
+    // However large the window manager makes it, the window and its picture stay within the
+    // screens, as the main window does.
+    KeepWithinScreens(*this, [this](QSize bound) { view_->SetImageLimit(bound); });
 
     auto* toggle = new QShortcut(QKeySequence(Qt::Key_F2), this);
     connect(toggle, &QShortcut::activated, this, [this] { close(); });

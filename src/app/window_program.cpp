@@ -1,6 +1,5 @@
 #include "mirl/app/window_program.hpp"
 
-#include <csignal>
 #include <cstdio>
 #include <string>
 #include <string_view>
@@ -8,6 +7,7 @@
 #include <vector>
 
 #include "mirl/app/session_recording.hpp"
+#include "mirl/base/process_signals.hpp"
 #include "mirl/base/text.hpp"
 #include "mirl/platform/application.hpp"
 #include "mirl/platform/message_loop.hpp"
@@ -46,7 +46,7 @@ int RunMirl005(int& argc, char** argv, AfterTickObserver afterTick) {
 
     // A recording into a pipe whose reader has gone fails with EPIPE and is reported as any
     // failed write is, instead of ending the program without a word.
-    std::signal(SIGPIPE, SIG_IGN);
+    IgnoreBrokenPipes();
 
     // Qt gets the program name and its own options; it keeps the array for the program's life.
     static char fallbackName[] = "mirl005";

@@ -1,7 +1,5 @@
 #include "mirl/cli/atomic_file.hpp"
 
-#include <array>
-#include <csignal>
 #include <vector>
 
 #include "mirl/cli/cli_error.hpp"
@@ -12,14 +10,6 @@ namespace {
 
 void Check(const Status& status) {
     if (!status) throw CliError(status.error().Text());
-}
-
-constexpr std::array<int, 3> kCleanupSignals{SIGINT, SIGTERM, SIGHUP};
-
-extern "C" void OnCleanupSignal(int signal) {
-    RemoveTemporaryFiles();
-    std::signal(signal, SIG_DFL);
-    std::raise(signal);
 }
 
 } // namespace
@@ -42,21 +32,6 @@ void CommitAll(std::span<AtomicFile* const> files) {
     for (AtomicFile* file : files)
         replacements.push_back(&file->replacement());
     Check(CommitAll(replacements));
-}
-
-void InstallTemporaryFileCleanup() {
-    for (const int signal : kCleanupSignals) {
-        struct sigaction action {};
-        action.sa_handler = OnCleanupSignal;
-        sigemptyset(&action.sa_mask);
-        for (const int other : kCleanupSignals)
-            sigaddset(&action.sa_mask, other);
-        // A signal ignored when the program started (nohup) stays ignored.
-        struct sigaction previous {};
-        sigaction(signal, nullptr, &previous);
-        if (previous.sa_handler == SIG_IGN) continue;
-        sigaction(signal, &action, nullptr);
-    }
 }
 
 } // namespace mirl

@@ -7,7 +7,7 @@
 #include "mirl/base/error.hpp"
 #include "mirl/cli/cli_error.hpp"
 #include "mirl/cli/error_report.hpp"
-#include "mirl/cli/write_all.hpp"
+#include "mirl/base/write_all.hpp"
 
 namespace mirl {
 

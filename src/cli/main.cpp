@@ -2,6 +2,7 @@
 #include <string_view>
 #include <vector>
 
+#include "mirl/base/process_signals.hpp"
 #include "mirl/cli/atomic_file.hpp"
 #include "mirl/cli/command_line.hpp"
 #include "mirl/cli/error_report.hpp"
@@ -9,7 +10,6 @@
 #include "mirl/cli/scenario_saving.hpp"
 #include "mirl/cli/simulation_runner.hpp"
 #include "mirl/cli/sweep_runner.hpp"
-#include "mirl/base/write_all.hpp"
 
 namespace {
 
@@ -26,13 +26,13 @@ int RunCommand(std::span<const std::string_view> arguments) {
     case mirl::CommandAction::ShowVersion:
         return mirl::WriteAll(kStandardOutput, mirl::VersionText()) == 0 ? 0 : mirl::kExitFailure;
     case mirl::CommandAction::SaveScenario:
-        mirl::InstallTemporaryFileCleanup();
+        mirl::HandleEndingSignals();
         mirl::SaveScenario(commandLine.scenarioOutputPath, commandLine.scenario);
         return 0;
     case mirl::CommandAction::Run:
         break;
     }
-    mirl::InstallTemporaryFileCleanup();
+    mirl::HandleEndingSignals();
     mirl::SimulationRunner runner(std::move(commandLine.settings));
     return runner.Run();
 }

@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "mirl/base/process_signals.hpp"
 #include "mirl/base/write_all.hpp"
 #include "mirl/cli/atomic_file.hpp"
 #include "mirl/cli/cli_error.hpp"
@@ -18,7 +19,6 @@
 #include "mirl/cli/sweep_plot.hpp"
 #include "mirl/sweep/sweep_csv.hpp"
 #include "mirl/sweep/sweep_execution.hpp"
-#include "stop_signals.hpp"
 
 namespace mirl {
 
@@ -148,7 +148,7 @@ int RunSweepCommand(std::span<const std::string_view> arguments) {
     case CommandAction::SaveScenario:
         break;
     }
-    InstallTemporaryFileCleanup();
+    HandleEndingSignals();
     SweepRunner runner(std::move(commandLine.settings));
     return runner.Run();
 }

@@ -9,6 +9,7 @@
 #include <QImage>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QTest>
 
 #include <cmath>
@@ -203,6 +204,29 @@ TEST_F(TrendsWindowTest, ClosingTheMainWindowEndsBoth) {
     loop.ProcessMessages();
     EXPECT_TRUE(loop.Terminated());
     EXPECT_FALSE(trends.isVisible());
+}
+
+// However large a size it is asked to take, the trends window stays within the screens together
+// (or 2048 x 2048 pixels where they are smaller), and so does its picture, should the view be made
+// larger still; the lines go on moving.
+TEST_F(TrendsWindowTest, AHugeSizeIsBoundedByTheScreensAndTheLinesGoOn) {
+    TrendsWindow& trends = OpenTrends();
+    const QSize desktop = trends.screen()->virtualSize().expandedTo({2048, 2048});
+    trends.resize(32767, 32767);
+    QCoreApplication::processEvents();
+    EXPECT_LE(trends.width(), desktop.width());
+    EXPECT_LE(trends.height(), desktop.height());
+    EXPECT_LE(trends.View().canvas().image().width(), desktop.width());
+    EXPECT_LE(trends.View().canvas().image().height(), desktop.height());
+
+    // A window manager that ignores the bound: the view grows, its picture does not.
+    trends.View().resize(32767, 32767);
+    EXPECT_LE(trends.View().canvas().image().width(), desktop.width());
+    EXPECT_LE(trends.View().canvas().image().height(), desktop.height());
+    const QImage before = trends.View().canvas().image().copy();
+    RunTicks(120);
+    trends.Refresh();
+    EXPECT_NE(trends.View().canvas().image(), before) << "the lines go on";
 }
 
 TEST_F(TrendsWindowTest, SavePictureWritesWhatTheWindowShows) {

@@ -138,7 +138,6 @@ private:
     void Cleanup(QCloseEvent& event);
     void QueueRestoredFit();
     void FitRestoredSize();
-    void BoundToScreens();
 
     Application& application_;
     MessageLoop& loop_;

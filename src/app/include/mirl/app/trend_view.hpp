@@ -28,6 +28,10 @@ public:
     /// Takes the chart in afresh: after a change of its time span.
     void Reset();
 
+    /// The largest picture the view keeps: a view larger than that shows the window colour
+    /// beyond it.
+    void SetImageLimit(QSize limit);
+
     const TrendCanvas& canvas() const { return canvas_; }
 
     QSize sizeHint() const override;
@@ -38,8 +42,11 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    void FitCanvas();
+
     TrendChartSource source_;
     TrendCanvas canvas_;
+    QSize imageLimit_{QWIDGETSIZE_MAX, QWIDGETSIZE_MAX};
 };
 
 } // namespace mirl

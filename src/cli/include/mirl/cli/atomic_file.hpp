@@ -40,8 +40,4 @@ private:
 /// Puts every file in place of its target, or none (see mirl::CommitAll).
 void CommitAll(std::span<AtomicFile* const> files);
 
-/// Removes the hidden temporary files of uncommitted outputs when SIGINT, SIGTERM or SIGHUP ends
-/// the program, which then ends by that signal as it would have. Called once at start.
-void InstallTemporaryFileCleanup();
-
 } // namespace mirl
