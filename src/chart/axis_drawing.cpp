@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <limits>
 
 #include "mirl/chart/text_drawer.hpp"
 
@@ -34,12 +35,20 @@ AxisMap HorizontalAxisMap(const AxisTicks& ticks, const QRect& plot) {
 }
 
 AxisTicks FitValueAxis(const ValueRange& range, int maxIntervals) {
-    if (range.Empty()) return NiceTicks(range, maxIntervals, AxisFit::Loose);
-    const double room = (range.max - range.min) * kValueRoom;
-    ValueRange roomy{range.min - room, range.max + room};
+    if (range.Empty() || !std::isfinite(range.min) || !std::isfinite(range.max))
+        return NiceTicks(range, maxIntervals, AxisFit::Loose);
+    // The span in halves, and the ends kept within the largest double, so that a range across
+    // most of the doubles does not overflow.
+    constexpr double kLargest = std::numeric_limits<double>::max();
+    const double room = (range.max / 2 - range.min / 2) * (2 * kValueRoom);
+    ValueRange roomy{std::max(range.min - room, -kLargest), std::min(range.max + room, kLargest)};
     if (range.min >= 0) roomy.min = std::max(roomy.min, 0.0);
     if (range.max <= 0) roomy.max = std::min(roomy.max, 0.0);
     return NiceTicks(roomy, maxIntervals, AxisFit::Loose);
+}
+
+QString NotFiniteNote() {
+    return QStringLiteral("not finite");
 }
 
 int MaxIntervals(int pixels, int minGap) {
@@ -68,6 +77,12 @@ void DrawValueAxis(QPainter& painter, TextDrawer& text, const QRect& plot, const
     }
     painter.setPen(style.text);
     const double half = text.Height() / 2;
+    if (!ticks.finite) {
+        text.Draw(NotFiniteNote(),
+                  QPointF(plot.left() - kLabelGap, plot.top() + plot.height() / 2.0),
+                  Qt::AlignRight | Qt::AlignVCenter);
+        return;
+    }
     const double top = plot.top() + half;
     const double bottom = plot.top() + plot.height() - half;
     for (std::size_t i = 0; i < ticks.values.size(); ++i) {

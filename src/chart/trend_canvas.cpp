@@ -208,7 +208,7 @@ void TrendCanvas::PaintColumns(StripState& strip, int from, int to) {
         if (c >= from && c <= to) Run(strip, c, fullHeight, style_.grid.rgb());
     }
     for (const DayMarker& marker : shape_.markers) {
-        if (marker.day < layout_.firstDay || marker.day > layout_.lastDay) continue;
+        if (!(marker.day >= layout_.firstDay && marker.day <= layout_.lastDay)) continue;
         const int c = std::min(columnOf(marker.day), plot.width() - 1);
         if (c >= from && c <= to) Run(strip, c, fullHeight, style_.marker.rgb(), kMarkerDash);
     }
@@ -321,7 +321,7 @@ QRegion TrendCanvas::Draw(const TrendChart& chart) {
     const double viewStart = static_cast<double>(leftmost) * dayPerColumn_;
     timeMap_ = {viewStart, viewStart + width * dayPerColumn_, static_cast<double>(layout_.plotLeft),
                 static_cast<double>(layout_.plotRight)};
-    AxisTicks timeTicks = TimeTicks(layout_.firstDay, layout_.lastDay, layout_, style_);
+    AxisTicks timeTicks = TimeTicks(chart, layout_, style_);
     const bool ticksMoved = timeTicks.values != timeTicks_.values;
     timeTicks_ = std::move(timeTicks);
 

@@ -38,9 +38,9 @@ void ReduceTrend(const TrendChart& chart, const TrendLayout& layout, const Chart
 /// when they are the same.
 std::pair<double, double> TimeAxisEnds(const TrendChart& chart);
 
-/// The ticks of the time axis over `layout`'s plots.
-AxisTicks TimeTicks(double firstDay, double lastDay, const TrendLayout& layout,
-                    const ChartStyle& style);
+/// The ticks of the time axis over `layout`'s plots; none, marked not finite, when the chart's
+/// first or last day is not finite (the time labels then say so).
+AxisTicks TimeTicks(const TrendChart& chart, const TrendLayout& layout, const ChartStyle& style);
 
 /// Backgrounds, panel titles, plot frames, value axes and legends over the whole picture.
 void DrawTrendFrame(QPainter& painter, TextDrawer& text, const TrendChart& chart,
