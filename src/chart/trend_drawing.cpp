@@ -1,5 +1,6 @@
 #include "mirl/chart/trend_drawing.hpp"
 
+#include <QFontMetricsF>
 #include <QPainter>
 
 #include <algorithm>
@@ -71,6 +72,18 @@ QString LegendText(const ChartSeries& series) {
     return series.name + QStringLiteral(" (") + series.unit + QLatin1Char(')');
 }
 
+AxisTicks FitStripAxis(const ValueRange& range, const QRect& plot, const ChartStyle& style) {
+    const ValueRange wide = WithLeastSpan(range);
+    const QFontMetricsF metrics(LabelFont(style));
+    const double room = ValueLabelRoom(plot);
+    int intervals = MaxIntervals(plot.height(), style.minValueTickGap);
+    while (true) {
+        AxisTicks ticks = FitValueAxis(wide, intervals);
+        if (intervals <= 1 || LabelsFit(ticks, metrics, room)) return ticks;
+        intervals /= 2;
+    }
+}
+
 std::pair<double, double> TimeAxisEnds(const TrendChart& chart) {
     const AxisTicks span = NiceTicks(ValueRange{chart.firstDay, chart.lastDay}, 1, AxisFit::Tight);
     return {span.low, span.high};
@@ -113,8 +126,7 @@ void ReduceTrend(const TrendChart& chart, const TrendLayout& layout, const Chart
                                               plot.width(), out.references[seriesIndex]));
                 ++seriesIndex;
             }
-            out.valueTicks[stripIndex++] =
-                FitValueAxis(range, MaxIntervals(plot.height(), style.minValueTickGap));
+            out.valueTicks[stripIndex++] = FitStripAxis(range, plot, style);
         }
     }
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QFont>
+#include <QFontMetricsF>
 #include <QRect>
 
 #include "mirl/chart/chart_style.hpp"
@@ -55,13 +56,25 @@ AxisTicks FitValueAxis(const ValueRange& range, int maxIntervals);
 /// What an axis that is not finite shows in place of its labels.
 QString NotFiniteNote();
 
+/// `range` widened about its middle to span at least a fifth of its largest size (a tenth of the
+/// value either way), so that a settled value shows as a level line with labels of a sensible
+/// length, not as a wiggle of its last digits magnified to the plot's height.
+ValueRange WithLeastSpan(const ValueRange& range);
+
+/// The room a value axis's labels have left of `plot`, pixels.
+double ValueLabelRoom(const QRect& plot);
+
+/// True when every label of `ticks`, written in `metrics`, fits in `room` pixels.
+bool LabelsFit(const AxisTicks& ticks, const QFontMetricsF& metrics, double room);
+
 /// The label font and the title font of a style.
 QFont LabelFont(const ChartStyle& style);
 QFont TitleFont(const ChartStyle& style);
 
 /// A value axis: light horizontal gridlines across `plot` at the ticks and their labels
 /// right-aligned left of it; the labels at the ends stay within the plot's height, so the
-/// labels of strips stacked close together never overlap. An axis that is not finite has no
+/// labels of strips stacked close together never overlap. A label wider than the room left of
+/// the plot is left out rather than cut. An axis that is not finite has no
 /// ticks: it says so in place of its labels.
 void DrawValueAxis(QPainter& painter, TextDrawer& text, const QRect& plot, const AxisTicks& ticks,
                    const AxisMap& map, const ChartStyle& style);
