@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <limits>
 
 #include "mirl/chart/text_drawer.hpp"
 
@@ -15,6 +16,10 @@ namespace {
 constexpr double kLabelGap = 3; // between a label and the plot or tick it belongs to
 constexpr int kTickLength = 3;
 constexpr double kValueRoom = 0.05; // of the data's span, beyond each end of a value axis
+constexpr double kLeastShare = 0.2; // of a value's size: the least span of its axis
+// Pixels kept clear at the picture's left edge: the laid-out width of a text and the width it
+// is measured at may differ by a fraction of a pixel.
+constexpr double kLabelSlack = 1;
 
 /// The middle of the pixel row or column a coordinate falls in: a one-pixel line there is sharp.
 double PixelCentre(double coordinate) {
@@ -34,12 +39,39 @@ AxisMap HorizontalAxisMap(const AxisTicks& ticks, const QRect& plot) {
 }
 
 AxisTicks FitValueAxis(const ValueRange& range, int maxIntervals) {
-    if (range.Empty()) return NiceTicks(range, maxIntervals, AxisFit::Loose);
-    const double room = (range.max - range.min) * kValueRoom;
-    ValueRange roomy{range.min - room, range.max + room};
+    if (range.Empty() || !std::isfinite(range.min) || !std::isfinite(range.max))
+        return NiceTicks(range, maxIntervals, AxisFit::Loose);
+    // The span in halves, and the ends kept within the largest double, so that a range across
+    // most of the doubles does not overflow.
+    constexpr double kLargest = std::numeric_limits<double>::max();
+    const double room = (range.max / 2 - range.min / 2) * (2 * kValueRoom);
+    ValueRange roomy{std::max(range.min - room, -kLargest), std::min(range.max + room, kLargest)};
     if (range.min >= 0) roomy.min = std::max(roomy.min, 0.0);
     if (range.max <= 0) roomy.max = std::min(roomy.max, 0.0);
     return NiceTicks(roomy, maxIntervals, AxisFit::Loose);
+}
+
+ValueRange WithLeastSpan(const ValueRange& range) {
+    if (range.Empty() || !std::isfinite(range.min) || !std::isfinite(range.max)) return range;
+    const double magnitude = std::max(std::abs(range.min), std::abs(range.max));
+    const double halfLeast = magnitude * (kLeastShare / 2);
+    if (range.max / 2 - range.min / 2 >= halfLeast) return range;
+    const double middle = range.min / 2 + range.max / 2;
+    return {middle - halfLeast, middle + halfLeast};
+}
+
+double ValueLabelRoom(const QRect& plot) {
+    return plot.left() - kLabelGap - kLabelSlack;
+}
+
+bool LabelsFit(const AxisTicks& ticks, const QFontMetricsF& metrics, double room) {
+    return std::all_of(ticks.labels.begin(), ticks.labels.end(), [&](const std::string& label) {
+        return metrics.horizontalAdvance(QString::fromStdString(label)) <= room;
+    });
+}
+
+QString NotFiniteNote() {
+    return QStringLiteral("not finite");
 }
 
 int MaxIntervals(int pixels, int minGap) {
@@ -68,12 +100,20 @@ void DrawValueAxis(QPainter& painter, TextDrawer& text, const QRect& plot, const
     }
     painter.setPen(style.text);
     const double half = text.Height() / 2;
+    if (!ticks.finite) {
+        text.Draw(NotFiniteNote(),
+                  QPointF(plot.left() - kLabelGap, plot.top() + plot.height() / 2.0),
+                  Qt::AlignRight | Qt::AlignVCenter);
+        return;
+    }
     const double top = plot.top() + half;
     const double bottom = plot.top() + plot.height() - half;
+    const double room = ValueLabelRoom(plot);
     for (std::size_t i = 0; i < ticks.values.size(); ++i) {
+        const QString label = QString::fromStdString(ticks.labels[i]);
+        if (text.Width(label) > room) continue;
         const double y = std::clamp(map(ticks.values[i]), top, std::max(top, bottom));
-        text.Draw(QString::fromStdString(ticks.labels[i]), QPointF(plot.left() - kLabelGap, y),
-                  Qt::AlignRight | Qt::AlignVCenter);
+        text.Draw(label, QPointF(plot.left() - kLabelGap, y), Qt::AlignRight | Qt::AlignVCenter);
     }
 }
 

@@ -150,8 +150,13 @@ void ColumnTrack::ComputeRows(std::int64_t from, std::int64_t to, const AxisMap&
     from = std::max(from, firstColumn_);
     to = std::min(to, endColumn() - 1);
     if (from > to) return;
-    const double scale = (y.to - y.from) / (y.high - y.low);
-    const auto Y = [&](double value) { return y.from + (value - y.low) * scale; };
+    // As AxisMap does it, in halves; held within kFar either way of the plot, so that a value far
+    // off the axis gives no infinite coordinate (and no NaN from it on a line's slope).
+    const double half = y.high / 2 - y.low / 2;
+    const double perHalf = half > 0 ? (y.to - y.from) / half : 0;
+    const auto Y = [&](double value) {
+        return std::clamp(y.from + (value / 2 - y.low / 2) * perHalf, -kFar, kFar);
+    };
     for (std::int64_t k = from; k <= to; ++k) {
         RowRun& run = rows_[Slot(k)];
         run = {};

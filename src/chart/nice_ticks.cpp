@@ -20,6 +20,12 @@ struct Step {
 /// a label of sensible length.
 constexpr double kFlatRelativeSpan = 1e-12;
 
+/// Ranges narrower than this are drawn as zero's: their step would not be a normal double, and
+/// the labels of its multiples would not read back.
+constexpr double kLeastSpan = 1e-290;
+
+constexpr double kLargest = std::numeric_limits<double>::max();
+
 /// A quotient this close to a whole number is taken as that number, so a data end that lies on a
 /// tick (0.6 on a step of 0.2) does not grow the axis by one more step.
 constexpr double kWholeSnap = 1e-9;
@@ -108,25 +114,32 @@ struct Scale {
     Step step;
     double first = 0;
     double last = 0;
+    bool finite = true; // false: the range had an end that is not finite
 };
 
 Scale FitScale(ValueRange range, int maxIntervals, AxisFit fit) {
     Scale scale;
-    if (!range.Empty()) {
+    const bool nan = std::isnan(range.min) || std::isnan(range.max);
+    if (nan || (!range.Empty() && (std::isinf(range.min) || std::isinf(range.max)))) {
+        scale.finite = false;
+    } else if (!range.Empty()) {
         scale.lo = range.min;
         scale.hi = range.max;
         const double magnitude = std::max(std::abs(scale.lo), std::abs(scale.hi));
-        if (scale.hi - scale.lo <= magnitude * kFlatRelativeSpan) {
+        // Halves, so that the span of ends near the largest double does not overflow.
+        const double halfSpan = scale.hi / 2 - scale.lo / 2;
+        if (halfSpan <= magnitude * kFlatRelativeSpan / 2 || halfSpan < kLeastSpan / 2) {
             const double middle = scale.lo / 2 + scale.hi / 2;
-            const double pad = middle == 0 ? 1 : std::abs(middle) / 10;
-            scale.lo = middle - pad;
-            scale.hi = middle + pad;
+            const double pad = magnitude < kLeastSpan ? 1 : std::abs(middle) / 10;
+            const double centre = magnitude < kLeastSpan ? 0 : middle;
+            scale.lo = std::max(centre - pad, -kLargest);
+            scale.hi = std::min(centre + pad, kLargest);
         }
     }
 
     // The span divided first, so that -1e308..1e308 does not overflow.
     const double n = MostIntervals(scale.lo, scale.hi, maxIntervals, fit);
-    const double raw = scale.hi / n - scale.lo / n;
+    const double raw = std::min(scale.hi / n - scale.lo / n, kLargest);
     Step& step = scale.step;
     step = {1, DecimalExponent(raw)};
     for (int attempt = 0; attempt < 64; ++attempt) {
@@ -136,14 +149,14 @@ Scale FitScale(ValueRange range, int maxIntervals, AxisFit fit) {
         scale.first = fit == AxisFit::Loose ? std::floor(first) : std::ceil(first);
         scale.last = fit == AxisFit::Loose ? std::ceil(last) : std::floor(last);
         const bool fits = fit == AxisFit::Tight ? size >= raw : scale.last - scale.first <= n;
-        if (fits || !std::isfinite(size)) break;
-        // Next candidate: 1 -> 2 -> 5 -> 10.
-        if (step.mantissa == 1)
-            step.mantissa = 2;
-        else if (step.mantissa == 2)
-            step.mantissa = 5;
-        else
-            step = {1, step.exponent + 1};
+        if (fits) break;
+        // Next candidate: 1 -> 2 -> 5 -> 10; none beyond the largest double, where the axis
+        // keeps the largest step there is and its few ticks more.
+        Step next = step.mantissa == 1   ? Step{2, step.exponent}
+                    : step.mantissa == 2 ? Step{5, step.exponent}
+                                         : Step{1, step.exponent + 1};
+        if (!std::isfinite(StepValue(next))) break;
+        step = next;
     }
     return scale;
 }
@@ -165,6 +178,10 @@ AxisTicks NiceTicks(ValueRange range, int maxIntervals, AxisFit fit) {
     const double n = MostIntervals(lo, hi, maxIntervals, fit);
 
     AxisTicks ticks;
+    if (!scale.finite) {
+        ticks.finite = false;
+        return ticks;
+    }
     ticks.step = StepValue(step);
     ticks.low = lo;
     ticks.high = hi;
@@ -176,8 +193,9 @@ AxisTicks NiceTicks(ValueRange range, int maxIntervals, AxisFit fit) {
         if (std::isfinite(low)) ticks.low = low;
         if (std::isfinite(high)) ticks.high = high;
     }
-    // At most maxIntervals + 1 ticks; counted in whole numbers, never by adding to a large index.
-    const int count = static_cast<int>(std::clamp(last - first, -1.0, n));
+    // At most maxIntervals + 1 ticks (a few more where no larger step is a double); counted in
+    // whole numbers, never by adding to a large index.
+    const int count = static_cast<int>(std::clamp(last - first, -1.0, n + 2));
     for (int i = 0; i <= count; ++i) {
         const double value = TickValue(first + i, step);
         if (!std::isfinite(value) || value < ticks.low || value > ticks.high) continue;

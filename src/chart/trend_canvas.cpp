@@ -49,15 +49,19 @@ bool SameAxis(const AxisTicks& a, const AxisTicks& b) {
            !b.values.empty();
 }
 
-/// The axis to show: the one shown while it still suits `range`, else one fitted afresh.
-AxisTicks KeptAxis(const AxisTicks& shown, const ValueRange& range, int maxIntervals) {
+/// The axis to show: the one shown while it still suits `range`, else one fitted afresh, as the
+/// one-off drawing fits it.
+AxisTicks KeptAxis(const AxisTicks& shown, const ValueRange& range, const QRect& plot,
+                   const ChartStyle& style) {
     if (!shown.values.empty()) {
         if (range.Empty()) return shown;
         const bool inside = range.min >= shown.low && range.max <= shown.high;
-        if (inside && NiceSpan(range, maxIntervals) > kKeepShare * (shown.high - shown.low))
+        const int maxIntervals = MaxIntervals(plot.height(), style.minValueTickGap);
+        if (inside &&
+            NiceSpan(WithLeastSpan(range), maxIntervals) > kKeepShare * (shown.high - shown.low))
             return shown;
     }
-    return FitValueAxis(range, maxIntervals);
+    return FitStripAxis(range, plot, style);
 }
 
 /// True when the anchored column k is in a dash of a dashed reference.
@@ -80,6 +84,13 @@ RowRun Grown(RowRun centre, RowRun before, RowRun after) {
 
 TrendCanvas::TrendCanvas(QSize size, const ChartStyle& style)
     : style_(style), image_(size, QImage::Format_RGB32), frame_(size, QImage::Format_RGB32) {}
+
+std::vector<AxisTicks> TrendCanvas::valueTicks() const {
+    std::vector<AxisTicks> ticks;
+    for (const StripState& strip : strips_)
+        ticks.push_back(strip.ticks);
+    return ticks;
+}
 
 void TrendCanvas::Resize(QSize size) {
     if (size == image_.size()) return;
@@ -208,7 +219,7 @@ void TrendCanvas::PaintColumns(StripState& strip, int from, int to) {
         if (c >= from && c <= to) Run(strip, c, fullHeight, style_.grid.rgb());
     }
     for (const DayMarker& marker : shape_.markers) {
-        if (marker.day < layout_.firstDay || marker.day > layout_.lastDay) continue;
+        if (!(marker.day >= layout_.firstDay && marker.day <= layout_.lastDay)) continue;
         const int c = std::min(columnOf(marker.day), plot.width() - 1);
         if (c >= from && c <= to) Run(strip, c, fullHeight, style_.marker.rgb(), kMarkerDash);
     }
@@ -311,8 +322,7 @@ QRegion TrendCanvas::Draw(const TrendChart& chart) {
             range.Include(series.points.Range(leftmost, rightmost));
             range.Include(series.reference.Range(leftmost, rightmost));
         }
-        AxisTicks ticks =
-            KeptAxis(strip.ticks, range, MaxIntervals(strip.plot.height(), style_.minValueTickGap));
+        AxisTicks ticks = KeptAxis(strip.ticks, range, strip.plot, style_);
         strip.axisMoved = !SameAxis(ticks, strip.ticks);
         if (strip.axisMoved) strip.ticks = std::move(ticks);
     }
@@ -321,7 +331,7 @@ QRegion TrendCanvas::Draw(const TrendChart& chart) {
     const double viewStart = static_cast<double>(leftmost) * dayPerColumn_;
     timeMap_ = {viewStart, viewStart + width * dayPerColumn_, static_cast<double>(layout_.plotLeft),
                 static_cast<double>(layout_.plotRight)};
-    AxisTicks timeTicks = TimeTicks(layout_.firstDay, layout_.lastDay, layout_, style_);
+    AxisTicks timeTicks = TimeTicks(chart, layout_, style_);
     const bool ticksMoved = timeTicks.values != timeTicks_.values;
     timeTicks_ = std::move(timeTicks);
 

@@ -31,7 +31,8 @@ int Ceil(double value) {
 } // namespace
 
 double TrendLayout::DayX(double day) const {
-    return plotLeft + (day - firstDay) * (plotRight - plotLeft) / (lastDay - firstDay);
+    return AxisMap{firstDay, lastDay, static_cast<double>(plotLeft),
+                   static_cast<double>(plotRight)}(day);
 }
 
 TrendLayout LayoutTrendChart(QSize size, const TrendChart& chart, const ChartStyle& style) {

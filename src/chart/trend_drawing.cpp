@@ -1,5 +1,6 @@
 #include "mirl/chart/trend_drawing.hpp"
 
+#include <QFontMetricsF>
 #include <QPainter>
 
 #include <algorithm>
@@ -71,21 +72,34 @@ QString LegendText(const ChartSeries& series) {
     return series.name + QStringLiteral(" (") + series.unit + QLatin1Char(')');
 }
 
+AxisTicks FitStripAxis(const ValueRange& range, const QRect& plot, const ChartStyle& style) {
+    const ValueRange wide = WithLeastSpan(range);
+    const QFontMetricsF metrics(LabelFont(style));
+    const double room = ValueLabelRoom(plot);
+    int intervals = MaxIntervals(plot.height(), style.minValueTickGap);
+    while (true) {
+        AxisTicks ticks = FitValueAxis(wide, intervals);
+        if (intervals <= 1 || LabelsFit(ticks, metrics, room)) return ticks;
+        intervals /= 2;
+    }
+}
+
 std::pair<double, double> TimeAxisEnds(const TrendChart& chart) {
     const AxisTicks span = NiceTicks(ValueRange{chart.firstDay, chart.lastDay}, 1, AxisFit::Tight);
     return {span.low, span.high};
 }
 
-AxisTicks TimeTicks(double firstDay, double lastDay, const TrendLayout& layout,
-                    const ChartStyle& style) {
-    return NiceTicks(ValueRange{firstDay, lastDay},
+AxisTicks TimeTicks(const TrendChart& chart, const TrendLayout& layout, const ChartStyle& style) {
+    if (!std::isfinite(chart.firstDay) || !std::isfinite(chart.lastDay))
+        return NiceTicks(ValueRange{chart.firstDay, chart.lastDay}, 1, AxisFit::Tight);
+    return NiceTicks(ValueRange{layout.firstDay, layout.lastDay},
                      MaxIntervals(layout.plotRight - layout.plotLeft, style.minTimeTickGap),
                      AxisFit::Tight);
 }
 
 void ReduceTrend(const TrendChart& chart, const TrendLayout& layout, const ChartStyle& style,
                  TrendColumns& out) {
-    out.timeTicks = TimeTicks(layout.firstDay, layout.lastDay, layout, style);
+    out.timeTicks = TimeTicks(chart, layout, style);
     std::size_t seriesCount = 0;
     std::size_t stripCount = 0;
     for (const ChartPanel& panel : chart.panels) {
@@ -112,8 +126,7 @@ void ReduceTrend(const TrendChart& chart, const TrendLayout& layout, const Chart
                                               plot.width(), out.references[seriesIndex]));
                 ++seriesIndex;
             }
-            out.valueTicks[stripIndex++] =
-                FitValueAxis(range, MaxIntervals(plot.height(), style.minValueTickGap));
+            out.valueTicks[stripIndex++] = FitStripAxis(range, plot, style);
         }
     }
 }
@@ -165,8 +178,8 @@ void DrawTrendFrame(QPainter& painter, TextDrawer& text, const TrendChart& chart
 
 void ColumnPolyline(SeriesView series, const std::vector<ColumnExtremes>& columns, const AxisMap& x,
                     const AxisMap& y, QPolygonF& out) {
-    const double xScale = (x.to - x.from) / (x.high - x.low);
-    const double yScale = (y.to - y.from) / (y.high - y.low);
+    const double xScale = x.Scale();
+    const double yScale = y.Scale();
     const auto point = [&](std::size_t i) {
         return QPointF(x.from + (series.days[i] - x.low) * xScale,
                        y.from + (series.values[i] - y.low) * yScale);
@@ -238,9 +251,13 @@ void DrawTrendLabels(QPainter& painter, TextDrawer& text, const TrendChart& char
     for (std::size_t p = 0; p < chart.panels.size(); ++p) {
         if (layout.panels[p].plots.empty()) continue;
         const QRect& lowest = layout.panels[p].plots.back();
-        const double labelsEnd = DrawBottomLabels(painter, text, lowest, timeTicks, timeMap, style);
+        const double labelsEnd =
+            timeTicks.finite ? DrawBottomLabels(painter, text, lowest, timeTicks, timeMap, style)
+                             : lowest.left() + lowest.width();
         if (p + 1 == chart.panels.size()) {
-            text.Draw(QStringLiteral("days"),
+            const QString unit = timeTicks.finite ? QStringLiteral("days")
+                                                  : QStringLiteral("days: ") + NotFiniteNote();
+            text.Draw(unit,
                       QPointF(std::max<double>(layout.legendLeft, labelsEnd + kSwatchGap),
                               lowest.top() + lowest.height() + kUnitDrop),
                       Qt::AlignLeft | Qt::AlignTop);

@@ -1,5 +1,7 @@
 #include "mirl/chart/nice_ticks.hpp"
 
+#include "mirl/chart/axis_drawing.hpp"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -152,6 +154,83 @@ TEST(NiceTicks, TightAxisKeepsTheDataEnds) {
     EXPECT_EQ(ticks.low, 3.3);
     EXPECT_EQ(ticks.high, 17.9);
     EXPECT_EQ(ticks.labels, (std::vector<std::string>{"5", "10", "15"}));
+}
+
+// Ranges no data of a sane run has: ends that are NaN or infinite, no width, a width only
+// denormals span, ends at the largest doubles, min above max. Each gives an axis of finite ends
+// with low below high and finite ticks inside it, or, for an end that is not finite, one marked
+// so without ticks; every value on it maps to a finite pixel. Run under the sanitizers, any
+// conversion of NaN to an integer or division by zero on the way stops the test.
+TEST(NiceTicks, HoldUpOnRangesThatAreNotFiniteOrHaveNoWidth) {
+    constexpr double kMax = std::numeric_limits<double>::max();
+    constexpr double kDenormal = std::numeric_limits<double>::denorm_min();
+    struct Case {
+        const char* name;
+        ValueRange range;
+        bool finite;
+        double low; // the loose axis's ends; NaN: not checked
+        double high;
+    };
+    const Case cases[] = {
+        {"nanEnds", {kNaN, kNaN}, false, 0, 1},
+        {"nanMin", {kNaN, 3}, false, 0, 1},
+        {"infiniteMax", {0, kInf}, false, 0, 1},
+        {"infiniteBoth", {-kInf, kInf}, false, 0, 1},
+        {"infiniteMin", {-kInf, 2}, false, 0, 1},
+        {"zeroWidth", {7, 7}, true, kNaN, kNaN},
+        {"zeroWidthAtZero", {0, 0}, true, -1, 1},
+        {"denormalValue", {kDenormal, kDenormal}, true, -1, 1},
+        {"denormalWidth", {0, kDenormal}, true, -1, 1},
+        {"nearZero", {1e-300, 3e-300}, true, -1, 1},
+        {"huge", {0, 1e308}, true, 0, 1e308},
+        {"hugeBothWays", {-1.7e308, 1.7e308}, true, -1.7e308, 1.7e308},
+        {"largestFlat", {kMax, kMax}, true, kNaN, kMax},
+        {"reversed", {5, 1}, true, 0, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const AxisFit fit : {AxisFit::Loose, AxisFit::Tight}) {
+            for (const int maxIntervals : {1, 4, 40}) {
+                const AxisTicks ticks = NiceTicks(c.range, maxIntervals, fit);
+                EXPECT_EQ(ticks.finite, c.finite);
+                ASSERT_TRUE(std::isfinite(ticks.low) && std::isfinite(ticks.high));
+                EXPECT_LT(ticks.low, ticks.high);
+                // A tight axis may have no round value inside; a loose one always has its ends.
+                if (!c.finite || fit == AxisFit::Loose) {
+                    EXPECT_EQ(ticks.values.empty(), !c.finite) << maxIntervals;
+                }
+                if (fit == AxisFit::Loose && !std::isnan(c.low)) {
+                    EXPECT_DOUBLE_EQ(ticks.low, c.low);
+                }
+                if (fit == AxisFit::Loose && !std::isnan(c.high)) {
+                    EXPECT_DOUBLE_EQ(ticks.high, c.high);
+                }
+                const AxisMap map{ticks.low, ticks.high, 100, 0};
+                for (std::size_t i = 0; i < ticks.values.size(); ++i) {
+                    EXPECT_GE(ticks.values[i], ticks.low);
+                    EXPECT_LE(ticks.values[i], ticks.high);
+                    EXPECT_TRUE(std::isfinite(std::stod(ticks.labels[i]))) << ticks.labels[i];
+                    const double y = map(ticks.values[i]);
+                    EXPECT_TRUE(y >= -1e-9 && y <= 100 + 1e-9) << y;
+                }
+            }
+        }
+        const AxisTicks fitted = FitValueAxis(c.range, 5);
+        EXPECT_EQ(fitted.finite, c.finite);
+        EXPECT_LT(fitted.low, fitted.high);
+        const AxisMap map{fitted.low, fitted.high, 0, 100};
+        EXPECT_TRUE(std::isfinite(map(fitted.low)) && std::isfinite(map(fitted.high)));
+        EXPECT_GT(map.Scale(), 0);
+    }
+}
+
+// A map of an axis with no width, or with an end that is NaN, puts everything in the middle.
+TEST(AxisMap, PutsEverythingInTheMiddleOfAnAxisWithoutWidth) {
+    for (const AxisMap map :
+         {AxisMap{3, 3, 0, 10}, AxisMap{kNaN, 1, 0, 10}, AxisMap{4, 2, 0, 10}}) {
+        EXPECT_EQ(map(3), 5);
+        EXPECT_EQ(map.Scale(), 0);
+    }
 }
 
 TEST(TickLabel, WritesTheStepsPrecision) {

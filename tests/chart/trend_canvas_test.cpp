@@ -1,5 +1,6 @@
 #include "mirl/chart/trend_canvas.hpp"
 
+#include <QFontMetricsF>
 #include <QImage>
 #include <QPainter>
 
@@ -7,10 +8,12 @@
 
 #include <cmath>
 #include <ostream>
+#include <span>
 #include <string>
 #include <vector>
 
 #include "chart_pictures.hpp"
+#include "mirl/chart/trend_drawing.hpp"
 
 namespace mirl {
 namespace {
@@ -224,6 +227,64 @@ TEST(TrendCanvas, DrawsTheLinesWhereThePainterDoes) {
                 CompareProfiles(Profile(canvas, plot, line), Profile(painted, plot, line), 1, 1);
             EXPECT_GT(match.shared, 0.97) << "strip " << strip;
             EXPECT_GT(match.close, 0.97) << "strip " << strip;
+        }
+    }
+}
+
+// A settled value with a wiggle in its last digits, drawn live after a swing and drawn in one go:
+// both charts give its strip the same axis, at least a tenth of the value either way, with
+// labels that fit left of the plot, whatever the value's size and the strip's height (a value of
+// zero, with no size, keeps its wiggle's axis).
+TEST(TrendCanvas, GivesASettledValueTheAxisOfTheOneOffChart) {
+    const double values[] = {0.7, 7826088, 1.23456789e9, -3e-5, 0.25, 0};
+    const QSize sizes[] = {QSize(640, 480), QSize(640, 2000), QSize(300, 160)};
+    const QFontMetricsF metrics(LabelFont(ChartStyle{}));
+    for (const double value : values) {
+        for (const QSize size : sizes) {
+            SCOPED_TRACE(testing::Message()
+                         << value << " in " << size.width() << "x" << size.height());
+            std::vector<double> days;
+            std::vector<double> series;
+            for (int i = 0; i < 400; ++i) {
+                days.push_back(i * 0.05);
+                const double swing = i < 200 ? (200 - i) / 100.0 : 0;
+                const double wiggle = (i % 2 == 0 ? 1e-9 : -1e-9) * (value == 0 ? 1 : value);
+                series.push_back(value * (1 + swing) + swing + wiggle);
+            }
+            TrendChart chart;
+            chart.panels = {{QStringLiteral("Plant"), {}}};
+            chart.panels[0].strips.push_back({{ChartSeries{
+                QStringLiteral("Vm"), QStringLiteral("Goods"), QColor(128, 0, 0), {}, {}}}});
+            const auto show = [&](std::size_t first) {
+                chart.panels[0].strips[0].series[0].points =
+                    SeriesView{std::span(days).subspan(first), std::span(series).subspan(first)};
+                chart.firstDay = days[first];
+                chart.lastDay = days.back();
+            };
+
+            TrendCanvas canvas(size);
+            show(0);
+            canvas.Draw(chart);
+            show(220);
+            canvas.Draw(chart);
+
+            const TrendLayout layout = LayoutTrendChart(size, chart);
+            TrendColumns columns;
+            ReduceTrend(chart, layout, ChartStyle{}, columns);
+            ASSERT_EQ(canvas.valueTicks().size(), 1u);
+            const AxisTicks live = canvas.valueTicks()[0];
+            EXPECT_EQ(live, columns.valueTicks[0]);
+            // Zero has no size to scale a least span by: its wiggle is shown as it is.
+            if (value != 0) {
+                EXPECT_GE(live.high - live.low, 0.2 * std::abs(value));
+            }
+            EXPECT_LE(live.low, value);
+            EXPECT_GE(live.high, value);
+            EXPECT_GE(live.values.size(), 2u);
+            const double room = ValueLabelRoom(layout.panels[0].plots[0]);
+            for (const std::string& label : live.labels) {
+                EXPECT_LE(metrics.horizontalAdvance(QString::fromStdString(label)), room) << label;
+            }
         }
     }
 }

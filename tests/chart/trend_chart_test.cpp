@@ -10,9 +10,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
+#include <vector>
 
 #include "chart_pictures.hpp"
+#include "mirl/chart/axis_drawing.hpp"
 #include "mirl/chart/chart_output.hpp"
+#include "mirl/chart/trend_canvas.hpp"
+#include "text_recording.hpp"
 
 namespace mirl {
 namespace {
@@ -208,6 +213,70 @@ TEST(TrendChart, DrawsTheReferenceDashed) {
     }
     EXPECT_GT(dashes, 20);
     EXPECT_GT(gaps, 20);
+}
+
+// Charts whose days or values are not finite or have no width: drawn whole, in one go and live,
+// each day label and value label a finite number, and the time axis says when the days are not
+// finite. Run under the sanitizers, a NaN turned into an integer or a division by zero on the
+// way stops the test.
+TEST(TrendChart, DrawsWhatIsFiniteAndSaysWhatIsNot) {
+    constexpr double kInf = std::numeric_limits<double>::infinity();
+    constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+    constexpr double kDenormal = std::numeric_limits<double>::denorm_min();
+    struct Case {
+        const char* name;
+        double firstDay;
+        double lastDay;
+        std::vector<double> days;
+        std::vector<double> values;
+        bool daysFinite;
+    };
+    const Case cases[] = {
+        {"infiniteDays", 0, kInf, {0, kInf, kInf}, {1, 2, 3}, false},
+        {"nanDays", kNaN, kNaN, {kNaN, kNaN}, {1, 2}, false},
+        {"oneDay", 5, 5, {5, 5}, {1, 2}, true},
+        {"reversedDays", 10, 0, {0, 10}, {1, 2}, true},
+        {"denormalValues", 0, 10, {0, 5, 10}, {kDenormal, kDenormal, 0}, true},
+        {"hugeValues", 0, 10, {0, 5, 10}, {-1.7e308, 1.7e308, 1e308}, true},
+        {"valuesNotFinite", 0, 10, {0, 5, 10}, {kNaN, kInf, -kInf}, true},
+        {"hugeDays", 0, 1e308, {0, 1e307, 1e308}, {1, 2, 3}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestChart test;
+        test.AddPanel("Plant");
+        SeriesPoints points;
+        for (std::size_t i = 0; i < c.days.size(); ++i)
+            points.Append(c.days[i], c.values[i]);
+        test.AddStrip("Vm", "Goods", kRed, points);
+        test.chart.firstDay = c.firstDay;
+        test.chart.lastDay = c.lastDay;
+        test.chart.markers = {{c.lastDay, QStringLiteral("Sw")}};
+
+        const std::vector<DrawnText> texts = RecordTexts(
+            kSize, [&](QPainter& painter) { DrawTrendChart(painter, kSize, test.chart); });
+        int notFinite = 0;
+        for (const DrawnText& text : texts) {
+            if (text.text.startsWith(QStringLiteral("days"))) {
+                notFinite += text.text.contains(NotFiniteNote()) ? 1 : 0;
+                continue;
+            }
+            if (text.text == QLatin1String("Plant") || text.text == QLatin1String("Vm (Goods)") ||
+                text.text == QLatin1String("Sw"))
+                continue;
+            bool number = false;
+            const double value = text.text.toDouble(&number);
+            EXPECT_TRUE(number && std::isfinite(value)) << text.text.toStdString();
+        }
+        EXPECT_EQ(notFinite, c.daysFinite ? 0 : 1);
+
+        (void)DrawnImage(test.chart, ChartStyle{});
+        TrendCanvas canvas(kSize);
+        canvas.Draw(test.chart);
+        const AxisMap& map = canvas.timeMap();
+        EXPECT_LT(map.low, map.high);
+        EXPECT_TRUE(std::isfinite(map.low) && std::isfinite(map.high));
+    }
 }
 
 TEST(TrendChart, OutputOfNothingIsEmpty) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QFont>
+#include <QFontMetricsF>
 #include <QRect>
 
 #include "mirl/chart/chart_style.hpp"
@@ -12,7 +13,9 @@ namespace mirl {
 
 class TextDrawer;
 
-/// A straight map from values to pixels: `low` goes to `from`, `high` to `to`.
+/// A straight map from values to pixels: `low` goes to `from`, `high` to `to`. An axis without
+/// width (high <= low, or an end that is NaN) puts every value in the middle; ends near the
+/// largest double do not overflow.
 struct AxisMap {
     double low = 0;
     double high = 1;
@@ -20,7 +23,16 @@ struct AxisMap {
     double to = 1;
 
     double operator()(double value) const {
-        return from + (value - low) * ((to - from) / (high - low));
+        // In halves: (value - low) and (high - low) may overflow where their halves do not, and
+        // halving is exact, so the pixels are those of the plain formula.
+        const double half = high / 2 - low / 2;
+        if (!(half > 0)) return from / 2 + to / 2;
+        return from + (value / 2 - low / 2) * ((to - from) / half);
+    }
+    /// Pixels per unit of value; 0 for an axis without width.
+    double Scale() const {
+        const double half = high / 2 - low / 2;
+        return half > 0 ? (to - from) / half / 2 : 0;
     }
 };
 
@@ -41,13 +53,29 @@ int MaxIntervals(int pixels, int minGap);
 /// an end stays clear of the frame and a live chart's moving data stays inside for a while.
 AxisTicks FitValueAxis(const ValueRange& range, int maxIntervals);
 
+/// What an axis that is not finite shows in place of its labels.
+QString NotFiniteNote();
+
+/// `range` widened about its middle to span at least a fifth of its largest size (a tenth of the
+/// value either way), so that a settled value shows as a level line with labels of a sensible
+/// length, not as a wiggle of its last digits magnified to the plot's height.
+ValueRange WithLeastSpan(const ValueRange& range);
+
+/// The room a value axis's labels have left of `plot`, pixels.
+double ValueLabelRoom(const QRect& plot);
+
+/// True when every label of `ticks`, written in `metrics`, fits in `room` pixels.
+bool LabelsFit(const AxisTicks& ticks, const QFontMetricsF& metrics, double room);
+
 /// The label font and the title font of a style.
 QFont LabelFont(const ChartStyle& style);
 QFont TitleFont(const ChartStyle& style);
 
 /// A value axis: light horizontal gridlines across `plot` at the ticks and their labels
 /// right-aligned left of it; the labels at the ends stay within the plot's height, so the
-/// labels of strips stacked close together never overlap.
+/// labels of strips stacked close together never overlap. A label wider than the room left of
+/// the plot is left out rather than cut. An axis that is not finite has no
+/// ticks: it says so in place of its labels.
 void DrawValueAxis(QPainter& painter, TextDrawer& text, const QRect& plot, const AxisTicks& ticks,
                    const AxisMap& map, const ChartStyle& style);
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -13,9 +14,12 @@
 namespace mirl {
 
 /// The pixel column a day falls in when columns are `dayPerColumn` wide and column 0 starts at
-/// day 0.
+/// day 0; days beyond +-2^62 columns (or NaN, taken as 0) are held there.
 inline std::int64_t AnchoredColumn(double day, double dayPerColumn) {
-    return static_cast<std::int64_t>(std::floor(day / dayPerColumn));
+    constexpr double kFarthest = 4611686018427387904.0; // 2^62
+    const double column = std::floor(day / dayPerColumn);
+    if (std::isnan(column)) return 0;
+    return static_cast<std::int64_t>(std::clamp(column, -kFarthest, kFarthest));
 }
 
 /// Rows top..bottom of a pixel column; top > bottom: none.

@@ -39,12 +39,17 @@ struct AxisTicks {
     double step = 1;                 ///< distance between two ticks
     std::vector<double> values;      ///< the ticks from low to high, each a whole multiple of step
     std::vector<std::string> labels; ///< one text per tick, written to the step's precision
+    bool finite = true; ///< false: an end of the range was not finite; the axis is 0..1, no ticks
     friend bool operator==(const AxisTicks&, const AxisTicks&) = default;
 };
 
 /// Round ticks for `range`, at most `maxIntervals` steps apart from end to end (Heckbert's nice
-/// numbers, taking the smallest step that fits). An empty range gives the axis 0..1; a flat one
-/// (every value the same) is widened by a tenth of its value either way, or to -1..1 around zero.
+/// numbers, taking the smallest step that fits). An empty range (no value, or min above max)
+/// gives the axis 0..1; a flat one
+/// (every value the same) is widened by a tenth of its value either way, or to -1..1 around zero,
+/// as is any range of values so near zero that no step of normal doubles tells them apart
+/// (denormals). A range with an end that is NaN or infinite gives 0..1 without ticks, marked not
+/// finite. Ends near the largest double never overflow: the axis keeps within them.
 AxisTicks NiceTicks(ValueRange range, int maxIntervals, AxisFit fit = AxisFit::Loose);
 
 /// The span from the first to the last tick NiceTicks would give a loose axis, without making

@@ -55,6 +55,8 @@ public:
     const TrendLayout& layout() const { return layout_; }
     /// Where the last Draw put the days: a day is drawn in the whole pixel column it falls in.
     const AxisMap& timeMap() const { return timeMap_; }
+    /// Each strip's value axis as last drawn, panel after panel.
+    std::vector<AxisTicks> valueTicks() const;
     /// How many times the whole frame has been drawn.
     int frameDraws() const { return frameDraws_; }
     /// How many times one strip's value axis has been drawn again on its own.
