@@ -12,9 +12,10 @@ set(MIRL_LAYERS
     "sweep|scenario base model|"
     "dashboard|shell model|"
     "chart|shell model|Core Gui Svg"
-    "platform|shell model|Core Gui Widgets"
+    "raster|shell|Core Gui"
+    "platform|raster shell model|Core Gui Widgets"
     "app|base chart dashboard platform scenario shell model|Core Gui Svg Widgets"
-    "cli|base model scenario sweep chart dashboard shell platform|Core Gui Svg Widgets"
+    "cli|base model scenario sweep chart dashboard shell raster|Core Gui Svg"
 )
 
 # mirl_layer_row(<library> <uses-var> <qt-var>): the row of <library>; <uses-var> is set to every
