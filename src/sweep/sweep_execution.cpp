@@ -46,7 +46,7 @@ void SweepExecution::Work() {
         while (!stopped()) {
             const std::int64_t index = nextRun_.fetch_add(1);
             if (index >= runs_.count) break;
-            const MergedRun run = RunFor(plan_, runs_.first + index);
+            const MergedRun run = SweepRun(plan_, runs_.first + index);
             const std::span<double> slot(
                 results_.data() + static_cast<std::size_t>(index) * measureCount_, measureCount_);
             if (!measurer.Run(run, slot, stopped, &ticksDone_)) break;
