@@ -4,12 +4,16 @@
 # A static library mirl_<name> (alias mirl::<name>) of one subsystem, in src/<name>/. Its front
 # door is src/<name>/include/mirl/<name>/: the only folder it puts on the include path of those
 # who link it. Everything else in src/<name>/ stays private, and a header of a library that is not
-# linked is not found, so an include from the wrong layer fails to build. AUTOMOC is for libraries
-# whose classes declare Qt signals. PIC is for libraries the Python module links too: their code goes
+# linked is not found, so an include from the wrong layer fails to build; and a link the layer table
+# (cmake/MirlLayers.cmake) does not allow stops the configuration. AUTOMOC is for libraries whose
+# classes declare Qt signals. PIC is for libraries the Python module links too: their code goes
 # into a shared object, so it is position-independent; calls within it stay direct and inlinable
 # (-fno-semantic-interposition), so the programs that link it run as fast as before.
+include(MirlLayers)
+
 function(mirl_add_library name)
     cmake_parse_arguments(PARSE_ARGV 1 arg "AUTOMOC;PIC" "" "SOURCES;PUBLIC;PRIVATE")
+    mirl_check_layer_links(${name} ${arg_PUBLIC} ${arg_PRIVATE})
     set(target mirl_${name})
     file(GLOB headers CONFIGURE_DEPENDS
          ${CMAKE_CURRENT_SOURCE_DIR}/include/mirl/${name}/*.hpp)

@@ -5,16 +5,17 @@
 // and any sanitizer report, is a fault too.
 //
 // Settings the runner can use: at least one tick; the scheduled changes ordered by tick, each
-// within the run; every control text valid UTF-8 (all a scenario file holds) and within the length
-// its control takes; every start value finite, and the price and the tick length positive (the
-// model divides by them); the printed variables known, each once; a picture size within the
-// runner's limits.
+// within the run; every control text valid UTF-8 (all a scenario file holds), and every text for
+// SrefRk within the 2000 characters its edit holds; every start value finite, and the price and
+// the tick length positive (the model divides by them); the printed variables known, each once; a
+// picture size within the runner's limits.
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -69,22 +70,29 @@ constexpr Utf8Form kUtf8Forms[] = {
 };
 // clang-format on
 
-bool IsUtf8(std::string_view text) {
+/// The characters of `text` when it is well-formed UTF-8; none when it is not.
+std::optional<std::size_t> Utf8Characters(std::string_view text) {
     const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
     std::size_t i = 0;
+    std::size_t characters = 0;
     while (i < text.size()) {
         const auto form =
             std::find_if(std::begin(kUtf8Forms), std::end(kUtf8Forms), [&](const Utf8Form& f) {
                 return byte(i) >= f.leadLow && byte(i) <= f.leadHigh;
             });
-        if (form == std::end(kUtf8Forms) || i + form->length > text.size()) return false;
+        if (form == std::end(kUtf8Forms) || i + form->length > text.size()) return std::nullopt;
         if (form->length > 1 && (byte(i + 1) < form->secondLow || byte(i + 1) > form->secondHigh))
-            return false;
+            return std::nullopt;
         for (std::size_t k = 2; k < form->length; ++k)
-            if (byte(i + k) < 0x80 || byte(i + k) > 0xBF) return false;
+            if (byte(i + k) < 0x80 || byte(i + k) > 0xBF) return std::nullopt;
         i += form->length;
+        ++characters;
     }
-    return true;
+    return characters;
+}
+
+bool IsUtf8(std::string_view text) {
+    return Utf8Characters(text).has_value();
 }
 
 /// The message as standard error shows it: valid UTF-8 on one line, without a C0 control, DEL or
@@ -104,19 +112,15 @@ void CheckShownMessage(const CliError& error) {
     if (Escaped(shown) != shown) Broken("an escaped message that escaping changes", shown);
 }
 
-/// Characters in a UTF-8 text: the bytes that are no continuation byte.
-std::size_t CharacterCount(std::string_view text) {
-    return static_cast<std::size_t>(std::count_if(text.begin(), text.end(), [](char c) {
-        return (static_cast<unsigned char>(c) & 0xC0U) != 0x80U;
-    }));
-}
+/// The window's SrefRk edit holds at most 2000 characters; the other edits take any text the
+/// value rule reads.
+constexpr std::size_t kSrefRkLongest = 2000;
 
 void CheckControlText(ControlId id, std::string_view text) {
     if (Index(id) >= kControlCount) Broken("a text for no control");
-    const ParameterControl& control = ControlOf(id);
-    if (control.maxLength > 0 && CharacterCount(text) > static_cast<std::size_t>(control.maxLength))
-        Broken("a control text longer than its control takes", control.name);
-    if (!IsUtf8(text)) Broken("a control text that a scenario file cannot hold", control.name);
+    if (!IsUtf8(text)) Broken("a control text that a scenario file cannot hold");
+    if (id != ControlId::SrefRk) return;
+    if (*Utf8Characters(text) > kSrefRkLongest) Broken("a text for SrefRk longer than its edit holds");
 }
 
 bool IsMarketVariable(double Market::*member) {

@@ -91,8 +91,6 @@ std::int32_t LittleEndian(std::string_view bytes) {
 
 void CheckRules(std::string_view text, const Range& range) {
     const std::optional<std::int32_t> number = WholeNumber(text);
-    if (IsWholeNumber(text) != number.has_value())
-        Broken("IsWholeNumber disagrees with the reading", text);
     if (ValueOf(text, range.minValue) != number.value_or(range.minValue))
         Broken("a value that is neither the number nor the minimum", text);
     CheckStep(text, range, true);

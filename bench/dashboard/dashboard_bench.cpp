@@ -10,7 +10,7 @@
 #include "mirl/dashboard/number_text.hpp"
 #include "mirl/model/market.hpp"
 #include "mirl/model/parameter_table.hpp"
-#include "mirl/platform/raster_surface.hpp"
+#include "mirl/raster/raster_surface.hpp"
 #include "mirl/shell/paint_backdrop.hpp"
 #include "mirl/shell/window_layout.hpp"
 

@@ -6,7 +6,7 @@
 #include <utility>
 
 #include "mirl/chart/chart_style.hpp"
-#include "mirl/dashboard/gauge_table.hpp"
+#include "mirl/shell/gauge_table.hpp"
 
 namespace mirl {
 

@@ -121,7 +121,7 @@ void Parser::CheckWhole() {
     const Scenario file = ReadScenario();
     Scenario merged = MergeScenarios(file, options_);
     RunSettings& settings = result_.settings;
-    settings.run = RunOf(merged);
+    settings.run = MergedRunOf(merged);
 
     const std::int64_t last = settings.run.ticks;
     CheckChangeTicks(last);

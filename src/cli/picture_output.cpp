@@ -6,7 +6,7 @@
 
 #include "mirl/cli/cli_error.hpp"
 #include "mirl/dashboard/dashboard.hpp"
-#include "mirl/platform/raster_surface.hpp"
+#include "mirl/raster/raster_surface.hpp"
 #include "mirl/shell/paint_backdrop.hpp"
 #include "mirl/shell/window_layout.hpp"
 

@@ -257,7 +257,7 @@ void SweepParser::CheckWhole() {
     CheckFiles();
 
     const Scenario file = ReadScenario();
-    plan.base = RunOf(MergeScenarios(file, options_));
+    plan.base = MergedRunOf(MergeScenarios(file, options_));
     CheckChangeTicks(plan.base.ticks);
     if (plan.base.ticks < 1) {
         throw CliError("the runs of a sweep need at least one tick: give --ticks");

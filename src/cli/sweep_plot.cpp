@@ -31,7 +31,7 @@ std::vector<std::size_t> Increasing(const SweepParameter& parameter) {
 
 /// The run where the first parameter takes its `first`-th value and the second its `second`-th;
 /// every other parameter (there are none when this is asked) its first.
-std::int64_t RunOf(const SweepPlan& plan, std::size_t first, std::size_t second) {
+std::int64_t RunNumberAt(const SweepPlan& plan, std::size_t first, std::size_t second) {
     const auto count = [&](std::size_t p) {
         return static_cast<std::int64_t>(plan.parameters[p].values.size());
     };
@@ -67,7 +67,7 @@ XyChart SweepXyChart(const SweepPlan& plan, SweepResults results) {
                           : measure;
         for (const std::size_t x : xs) {
             line.x.push_back(across.values[x]);
-            line.y.push_back(results[static_cast<std::size_t>(RunOf(plan, x, l))]);
+            line.y.push_back(results[static_cast<std::size_t>(RunNumberAt(plan, x, l))]);
         }
         chart.lines.push_back(std::move(line));
     }
@@ -90,7 +90,7 @@ HeatMap SweepHeatMap(const SweepPlan& plan, SweepResults results) {
     for (const std::size_t y : ys) {
         map.y.push_back(up.values[y]);
         for (const std::size_t x : xs) {
-            map.values.push_back(results[static_cast<std::size_t>(RunOf(plan, x, y))]);
+            map.values.push_back(results[static_cast<std::size_t>(RunNumberAt(plan, x, y))]);
         }
     }
     return map;

@@ -34,10 +34,6 @@ std::int32_t ValueOf(std::string_view text, std::int32_t minValue) {
     return ParseWholeNumber(text).value_or(minValue);
 }
 
-bool IsWholeNumber(std::string_view text) {
-    return ParseWholeNumber(text).has_value();
-}
-
 std::int32_t StepValue(std::int32_t value, std::int32_t increment, std::int32_t minValue,
                        std::int32_t maxValue, bool up) {
     const std::int64_t stepped =

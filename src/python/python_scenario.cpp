@@ -327,7 +327,7 @@ Scenario OptionsOf(py::handle controls, py::handle start, py::handle changes, py
 
 MergedRun RunOf(py::handle scenario, const Scenario& options) {
     const Scenario file = scenario.is_none() ? Scenario{} : ScenarioOf(scenario, "scenario");
-    MergedRun run = mirl::RunOf(MergeScenarios(file, options));
+    MergedRun run = mirl::MergedRunOf(MergeScenarios(file, options));
     for (std::size_t i = 0; i < options.changes.size(); ++i) {
         if (std::optional<std::string> error =
                 CheckChangeTick(options.changes[i].tick, run.ticks)) {

@@ -72,7 +72,7 @@ Scenario MergeScenarios(const Scenario& file, const Scenario& options) {
     return merged;
 }
 
-MergedRun RunOf(const Scenario& scenario) {
+MergedRun MergedRunOf(const Scenario& scenario) {
     MergedRun run;
     if (scenario.run.ticks) {
         run.ticks = *scenario.run.ticks;
@@ -90,10 +90,6 @@ MergedRun RunOf(const Scenario& scenario) {
     const std::int64_t last = run.ticks;
     std::erase_if(run.changes, [last](const ScheduledChange& c) { return c.tick - 1 > last; });
     return run;
-}
-
-MergedRun MergeRun(const Scenario& file, const Scenario& options) {
-    return RunOf(MergeScenarios(file, options));
 }
 
 std::optional<std::string> CheckChangeTick(std::int64_t tick, std::int64_t ticks) {

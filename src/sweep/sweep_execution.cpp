@@ -69,7 +69,7 @@ void SweepExecution::Work() {
         while (!stopped()) {
             const std::int64_t index = nextRun_.fetch_add(1);
             if (index >= runs_.count || !WaitForSlot(index)) break;
-            const MergedRun run = RunFor(plan_, runs_.first + index);
+            const MergedRun run = SweepRun(plan_, runs_.first + index);
             const std::size_t slot = SlotOf(index);
             const std::span<double> out(results_.data() + slot * measureCount_, measureCount_);
             if (!measurer.Run(run, out, stopped, &ticksDone_)) break;

@@ -66,7 +66,7 @@ std::string ControlText(double value) {
     return std::to_string(static_cast<std::int64_t>(value));
 }
 
-MergedRun RunFor(const SweepPlan& plan, std::int64_t run) {
+MergedRun SweepRun(const SweepPlan& plan, std::int64_t run) {
     MergedRun merged = plan.base;
     for (std::size_t p = 0; p < plan.parameters.size(); ++p) {
         const SweepParameter& parameter = plan.parameters[p];

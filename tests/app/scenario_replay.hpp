@@ -34,7 +34,7 @@ inline MarketBits BitsOf(const EndState& end) {
 /// A scenario run without a window, as the headless runner runs it: the file merged with no
 /// options, run to its end, and the changes made after the last tick applied.
 inline Market Replay(const Scenario& scenario) {
-    const MergedRun run = MergeRun(scenario, Scenario{});
+    const MergedRun run = MergedRunOf(scenario);
     ScenarioRun replay(run);
     replay.AdvanceTo(run.ticks);
     replay.ApplyDueChanges();

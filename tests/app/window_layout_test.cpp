@@ -1,4 +1,4 @@
-// The main window as built from the layout tables: its own properties, every label, spin edit and
+// The main window as it must look: its own properties, every label, spin edit and
 // the picture at its place with its caption and name, the tab order, the focus at start, the
 // scroll bars that come when the client area is smaller than the content, and its bounds when it
 // is shown maximised and restored.
@@ -13,11 +13,9 @@
 #include <string>
 #include <vector>
 
-#include "mirl/model/parameter_table.hpp"
 #include "mirl/platform/client_area.hpp"
 #include "mirl/platform/picture_box.hpp"
 #include "mirl/platform/spin_edit.hpp"
-#include "mirl/shell/window_layout.hpp"
 #include "window_test_support.hpp"
 
 /// Lets GoogleTest show a rectangle as its place and size.
@@ -27,10 +25,6 @@ inline void PrintTo(const QRect& rect, std::ostream* os) {
 
 namespace mirl::test {
 namespace {
-
-QString Q(std::string_view text) {
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
 
 /// Where a widget of the content stands in the client area.
 QRect InClient(const TMirl005& window, const QWidget& widget) {
@@ -53,32 +47,71 @@ TEST_F(WindowLayoutTest, TheWindowsOwnProperties) {
     EXPECT_FALSE(window->isVisible()) << "built, not shown";
 }
 
-TEST_F(WindowLayoutTest, EveryParameterRowStandsWhereTheLayoutPutsIt) {
-    ShowWithClientSize({1000, 700});
-    for (const ParameterRow& row : kParameterRows) {
-        const ParameterControl& control = ControlOf(row.control);
-        const QString name = Q(control.name);
-        const QLabel& caption = window->Caption(row.control);
-        EXPECT_EQ(caption.objectName(), Q(control.label));
-        EXPECT_EQ(caption.text(), Q(control.caption)) << name.toStdString();
-        EXPECT_TRUE(caption.text().startsWith(u' '));
-        const int textWidth = caption.fontMetrics().horizontalAdvance(caption.text());
-        EXPECT_EQ(InClient(*window, caption),
-                  QRect(0, row.labelTop, std::max(row.labelWidth, textWidth), 14))
-            << name.toStdString();
-        const Qt::Alignment horizontal =
-            row.alignment == LabelAlignment::Centred ? Qt::AlignHCenter : Qt::AlignLeft;
-        EXPECT_EQ(caption.alignment(), horizontal | Qt::AlignVCenter) << name.toStdString();
-        EXPECT_EQ(caption.font().pixelSize(), 11);
+// What the window shows down its left side, row by row from the top: each caption (its label's
+// name, its text, its place and least width, centred or not) and the spin edit beside it (its
+// name, its place, its start text, range, step and longest text). A caption is never cut off:
+// where the font at hand draws it wider than its place, the label widens.
+struct ParameterRowOnScreen {
+    const char* edit;
+    const char* label;
+    const char16_t* caption;
+    QRect labelRect;
+    bool centred;
+    QRect editRect;
+    const char* startText;
+    int minValue;
+    int maxValue;
+    int increment;
+    int maxLength;
+};
 
-        const SpinEdit& edit = window->Edit(row.control);
-        EXPECT_EQ(edit.objectName(), name);
-        EXPECT_EQ(InClient(*window, edit), QRect(112, row.editTop, 49, 23)) << name.toStdString();
-        EXPECT_EQ(edit.text(), QString::number(control.defaultValue)) << name.toStdString();
-        EXPECT_EQ(edit.settings().minValue, control.minValue);
-        EXPECT_EQ(edit.settings().maxValue, control.maxValue);
-        EXPECT_EQ(edit.settings().increment, control.increment);
-        EXPECT_EQ(edit.lineEdit()->maxLength(), row.control == ControlId::SrefRk ? 2000 : 32767);
+constexpr int kUnlimited = 32767;
+
+const ParameterRowOnScreen kRowsOnScreen[] = {
+    // clang-format off
+    {"Sw",      "LW",      u" Wage, $/day",            {0,  16,  64, 14}, true,  {112,  16, 49, 23}, "200",  10, 500,    10, kUnlimited},
+    {"SEp",     "LEp",     u" Productivity, Goods/$",  {0,  40, 106, 14}, true,  {112,  40, 49, 23}, "200",  10, 500,    10, kUnlimited},
+    {"SrefVm",  "LRefVm",  u" Inventory Control Ref",  {0,  64, 105, 14}, true,  {112,  64, 49, 23}, "500", 100, 100000, 100, kUnlimited},
+    {"SgainVm", "LgainVm", u" Inventory Control Gain", {0,  88, 110, 14}, true,  {112,  88, 49, 23}, "30",    1, 100,     1, kUnlimited},
+    {"SrefRm",  "LrefRm",  u" Reserve Control Ref",    {0, 112, 101, 14}, true,  {112, 112, 49, 23}, "1000",  1, 10000, 100, kUnlimited},
+    {"SgainRm", "LgainRm", u" Reserve Control Gain",   {0, 136, 106, 14}, true,  {112, 136, 49, 23}, "50",    1, 100,     1, kUnlimited},
+    {"SUw",     "LUw",     u" Goods Used per day",     {0, 215, 103, 14}, true,  {112, 216, 49, 23}, "30",    1, 500,     1, kUnlimited},
+    {"SrefVw",  "LrefVw",  u" Goods Inventory Ref",    {0, 240, 103, 14}, true,  {112, 240, 49, 23}, "100",   1, 1000,   10, kUnlimited},
+    {"SgainVw", "LgainVw", u" Inventory Control Gain", {0, 264, 110, 14}, false, {112, 264, 49, 23}, "20",    1, 100,     1, kUnlimited},
+    {"SrefRw",  "LrefRw",  u" Reserve Control Ref",    {0, 290, 101, 14}, true,  {112, 288, 49, 23}, "1000",  1, 5000,  100, kUnlimited},
+    {"SgainRw", "LgainRw", u" Reserve Control Gain",   {0, 314, 106, 14}, true,  {112, 312, 49, 23}, "30",    1, 200,     1, kUnlimited},
+    {"SUk",     "LUk",     u" Goods Used per day",     {0, 399, 103, 14}, true,  {112, 400, 49, 23}, "50",    1, 200,    10, kUnlimited},
+    {"SrefVk",  "LrefVk",  u" Goods Inventory Ref",    {0, 424, 103, 14}, true,  {112, 424, 49, 23}, "200",   1, 1000,   10, kUnlimited},
+    {"SGainVk", "LgainVk", u" Inventory Control Gain", {0, 448, 110, 14}, false, {112, 448, 49, 23}, "50",    1, 50,      1, kUnlimited},
+    {"SrefRk",  "LRefRk",  u" Reserve Control Ref",    {0, 474, 101, 14}, true,  {112, 472, 49, 23}, "1",     1, 500,   100, 2000},
+    {"SgainRk", "LgainRk", u" Reserve Control Gain",   {0, 499, 106, 14}, true,  {112, 496, 49, 23}, "1",     1, 50,      1, kUnlimited},
+    // clang-format on
+};
+
+TEST_F(WindowLayoutTest, EveryParameterRowStandsInItsPlace) {
+    ShowWithClientSize({1000, 700});
+    EXPECT_EQ(window->findChildren<SpinEdit*>().size(), std::size(kRowsOnScreen));
+    for (const ParameterRowOnScreen& row : kRowsOnScreen) {
+        SCOPED_TRACE(row.edit);
+        const auto* caption = window->findChild<QLabel*>(QString::fromLatin1(row.label));
+        ASSERT_NE(caption, nullptr) << "no label " << row.label;
+        EXPECT_EQ(caption->text(), QString::fromUtf16(row.caption));
+        QRect labelRect = row.labelRect;
+        labelRect.setWidth(
+            std::max(labelRect.width(), caption->fontMetrics().horizontalAdvance(caption->text())));
+        EXPECT_EQ(InClient(*window, *caption), labelRect);
+        EXPECT_EQ(caption->alignment(),
+                  (row.centred ? Qt::AlignHCenter : Qt::AlignLeft) | Qt::AlignVCenter);
+        EXPECT_EQ(caption->font().pixelSize(), 11);
+
+        const auto* edit = window->findChild<SpinEdit*>(QString::fromLatin1(row.edit));
+        ASSERT_NE(edit, nullptr) << "no spin edit " << row.edit;
+        EXPECT_EQ(InClient(*window, *edit), row.editRect);
+        EXPECT_EQ(edit->text(), QString::fromLatin1(row.startText));
+        EXPECT_EQ(edit->settings().minValue, row.minValue);
+        EXPECT_EQ(edit->settings().maxValue, row.maxValue);
+        EXPECT_EQ(edit->settings().increment, row.increment);
+        EXPECT_EQ(edit->lineEdit()->maxLength(), row.maxLength);
     }
 }
 

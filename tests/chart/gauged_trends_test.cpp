@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "mirl/chart/chart_style.hpp"
-#include "mirl/dashboard/gauge_table.hpp"
 #include "mirl/model/market_variables.hpp"
+#include "mirl/shell/gauge_table.hpp"
 
 namespace mirl {
 namespace {

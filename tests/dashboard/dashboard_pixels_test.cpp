@@ -10,7 +10,7 @@
 
 #include "dashboard_test_support.hpp"
 #include "mirl/dashboard/number_text.hpp"
-#include "mirl/platform/raster_surface.hpp"
+#include "mirl/raster/raster_surface.hpp"
 
 namespace mirl::test {
 namespace {

@@ -2,7 +2,7 @@
 // result must be exactly what QPainter::drawText gives, for the dashboard's texts and for texts
 // with kerning, fallback faces and control characters, first time and every time after, also
 // where a text is cut by the image's edge.
-#include "mirl/platform/raster_surface.hpp"
+#include "mirl/raster/raster_surface.hpp"
 
 #include <QFont>
 #include <QFontMetrics>

@@ -29,13 +29,46 @@ TEST(MarketVariables, EachNameAndEachMemberIsListedOnce) {
     EXPECT_EQ(seen.size(), kMarketVariables.size());
 }
 
-TEST(MarketVariables, UnitsComeFromTheModelsOwnSet) {
-    const std::set<std::string_view> units{
-        "",      "Goods", "$",       "Goods/day", "$/day",
-        "1/day", "days",  "$/Goods", "day/day",   "Goods/day of work"};
-    for (const MarketVariable& variable : kMarketVariables) {
-        EXPECT_TRUE(units.contains(variable.unit)) << variable.name << ": " << variable.unit;
+// The units the runner's output and the charts show, for the model's stocks, flows, prices and
+// clock.
+TEST(MarketVariables, UnitsOfStocksFlowsPricesAndTheClock) {
+    const struct {
+        std::string_view name;
+        std::string_view unit;
+    } cases[] = {
+        {"Vm", "Goods"},     {"Vw", "Goods"},
+        {"Rm", "$"},         {"Rk", "$"},
+        {"Qm", "Goods/day"}, {"Uk", "Goods/day"},
+        {"Ym", "$/day"},     {"w", "$/day"},
+        {"P", "$/Goods"},    {"Ep", "Goods/day of work"},
+        {"Hw", "day/day"},   {"YkRatio", ""},
+        {"dt", "days"},      {"days", "days"},
+    };
+    for (const auto& c : cases) {
+        const std::optional<MarketVariable> variable = FindVariable(c.name);
+        ASSERT_TRUE(variable.has_value()) << c.name;
+        EXPECT_EQ(variable->unit, c.unit) << c.name;
     }
+}
+
+// A reference and an error are measured as the variable they refer to; a gain is a pure number
+// and a loss a rate per day.
+TEST(MarketVariables, UnitsAgreeWithWhatAVariableIs) {
+    int references = 0;
+    for (const MarketVariable& variable : kMarketVariables) {
+        const std::string_view name = variable.name;
+        if (name.starts_with("ref") || name.starts_with("err")) {
+            const std::optional<MarketVariable> referred = FindVariable(name.substr(3));
+            ASSERT_TRUE(referred.has_value()) << name << " refers to no variable";
+            EXPECT_EQ(variable.unit, referred->unit) << name;
+            ++references;
+        } else if (name.starts_with("gain")) {
+            EXPECT_EQ(variable.unit, "") << name;
+        } else if (name.starts_with("loss")) {
+            EXPECT_EQ(variable.unit, "1/day") << name;
+        }
+    }
+    EXPECT_GE(references, 10) << "the references and errors of the stocks and reserves";
 }
 
 TEST(FindVariable, FindsEachVariableByItsExactName) {

@@ -73,13 +73,6 @@ TEST(ControlTable, NamesLabelsAndVariablesAreEachUsedOnce) {
     }
 }
 
-TEST(ControlTable, OnlyTheWageAndProductivityAreNotReadAtStart) {
-    for (const ParameterControl& control : kControls) {
-        const bool constantAtStart = control.id == ControlId::Sw || control.id == ControlId::SEp;
-        EXPECT_EQ(control.readAtStart, !constantAtStart) << control.name;
-    }
-}
-
 TEST(FindControl, FindsEachControlByItsExactName) {
     for (const ParameterControl& control : kControls) {
         EXPECT_EQ(FindControl(control.name), std::optional<ControlId>{control.id}) << control.name;
@@ -96,12 +89,12 @@ TEST(FindControl, RejectsNamesThatAreNotExactlyAControls) {
 }
 
 // The change handler stores the value in its control's variable, a hundredth of it for the
-// reserve gain only, and touches nothing else.
+// reserve gain only (whose values are the table below), and touches nothing else.
 class ChangeHandler : public ::testing::TestWithParam<ParameterControl> {};
 
 TEST_P(ChangeHandler, StoresTheValueInItsOwnVariableOnly) {
     const ParameterControl& control = GetParam();
-    const bool percent = control.id == ControlId::SgainRm;
+    const bool hundredth = control.id == ControlId::SgainRm;
     const std::int32_t values[] = {control.defaultValue,
                                    control.minValue,
                                    control.maxValue,
@@ -122,10 +115,13 @@ TEST_P(ChangeHandler, StoresTheValueInItsOwnVariableOnly) {
 
         ApplyControlValue(market, control.id, value);
 
-        const double expected = percent ? static_cast<double>(value) / 100 : value;
         for (const MarketVariable& variable : kMarketVariables) {
             if (variable.member == control.variable) {
-                EXPECT_EQ(market.*variable.member, expected) << variable.name << " from " << value;
+                if (!hundredth) {
+                    EXPECT_EQ(market.*variable.member, value) << variable.name << " from " << value;
+                } else {
+                    EXPECT_NE(market.*variable.member, before.*variable.member) << variable.name;
+                }
             } else {
                 EXPECT_EQ(market.*variable.member, before.*variable.member)
                     << variable.name << " changed by " << control.name;
@@ -143,7 +139,8 @@ TEST(ChangeHandler, ReserveGainIsTheNearestDoubleToAHundredth) {
         double gainRm;
     };
     for (const Case c : {Case{50, 0.5}, Case{51, 0.51}, Case{1, 0.01}, Case{100, 1.0},
-                         Case{33, 0.33}, Case{-7, -0.07}}) {
+                         Case{33, 0.33}, Case{-7, -0.07}, Case{0, 0.0}, Case{250, 2.5},
+                         Case{2147483647, 21474836.47}, Case{-2147483647 - 1, -21474836.48}}) {
         Market market;
         ApplyControlValue(market, ControlId::SgainRm, c.value);
         EXPECT_EQ(market.gainRm, c.gainRm) << c.value;

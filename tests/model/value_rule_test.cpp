@@ -18,7 +18,7 @@ namespace {
 constexpr std::int32_t kInt32Max = std::numeric_limits<std::int32_t>::max();
 constexpr std::int32_t kInt32Min = std::numeric_limits<std::int32_t>::min();
 
-// The value rule, read with a minimum of 7 so that "no number" is visible.
+// The value rule, read with two minimums, 7 and -3: a text that is no number reads as each.
 struct ValueCase {
     std::string_view text;
     std::optional<std::int32_t> number; ///< the value when the text is a whole number
@@ -31,10 +31,10 @@ void PrintTo(const ValueCase& c, std::ostream* os) {
 class ValueRule : public ::testing::TestWithParam<ValueCase> {};
 
 TEST_P(ValueRule, ReadsWholeNumbersAndFallsBackToTheMinimum) {
-    constexpr std::int32_t kMinValue = 7;
     const ValueCase& c = GetParam();
-    EXPECT_EQ(ValueOf(c.text, kMinValue), c.number.value_or(kMinValue)) << '"' << c.text << '"';
-    EXPECT_EQ(IsWholeNumber(c.text), c.number.has_value()) << '"' << c.text << '"';
+    for (const std::int32_t minValue : {7, -3}) {
+        EXPECT_EQ(ValueOf(c.text, minValue), c.number.value_or(minValue)) << '"' << c.text << '"';
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -42,7 +42,7 @@ TEST(MergedRunTest, TheTickCountComesFromTheOptionsThenRunThenEnd) {
         if (c.fileEnd) file.end = EndState{*c.fileEnd, {}};
         Scenario options;
         options.run.ticks = c.options;
-        EXPECT_EQ(MergeRun(file, options).ticks, c.ticks);
+        EXPECT_EQ(MergedRunOf(MergeScenarios(file, options)).ticks, c.ticks);
     }
 }
 
@@ -50,16 +50,18 @@ TEST(MergedRunTest, TheOptionsPrintingOverrideTheFiles) {
     Scenario file;
     file.run.every = 10;
     file.run.vars = {{*FindVariable("Vm"), *FindVariable("P")}};
-    EXPECT_EQ(MergeRun(file, {}).every, 10);
-    EXPECT_EQ(Names(MergeRun(file, {}).columns), (std::vector<std::string_view>{"Vm", "P"}));
+    EXPECT_EQ(MergedRunOf(MergeScenarios(file, {})).every, 10);
+    EXPECT_EQ(Names(MergedRunOf(MergeScenarios(file, {})).columns),
+              (std::vector<std::string_view>{"Vm", "P"}));
 
     Scenario options;
     options.run.every = 3;
     options.run.vars = {{*FindVariable("days")}};
-    EXPECT_EQ(MergeRun(file, options).every, 3);
-    EXPECT_EQ(Names(MergeRun(file, options).columns), (std::vector<std::string_view>{"days"}));
+    EXPECT_EQ(MergedRunOf(MergeScenarios(file, options)).every, 3);
+    EXPECT_EQ(Names(MergedRunOf(MergeScenarios(file, options)).columns),
+              (std::vector<std::string_view>{"days"}));
 
-    const MergedRun plain = MergeRun({}, {});
+    const MergedRun plain = MergedRunOf(MergeScenarios({}, {}));
     EXPECT_EQ(plain.every, 0);
     EXPECT_EQ(plain.columns.size(), kMarketVariables.size());
 }
@@ -71,7 +73,7 @@ TEST(MergedRunTest, AControlTheOptionsGiveOverridesTheFiles) {
     Scenario options;
     options.controls[Index(ControlId::SrefVm)] = "900";
     options.controls[Index(ControlId::SgainRk)] = "";
-    const MergedRun run = MergeRun(file, options);
+    const MergedRun run = MergedRunOf(MergeScenarios(file, options));
     for (const ParameterControl& control : kControls) {
         std::string expected = std::to_string(control.defaultValue);
         if (control.id == ControlId::SrefVm) expected = "900";
@@ -86,7 +88,7 @@ TEST(MergedRunTest, AVariableTheOptionsSetOverridesTheFiles) {
     file.start = {{&Market::Vm, 1}, {&Market::Rm, 2}, {&Market::P, 3}};
     Scenario options;
     options.start = {{&Market::P, 30}, {&Market::w, 40}};
-    EXPECT_EQ(MergeRun(file, options).start,
+    EXPECT_EQ(MergedRunOf(MergeScenarios(file, options)).start,
               (std::vector<VariableSetting>{
                   {&Market::Vm, 1}, {&Market::Rm, 2}, {&Market::P, 30}, {&Market::w, 40}}));
 }
@@ -99,14 +101,14 @@ TEST(MergedRunTest, ChangesMergeByTickTheFilesFirst) {
     // As given on the command line, out of order.
     options.changes = {
         {9, ControlId::SUw, "o1"}, {1, ControlId::SUk, "o2"}, {5, ControlId::Sw, "o3"}};
-    EXPECT_EQ(MergeRun(file, options).changes, (std::vector<ScheduledChange>{
-                                                   {1, ControlId::SUk, "o2"},
-                                                   {5, ControlId::SrefVm, "f1"},
-                                                   {5, ControlId::Sw, "f2"},
-                                                   {5, ControlId::Sw, "o3"},
-                                                   {9, ControlId::SEp, "f3"},
-                                                   {9, ControlId::SUw, "o1"},
-                                               }));
+    EXPECT_EQ(MergedRunOf(MergeScenarios(file, options)).changes, (std::vector<ScheduledChange>{
+                                                                      {1, ControlId::SUk, "o2"},
+                                                                      {5, ControlId::SrefVm, "f1"},
+                                                                      {5, ControlId::Sw, "f2"},
+                                                                      {5, ControlId::Sw, "o3"},
+                                                                      {9, ControlId::SEp, "f3"},
+                                                                      {9, ControlId::SUw, "o1"},
+                                                                  }));
 }
 
 TEST(MergedRunTest, ChangesAfterTheTickAfterTheLastAreLeftOut) {
@@ -114,14 +116,14 @@ TEST(MergedRunTest, ChangesAfterTheTickAfterTheLastAreLeftOut) {
     file.end = EndState{100, {}};
     file.changes = {{100, ControlId::Sw, "1"}, {101, ControlId::Sw, "2"}};
     // The recording's change made after its last tick applies after the last tick.
-    EXPECT_EQ(MergeRun(file, {}).changes, file.changes);
+    EXPECT_EQ(MergedRunOf(MergeScenarios(file, {})).changes, file.changes);
 
     Scenario shorter;
     shorter.run.ticks = 99;
-    EXPECT_EQ(MergeRun(file, shorter).changes,
+    EXPECT_EQ(MergedRunOf(MergeScenarios(file, shorter)).changes,
               (std::vector<ScheduledChange>{{100, ControlId::Sw, "1"}}));
     shorter.run.ticks = 50;
-    EXPECT_TRUE(MergeRun(file, shorter).changes.empty());
+    EXPECT_TRUE(MergedRunOf(MergeScenarios(file, shorter)).changes.empty());
 }
 
 TEST(MergedRunTest, AMergedScenarioIsTheFileWithTheOptionsWrittenIn) {
@@ -206,8 +208,9 @@ TEST(MergedRunTest, AnEndStaysOnlyWhileItDescribesTheRun) {
         const Scenario merged = MergeScenarios(file, c.options);
         EXPECT_EQ(merged.end.has_value(), c.keepsEnd);
         EXPECT_EQ(merged.run.ticks, c.ticks);
-        // Either way the merged scenario runs as long as the file and the options say.
-        EXPECT_EQ(RunOf(merged).ticks, MergeRun(file, c.options).ticks);
+        // Either way the merged scenario runs as long as the file and the options say: the
+        // length named, else the end's 40 ticks.
+        EXPECT_EQ(MergedRunOf(merged).ticks, c.ticks.value_or(40));
     }
 }
 

@@ -67,7 +67,7 @@ TEST(SweepExecutionTest, ResultsDoNotDependOnTheThreadsOrTheWindow) {
     RunMeasurer measurer(plan.measures, plan.windowDays);
     for (std::int64_t run = 0; run < all.count; ++run) {
         std::vector<double> out(plan.measures.size());
-        ASSERT_TRUE(measurer.Run(RunFor(plan, run), out, [] { return false; }));
+        ASSERT_TRUE(measurer.Run(SweepRun(plan, run), out, [] { return false; }));
         alone.insert(alone.end(), out.begin(), out.end());
     }
     struct Case {

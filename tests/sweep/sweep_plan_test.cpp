@@ -62,13 +62,13 @@ TEST(SweepPlanTest, ARunIsTheBaseWithItsValuesPutIn) {
     plan.base.changes = {{5, ControlId::SgainVm, "12"}};
     plan.parameters = {Control(ControlId::SgainVm, {-5, 40}), Variable("P", &Market::P, {0.5, 9})};
 
-    const MergedRun run = RunFor(plan, 2); // SgainVm 40, P 0.5
+    const MergedRun run = SweepRun(plan, 2); // SgainVm 40, P 0.5
     EXPECT_EQ(run.ticks, 77);
     EXPECT_EQ(run.controlTexts[Index(ControlId::SgainVm)], "40");
     EXPECT_EQ(run.controlTexts[Index(ControlId::SrefVm)], "900");
     EXPECT_EQ(run.start, (std::vector<VariableSetting>{{&Market::Rw, 800}, {&Market::P, 0.5}}));
     EXPECT_EQ(run.changes, plan.base.changes);
-    EXPECT_EQ(RunFor(plan, 1).controlTexts[Index(ControlId::SgainVm)], "-5");
+    EXPECT_EQ(SweepRun(plan, 1).controlTexts[Index(ControlId::SgainVm)], "-5");
 }
 
 // The shards in order are the runs in order, each run in exactly one shard, the sizes as even as

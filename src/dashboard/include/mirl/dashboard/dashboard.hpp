@@ -4,9 +4,9 @@
 #include <functional>
 #include <string>
 
-#include "mirl/dashboard/gauge_table.hpp"
 #include "mirl/model/control_id.hpp"
 #include "mirl/model/market.hpp"
+#include "mirl/shell/gauge_table.hpp"
 #include "mirl/shell/surface.hpp"
 #include "mirl/shell/window_layout.hpp"
 

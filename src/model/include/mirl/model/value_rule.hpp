@@ -15,9 +15,6 @@ namespace mirl {
 /// too large) reads as `minValue`. The value is not limited to the control's range.
 std::int32_t ValueOf(std::string_view text, std::int32_t minValue);
 
-/// True when the text is a whole number that the value rule reads as itself.
-bool IsWholeNumber(std::string_view text);
-
 /// An arrow step: value plus (`up`) or minus `increment`, limited to minValue..maxValue.
 std::int32_t StepValue(std::int32_t value, std::int32_t increment, std::int32_t minValue,
                        std::int32_t maxValue, bool up);

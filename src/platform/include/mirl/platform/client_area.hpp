@@ -2,7 +2,7 @@
 
 #include <QScrollArea>
 
-#include "mirl/platform/raster_surface.hpp"
+#include "mirl/raster/raster_surface.hpp"
 
 namespace mirl {
 

@@ -55,10 +55,7 @@ Scenario MergeScenarios(const Scenario& file, const Scenario& options);
 /// print all of them. A change after tick `ticks` + 1 falls outside the run and is left out;
 /// one at `ticks` + 1 (a recording's change made once the last tick had run) applies after the
 /// last tick.
-MergedRun RunOf(const Scenario& scenario);
-
-/// The run of a scenario file and the runner's options: RunOf(MergeScenarios(file, options)).
-MergedRun MergeRun(const Scenario& file, const Scenario& options);
+MergedRun MergedRunOf(const Scenario& scenario);
 
 /// Checks the tick of a change given beside a scenario file (an option of the runner) once the
 /// run's length `ticks` is known: it must come just before one of ticks 1..`ticks`. Returns what

@@ -57,7 +57,7 @@ std::size_t ValueIndex(std::span<const SweepParameter> parameters, std::int64_t 
 std::string ControlText(double value);
 
 /// Run `run` of the sweep: the base with every parameter at its value for that run.
-MergedRun RunFor(const SweepPlan& plan, std::int64_t run);
+MergedRun SweepRun(const SweepPlan& plan, std::int64_t run);
 
 /// The ticks of a run's window: `windowDays` days of `dt` days a tick, rounded to the nearest
 /// tick, or the last tenth of the run rounded up; at least 1 and at most the whole run.

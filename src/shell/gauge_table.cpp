@@ -1,4 +1,4 @@
-#include "mirl/dashboard/gauge_table.hpp"
+#include "mirl/shell/gauge_table.hpp"
 
 namespace mirl {
 

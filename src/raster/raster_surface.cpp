@@ -1,4 +1,4 @@
-#include "mirl/platform/raster_surface.hpp"
+#include "mirl/raster/raster_surface.hpp"
 
 #include <QGlyphRun>
 #include <QPainter>
