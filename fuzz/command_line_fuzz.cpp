@@ -120,7 +120,8 @@ void CheckControlText(ControlId id, std::string_view text) {
     if (Index(id) >= kControlCount) Broken("a text for no control");
     if (!IsUtf8(text)) Broken("a control text that a scenario file cannot hold");
     if (id != ControlId::SrefRk) return;
-    if (*Utf8Characters(text) > kSrefRkLongest) Broken("a text for SrefRk longer than its edit holds");
+    if (*Utf8Characters(text) > kSrefRkLongest)
+        Broken("a text for SrefRk longer than its edit holds");
 }
 
 bool IsMarketVariable(double Market::*member) {

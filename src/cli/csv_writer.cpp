@@ -4,8 +4,8 @@
 #include <cstring>
 #include <string_view>
 
-#include "mirl/cli/cli_error.hpp"
 #include "mirl/base/write_all.hpp"
+#include "mirl/cli/cli_error.hpp"
 
 namespace mirl {
 

@@ -3,8 +3,8 @@
 #include <string>
 
 #include "mirl/base/text.hpp"
-#include "mirl/cli/cli_error.hpp"
 #include "mirl/base/write_all.hpp"
+#include "mirl/cli/cli_error.hpp"
 
 namespace mirl {
 

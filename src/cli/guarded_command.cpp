@@ -5,9 +5,9 @@
 #include <system_error>
 
 #include "mirl/base/error.hpp"
+#include "mirl/base/write_all.hpp"
 #include "mirl/cli/cli_error.hpp"
 #include "mirl/cli/error_report.hpp"
-#include "mirl/base/write_all.hpp"
 
 namespace mirl {
 

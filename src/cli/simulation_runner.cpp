@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "mirl/base/write_all.hpp"
 #include "mirl/chart/gauged_trends.hpp"
 #include "mirl/cli/atomic_file.hpp"
 #include "mirl/cli/cli_error.hpp"
@@ -19,7 +20,6 @@
 #include "mirl/cli/plot_output.hpp"
 #include "mirl/cli/plot_recorder.hpp"
 #include "mirl/cli/progress_line.hpp"
-#include "mirl/base/write_all.hpp"
 #include "mirl/scenario/scenario_run.hpp"
 
 namespace mirl {
