@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "mirl/base/process_signals.hpp"
+#include "mirl/base/write_all.hpp"
 #include "mirl/cli/atomic_file.hpp"
 #include "mirl/cli/command_line.hpp"
 #include "mirl/cli/error_report.hpp"

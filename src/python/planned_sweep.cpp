@@ -1,11 +1,11 @@
 #include "planned_sweep.hpp"
 
 #include <algorithm>
-#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <optional>
 #include <span>
+#include <stop_token>
 #include <thread>
 #include <utility>
 #include <variant>
@@ -191,15 +191,6 @@ PlannedSweep::PlannedSweep(py::handle scenario, py::handle controls, py::handle 
     if (plan_.base.ticks < 1) {
         throw py::value_error("the runs of a sweep need at least one tick: give ticks");
     }
-    const bool settles =
-        std::any_of(plan_.measures.begin(), plan_.measures.end(),
-                    [](const Measure& m) { return m.kind == MeasureKind::Settle; });
-    if (settles && plan_.base.ticks > kMostSettleTicks) {
-        throw py::value_error("settle keeps every tick of a run in memory, 16 bytes a tick, so it "
-                              "is measured over runs of at most " +
-                              std::to_string(kMostSettleTicks) + " ticks, not " +
-                              std::to_string(plan_.base.ticks));
-    }
 }
 
 std::int64_t PlannedSweep::runCount() const {
@@ -221,29 +212,36 @@ py::array_t<double> PlannedSweep::Shard(std::int64_t shard, std::int64_t shards,
     if (runs.count == 0) return results;
     double* const out = results.mutable_data();
 
-    // The rows are taken in run order as the first runs are done, as the runner writes them.
-    std::atomic<bool> stop{false};
+    if (const Status memory = CheckSweepMemory(plan_, runs, threads); !memory) {
+        throw py::value_error(memory.error().what);
+    }
+
+    // The rows are taken in run order as the first runs are done, as the runner writes them, and
+    // their slots released for the runs that wait.
+    std::stop_source stop;
     bool interrupted = false;
     {
         py::gil_scoped_release released;
-        SweepExecution execution(plan_, runs, threads, stop);
+        SweepExecution execution(plan_, runs, threads, stop.get_token());
         std::int64_t taken = 0;
         const auto take = [&](std::int64_t ready) {
             for (; taken < ready; ++taken) {
                 const std::span<const double> row = execution.Results(taken);
                 std::copy(row.begin(), row.end(), out + static_cast<std::size_t>(taken) * width);
             }
+            execution.Release(taken);
         };
         while (taken < runs.count && !execution.ended()) {
             take(execution.WaitReady(kWake));
             const py::gil_scoped_acquire held;
             if (PyErr_CheckSignals() != 0) {
                 interrupted = true;
-                stop.store(true);
+                stop.request_stop();
                 break;
             }
         }
         if (!interrupted) {
+            take(execution.WaitReady(std::chrono::milliseconds(0)));
             execution.Finish(); // rethrows what a thread threw
             take(execution.WaitReady(std::chrono::milliseconds(0)));
         }

@@ -11,15 +11,6 @@
 
 namespace mirl {
 
-namespace {
-
-std::string NumberText(double value) {
-    char text[32];
-    return std::string(text, AppendShortest(text, value));
-}
-
-} // namespace
-
 Result<SweepParameter> ParameterNamed(std::string_view name) {
     SweepParameter parameter;
     parameter.name = std::string(name);
