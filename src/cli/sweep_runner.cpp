@@ -15,8 +15,8 @@
 #include "mirl/cli/cli_error.hpp"
 #include "mirl/cli/error_report.hpp"
 #include "mirl/cli/progress_line.hpp"
-#include "mirl/cli/sweep_csv.hpp"
 #include "mirl/cli/sweep_plot.hpp"
+#include "mirl/sweep/sweep_csv.hpp"
 #include "mirl/sweep/sweep_execution.hpp"
 
 namespace mirl {

@@ -96,4 +96,10 @@ MergedRun MergeRun(const Scenario& file, const Scenario& options) {
     return RunOf(MergeScenarios(file, options));
 }
 
+std::optional<std::string> CheckChangeTick(std::int64_t tick, std::int64_t ticks) {
+    if (tick >= 1 && tick <= ticks) return std::nullopt;
+    return "tick " + std::to_string(tick) + " outside " +
+           (ticks > 0 ? "1.." + std::to_string(ticks) : "a run of 0 ticks");
+}
+
 } // namespace mirl

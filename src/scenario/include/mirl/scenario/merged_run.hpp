@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -58,5 +59,10 @@ MergedRun RunOf(const Scenario& scenario);
 
 /// The run of a scenario file and the runner's options: RunOf(MergeScenarios(file, options)).
 MergedRun MergeRun(const Scenario& file, const Scenario& options);
+
+/// Checks the tick of a change given beside a scenario file (an option of the runner) once the
+/// run's length `ticks` is known: it must come just before one of ticks 1..`ticks`. Returns what
+/// is wrong ("tick 11 outside 1..10", "tick 1 outside a run of 0 ticks"), or nothing.
+std::optional<std::string> CheckChangeTick(std::int64_t tick, std::int64_t ticks);
 
 } // namespace mirl
