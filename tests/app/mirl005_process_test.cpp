@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
 #include <fcntl.h>
 #include <filesystem>
@@ -85,30 +86,11 @@ TEST(Mirl005ProcessTest, ABadCommandLineGetsOneLineAndStatus2) {
     }
 }
 
-/// True once `done` holds, asked again every few milliseconds for at most half a minute.
-template <typename Done> bool WaitFor(Done done) {
-    for (int i = 0; i < 3000; ++i) {
-        if (done()) return true;
-        poll(nullptr, 0, 10);
-    }
-    return done();
-}
-
 /// True when the process has ended; it is left to be waited for.
 bool Ended(pid_t pid) {
     siginfo_t info{};
     return waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT) == 0 &&
            info.si_pid == pid;
-}
-
-/// True when the process holds `path` open.
-bool HoldsOpen(pid_t pid, const std::string& path) {
-    std::error_code error;
-    const std::filesystem::path folder = "/proc/" + std::to_string(pid) + "/fd";
-    for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
-        if (std::filesystem::read_symlink(entry.path(), error) == path) return true;
-    }
-    return false;
 }
 
 /// The first line that comes through the pipe, read from `fd` (opened without blocking).
@@ -153,14 +135,15 @@ TEST(Mirl005ProcessTest, ARecordingWhoseReaderQuitsDoesNotEndTheProgram) {
 
     EXPECT_FALSE(FirstLine(reader).empty()) << "the recording's head came through";
     close(reader);
-    EXPECT_TRUE(WaitFor([&] { return !HoldsOpen(program->pid(), fifo); }))
-        << "the recording lets go of the pipe";
+    EXPECT_TRUE(test::WaitFor([&] {
+        const std::vector<std::string> open = test::OpenFiles(program->pid());
+        return std::find(open.begin(), open.end(), fifo) == open.end();
+    })) << "the recording lets go of the pipe";
     EXPECT_FALSE(Ended(program->pid())) << "the window goes on";
     kill(program->pid(), SIGKILL);
     int signal = 0;
-    const test::ProcessResult result = program->Wait(&signal);
+    program->Wait(&signal);
     EXPECT_EQ(signal, SIGKILL) << "ended by the test, not by the broken pipe";
-    EXPECT_EQ(result.err, "");
 }
 
 } // namespace

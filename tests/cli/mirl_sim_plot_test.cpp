@@ -246,7 +246,9 @@ TEST(MirlSimPlotTest, ThreeOutputsReplaceTheirFilesAllOrNone) {
     WriteFile(svg, "old svg\n");
     const auto run = test::StartProcess(
         MIRL_SIM_PATH, {"--ticks", "20000000", "--output", csv, "--png", png, "--plot", svg});
-    usleep(300'000);
+    // All three outputs are open: the run has begun, and its commit is seconds away.
+    ASSERT_TRUE(
+        test::WaitFor([&] { return test::OpenFilesIn(run->pid(), directory.path()) == 3; }));
     std::filesystem::remove(svg);
     std::filesystem::create_directory(svg);
     const ProcessResult result = run->Wait();

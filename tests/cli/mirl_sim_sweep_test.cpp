@@ -234,7 +234,11 @@ TEST(MirlSimSweepTest, ASignalStopsTheSweepPromptlyAndLeavesNoFile) {
             const auto run = test::StartProcess(
                 MIRL_SIM_PATH, {"sweep", "--vary", "SgainVm=1:8:1", "--measure", "mean:Vm",
                                 "--ticks", "1000000000", "--jobs", "2", "--output", output});
-            usleep(500'000);
+            // The output is open and both threads run: the sweep is under way.
+            ASSERT_TRUE(test::WaitFor([&] {
+                return test::OpenFilesIn(run->pid(), directory.path()) == 1 &&
+                       test::ThreadCount(run->pid()) >= 3;
+            }));
             const auto sent = std::chrono::steady_clock::now();
             kill(run->pid(), signal);
             int endedBy = 0;

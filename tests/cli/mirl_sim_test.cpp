@@ -464,7 +464,9 @@ TEST(MirlSimTest, ARunEndedByASignalLeavesTheOldFilesAndNothingElse) {
         WriteFile(csv, "old\n");
         const auto run =
             test::StartProcess(MIRL_SIM_PATH, {"--ticks", "400000000", "--output", csv});
-        usleep(300'000);
+        // The new content's file is open: the run has begun writing.
+        ASSERT_TRUE(
+            test::WaitFor([&] { return test::OpenFilesIn(run->pid(), directory.path()) == 1; }));
         kill(run->pid(), signal);
         int endedBy = 0;
         run->Wait(&endedBy);
@@ -484,7 +486,9 @@ TEST(MirlSimTest, TwoOutputsReplaceTheirFilesBothOrNeither) {
     WriteFile(png, "old png\n");
     const auto run =
         test::StartProcess(MIRL_SIM_PATH, {"--ticks", "20000000", "--output", csv, "--png", png});
-    usleep(300'000);
+    // Both outputs are open: the run has begun, and its commit is seconds away.
+    ASSERT_TRUE(
+        test::WaitFor([&] { return test::OpenFilesIn(run->pid(), directory.path()) == 2; }));
     std::filesystem::remove(png);
     std::filesystem::create_directory(png);
     const ProcessResult result = run->Wait();

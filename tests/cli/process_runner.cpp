@@ -4,7 +4,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
+#include <filesystem>
 #include <fstream>
+#include <poll.h>
 #include <spawn.h>
 #include <sstream>
 #include <stdexcept>
@@ -115,6 +117,44 @@ ProcessResult RunningProcess::Wait(int* signal) {
 ProcessResult RunProcess(const std::string& program, const std::vector<std::string>& arguments,
                          const EnvironmentChanges& environment) {
     return StartProcess(program, arguments, environment)->Wait();
+}
+
+bool WaitFor(const std::function<bool()>& done) {
+    for (int i = 0; i < 3000; ++i) {
+        if (done()) return true;
+        poll(nullptr, 0, 10);
+    }
+    return done();
+}
+
+std::vector<std::string> OpenFiles(pid_t pid) {
+    std::vector<std::string> files;
+    std::error_code error;
+    const std::filesystem::path folder = "/proc/" + std::to_string(pid) + "/fd";
+    for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
+        const std::filesystem::path target = std::filesystem::read_symlink(entry.path(), error);
+        if (!error) files.push_back(target.string());
+    }
+    return files;
+}
+
+int OpenFilesIn(pid_t pid, const std::string& folder) {
+    int count = 0;
+    for (const std::string& file : OpenFiles(pid)) {
+        if (file.starts_with(folder + "/")) ++count;
+    }
+    return count;
+}
+
+int ThreadCount(pid_t pid) {
+    std::error_code error;
+    const std::filesystem::path tasks = "/proc/" + std::to_string(pid) + "/task";
+    int count = 0;
+    for (auto it = std::filesystem::directory_iterator(tasks, error);
+         !error && it != std::filesystem::directory_iterator(); it.increment(error)) {
+        ++count;
+    }
+    return count;
 }
 
 } // namespace mirl::test

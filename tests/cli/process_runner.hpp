@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdio>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -50,5 +51,20 @@ std::unique_ptr<RunningProcess> StartProcess(const std::string& program,
 /// StartProcess, then Wait.
 ProcessResult RunProcess(const std::string& program, const std::vector<std::string>& arguments,
                          const EnvironmentChanges& environment = {});
+
+// Signs that a running process has got somewhere, to wait for instead of a fixed time.
+
+/// True once `done` holds, asked again every few milliseconds for at most half a minute.
+bool WaitFor(const std::function<bool()>& done);
+
+/// The files process `pid` holds open, as /proc shows them: an unnamed file (O_TMPFILE) as
+/// "FOLDER/#INODE (deleted)".
+std::vector<std::string> OpenFiles(pid_t pid);
+
+/// How many of the files process `pid` holds open are in `folder`.
+int OpenFilesIn(pid_t pid, const std::string& folder);
+
+/// The threads of process `pid`.
+int ThreadCount(pid_t pid);
 
 } // namespace mirl::test
