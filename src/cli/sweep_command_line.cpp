@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "long_options.hpp"
-#include "mirl/cli/atomic_file.hpp"
+#include "mirl/base/file_replacement.hpp"
 #include "mirl/cli/cli_error.hpp"
 #include "mirl/cli/plot_output.hpp"
 #include "mirl/model/parameter_table.hpp"
@@ -312,7 +312,7 @@ void SweepParser::CheckPlot() const {
 void SweepParser::CheckFiles() const {
     const SweepSettings& settings = result_.settings;
     if (!settings.outputPath.empty() && !settings.plotPath.empty() &&
-        SameTarget(settings.outputPath, settings.plotPath)) {
+        SameFile(settings.outputPath, settings.plotPath)) {
         throw CliError("--output and --plot name the same file " + Quoted(settings.outputPath));
     }
     // The scenario file is read before anything is written, but a sweep that replaced it with
@@ -320,7 +320,7 @@ void SweepParser::CheckFiles() const {
     if (scenarioPath_.empty()) return;
     for (const auto& [path, option] :
          {std::pair{&settings.outputPath, "--output"}, std::pair{&settings.plotPath, "--plot"}}) {
-        if (!path->empty() && SameTarget(*path, scenarioPath_)) {
+        if (!path->empty() && SameFile(*path, scenarioPath_)) {
             throw CliError(std::string(option) + " and --scenario name the same file " +
                            Quoted(*path));
         }
