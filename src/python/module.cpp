@@ -4,6 +4,7 @@
 #include <string>
 #include <variant>
 
+#include "mirl/base/file_replacement.hpp"
 #include "mirl/scenario/scenario_parser.hpp"
 #include "mirl/scenario/scenario_writer.hpp"
 #include "planned_sweep.hpp"
@@ -26,6 +27,23 @@ py::tuple ScenarioOrErrorTuple(ScenarioOrError read) {
             py::none(), py::make_tuple(error->file, error->line, error->column, error->message));
     }
     return py::make_tuple(python::FieldsOf(std::get<Scenario>(read)), py::none());
+}
+
+/// Raises OSError with the error's text when `status` is a failure.
+void RaiseIfFailed(const Status& status) {
+    if (status) return;
+    PyErr_SetString(PyExc_OSError, status.error().Text().c_str());
+    throw py::error_already_set();
+}
+
+/// Writes a scenario's file through the programs' one way of replacing a file: whole or not at
+/// all, a link followed, an existing file's permissions kept.
+void WriteScenario(py::handle scenario, const std::string& path) {
+    const std::string text = FormatScenario(python::ScenarioOf(scenario, "scenario"));
+    FileReplacement file;
+    RaiseIfFailed(file.Open(path));
+    RaiseIfFailed(file.Write(text));
+    RaiseIfFailed(file.Commit());
 }
 
 } // namespace
@@ -52,6 +70,8 @@ PYBIND11_MODULE(_core, m) {
         },
         py::arg("scenario"),
         "The TOML text of a mirl.Scenario, as mirl-sim --save-scenario writes it.");
+    m.def("write_scenario", &WriteScenario, py::arg("scenario"), py::arg("path"),
+          "Writes a mirl.Scenario's file, replacing it whole or not at all.");
     m.def(
         "run",
         [](py::handle scenario, py::handle controls, py::handle start, py::handle changes,

@@ -132,6 +132,19 @@ def test_write_replaces_a_file_whole_and_leaves_nothing_beside_it(tmp_path):
     mirl.Scenario(title="new", ticks=10).write(path)
     assert mirl.Scenario.read(path) == mirl.Scenario(title="new", ticks=10)
     assert os.listdir(tmp_path) == ["scenario.toml"]
-    with pytest.raises(FileNotFoundError):
-        mirl.Scenario(title="new").write(tmp_path / "no-folder" / "scenario.toml")
+    missing = tmp_path / "no-folder" / "scenario.toml"
+    with pytest.raises(OSError, match=f"^cannot write '{missing}': No such file or directory$"):
+        mirl.Scenario(title="new").write(missing)
     assert os.listdir(tmp_path) == ["scenario.toml"]
+
+
+def test_write_follows_a_link_and_keeps_the_permissions(tmp_path):
+    target = tmp_path / "target.toml"
+    target.write_text("old\n", encoding="utf-8")
+    target.chmod(0o640)
+    link = tmp_path / "link.toml"
+    link.symlink_to(target)
+    mirl.Scenario(title="through the link").write(link)
+    assert link.is_symlink()
+    assert mirl.Scenario.read(target).title == "through the link"
+    assert target.stat().st_mode & 0o777 == 0o640

@@ -15,7 +15,6 @@ the interpreter lock while the market runs.
 from __future__ import annotations
 
 import os
-import tempfile
 from dataclasses import dataclass, field
 
 from . import _core
@@ -113,28 +112,12 @@ class Scenario:
     def write(self, path: str | os.PathLike[str]) -> None:
         """Writes the scenario to a file, replacing it whole or not at all.
 
-        The text is made and checked first, then written to a new file beside the target and
-        put in its place, so a failure leaves an existing file as it was.
+        The text is made and checked first (ValueError or TypeError naming a field no file
+        could hold), then written as the programs write their files: a symbolic link is
+        followed, an existing file keeps its permissions, and a failure (OSError, "cannot
+        write 'PATH': reason") leaves an existing file as it was.
         """
-        text = self.text()
-        target = os.fspath(path)
-        folder = os.path.dirname(target) or "."
-        descriptor, temporary = tempfile.mkstemp(
-            prefix="." + os.path.basename(target) + ".", dir=folder
-        )
-        try:
-            with os.fdopen(descriptor, "w", encoding="utf-8") as file:
-                file.write(text)
-                file.flush()
-                os.fsync(file.fileno())
-            os.chmod(temporary, 0o666 & ~_umask())
-            os.replace(temporary, target)
-        except BaseException:
-            try:
-                os.unlink(temporary)
-            except FileNotFoundError:
-                pass
-            raise
+        _core.write_scenario(self, os.fspath(path))
 
     @classmethod
     def _of(cls, fields, error) -> Scenario:
@@ -144,12 +127,6 @@ class Scenario:
         if fields["end"] is not None:
             fields["end"] = End(*fields["end"])
         return cls(**fields)
-
-
-def _umask() -> int:
-    mask = os.umask(0)
-    os.umask(mask)
-    return mask
 
 
 def _scenario_of(scenario):
