@@ -62,7 +62,7 @@ TrendLayout LayoutTrendChart(QSize size, const TrendChart& chart, const ChartSty
     // The time axis, widened when the chart gives it no span.
     std::tie(layout.firstDay, layout.lastDay) = TimeAxisEnds(chart);
 
-    // Marker labels: each in the first row where it overlaps no other, the last row if none.
+    // Marker labels: each in the first row where it overlaps no other; none if no row has room.
     std::array<double, kMaxMarkerRows> rowEnds;
     rowEnds.fill(-1e300);
     int markerRowCount = 0;
@@ -75,9 +75,14 @@ TrendLayout LayoutTrendChart(QSize size, const TrendChart& chart, const ChartSty
         const double width = label.horizontalAdvance(marker.label);
         const double left = MarkerLabelLeft(x, width, size.width());
         int row = 0;
-        while (row < kMaxMarkerRows - 1 &&
+        while (row < kMaxMarkerRows &&
                rowEnds[static_cast<std::size_t>(row)] + kMarkerLabelGap > left)
             ++row;
+        if (row == kMaxMarkerRows) {
+            // No row has room: the line stays, its label is left out.
+            layout.markerRows.push_back(-1);
+            continue;
+        }
         rowEnds[static_cast<std::size_t>(row)] = left + width;
         layout.markerRows.push_back(row);
         markerRowCount = std::max(markerRowCount, row + 1);

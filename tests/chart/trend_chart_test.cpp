@@ -57,10 +57,10 @@ ChartStyle Crisp() {
     return style;
 }
 
-QImage DrawnImage(const TrendChart& chart, const ChartStyle& style) {
-    QImage image(kSize, QImage::Format_RGB32);
+QImage DrawnImage(const TrendChart& chart, const ChartStyle& style, QSize size = kSize) {
+    QImage image(size, QImage::Format_RGB32);
     QPainter painter(&image);
-    DrawTrendChart(painter, kSize, chart, style);
+    DrawTrendChart(painter, size, chart, style);
     return image;
 }
 
@@ -276,6 +276,59 @@ TEST(TrendChart, DrawsWhatIsFiniteAndSaysWhatIsNot) {
         const AxisMap& map = canvas.timeMap();
         EXPECT_LT(map.low, map.high);
         EXPECT_TRUE(std::isfinite(map.low) && std::isfinite(map.high));
+    }
+}
+
+// Over ranges and picture sizes where round ticks crowd their labels (a strip a few labels high,
+// end labels pulled in towards their neighbours, markers a day apart), no two texts the chart
+// writes overlap, and every marker's line is drawn whether its label found room or not.
+TEST(TrendChart, LabelsNeverCollide) {
+    struct Case {
+        const char* name;
+        double low;
+        double high;
+        double lastDay;
+    };
+    const Case cases[] = {
+        {"hoursPerDay", 0.70, 0.75, 200}, {"reserve", 0, 1100, 200}, {"price", 9, 31, 288},
+        {"acrossZero", -2500, 4200, 50},  {"tiny", 1e-7, 3e-7, 10},  {"huge", 1e9, 1.3e9, 1e6},
+        {"settled", 494.4, 494.4, 200},
+    };
+    const QSize sizes[] = {QSize(1024, 768), QSize(640, 480), QSize(300, 200), QSize(1024, 300)};
+    for (const Case& c : cases) {
+        for (const QSize size : sizes) {
+            SCOPED_TRACE(testing::Message()
+                         << c.name << " in " << size.width() << "x" << size.height());
+            TestChart test;
+            test.AddPanel("Plant");
+            for (const char* name : {"Vm", "Rm", "Fm", "P", "Ym"}) {
+                test.AddStrip(name, "Goods", kRed,
+                              Sampled(0, c.lastDay, c.lastDay / 500, [&](double d) {
+                                  return c.low + (c.high - c.low) * std::abs(std::sin(d));
+                              }));
+            }
+            test.chart.firstDay = 0;
+            test.chart.lastDay = c.lastDay;
+            const char* controls[] = {"Sw", "SgainRw", "SrefVm", "SUw", "SEp", "SgainVm"};
+            for (int m = 0; m < 6; ++m) {
+                test.chart.markers.push_back(
+                    {c.lastDay * (0.5 + 0.002 * m), QString::fromUtf8(controls[m])});
+            }
+            const std::vector<DrawnText> texts = RecordTexts(
+                size, [&](QPainter& painter) { DrawTrendChart(painter, size, test.chart); });
+            EXPECT_TRUE(Overlaps(texts).isEmpty()) << Overlaps(texts).toStdString();
+
+            // The marker lines: one per marker, in every plot, labelled or not.
+            const ChartStyle style = Crisp();
+            const TrendLayout layout = LayoutTrendChart(size, test.chart, style);
+            const QImage image = DrawnImage(test.chart, style, size);
+            const QRect plot = Plots(layout)[0];
+            std::vector<int> columns;
+            for (const DayMarker& marker : test.chart.markers)
+                columns.push_back(static_cast<int>(std::floor(layout.DayX(marker.day))));
+            columns.erase(std::unique(columns.begin(), columns.end()), columns.end());
+            EXPECT_EQ(ColumnsWith(image, plot, Exactly(style.marker)), columns);
+        }
     }
 }
 

@@ -62,7 +62,8 @@ struct TrendLayout {
     };
     QSize size;
     QRect markerLabels;          ///< rows of the markers' labels; empty when there are none
-    std::vector<int> markerRows; ///< the row each marker's label is in; -1: not on the axis
+    std::vector<int> markerRows; ///< the row each marker's label is in; -1: none (not on the axis,
+                                 ///< or no row had room)
     std::vector<Panel> panels;
     int plotLeft = 0;    ///< the plots' left edge
     int plotRight = 0;   ///< one past the plots' last column
