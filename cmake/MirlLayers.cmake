@@ -16,6 +16,7 @@ set(MIRL_LAYERS
     "platform|raster shell model|Core Gui Widgets"
     "app|base chart dashboard platform scenario shell model|Core Gui Svg Widgets"
     "cli|base model scenario sweep chart dashboard shell raster|Core Gui Svg"
+    "python|sweep scenario base model|"
 )
 
 # mirl_layer_has_row(<library> <var>): sets <var> to whether <library> has a row.

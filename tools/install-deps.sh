@@ -7,12 +7,17 @@ packages=(
     cmake ninja-build g++ pkg-config
     qt6-base-dev qt6-base-dev-tools qt6-svg-dev libgl-dev libtomlplusplus-dev
     fonts-liberation2 fontconfig
+    # The Python module: pybind11 and Debian's own Python with NumPy.
+    pybind11-dev python3-dev python3-numpy
 )
 if [[ "${1:-}" == "--tests" ]]; then
     packages+=(
         libgtest-dev libgmock-dev libbenchmark-dev clang-format
         # The sweep's recipes for spreading its shards over cores and hosts.
         parallel
+        # The Python module's tests: its tables, a sweep over a Dask cluster, the notebook.
+        python3-pytest python3-pandas python3-distributed python3-nbconvert python3-ipykernel
+        python3-matplotlib
         # Qt Charts only for the benchmark that compares it with our own drawing.
         qt6-charts-dev libqt6opengl6-dev
         xvfb openbox xdotool wmctrl imagemagick x11-utils

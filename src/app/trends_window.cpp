@@ -1,18 +1,19 @@
 #include "mirl/app/trends_window.hpp"
 
 #include <QComboBox>
+#include <QFile>
 #include <QFileDialog>
 #include <QHBoxLayout>
 #include <QMessageBox>
 #include <QPainter>
 #include <QPushButton>
-#include <QSaveFile>
 #include <QShortcut>
 #include <QVBoxLayout>
 
 #include "mirl/app/mirl005_window.hpp"
 #include "mirl/app/trend_history.hpp"
 #include "mirl/app/trend_view.hpp"
+#include "mirl/base/file_replacement.hpp"
 #include "mirl/chart/chart_output.hpp"
 #include "mirl/chart/trend_chart.hpp"
 #include "mirl/scenario/scenario_writer.hpp"
@@ -27,14 +28,18 @@ QString ToQString(std::string_view text) {
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
-/// Writes `bytes` to `path` through a temporary file renamed over it at the end, so the file is
-/// whole or as it was. On failure sets `error` to a line naming the file and the reason.
+/// Writes `bytes` to `path`, replacing the file whole or not at all as every output of the
+/// programs is. On failure sets `error` to a line naming the file and the reason.
 bool WriteWholeFile(const QString& path, const QByteArray& bytes, QString& error) {
-    QSaveFile file(path);
-    if (file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit()) {
-        return true;
+    FileReplacement file;
+    Status written = file.Open(QFile::encodeName(path).toStdString());
+    if (written) {
+        written =
+            file.Write(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
     }
-    error = QStringLiteral("cannot write '%1': %2").arg(path, file.errorString());
+    if (written) written = file.Commit();
+    if (written) return true;
+    error = QString::fromLocal8Bit(written.error().Text());
     return false;
 }
 

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 #include <array>
-#include <filesystem>
 #include <optional>
-#include <system_error>
+
+#include "mirl/base/file_replacement.hpp"
 
 #ifndef MIRL_VERSION
 #define MIRL_VERSION "unknown"
@@ -180,9 +180,7 @@ const Parser::Option& Parser::Lookup(std::string_view name, std::string_view arg
 void Parser::CheckWhole() const {
     if (result_.scenarioPath.empty() || result_.recordPath.empty()) return;
     // Recording over the scenario being played would lose it.
-    std::error_code error;
-    if (result_.scenarioPath == result_.recordPath ||
-        std::filesystem::equivalent(result_.scenarioPath, result_.recordPath, error)) {
+    if (SameFile(result_.scenarioPath, result_.recordPath)) {
         throw WindowOptionError("--scenario and --record name the same file " +
                                 Quoted(result_.recordPath));
     }

@@ -1,5 +1,6 @@
 #include "mirl/app/window_program.hpp"
 
+#include <csignal>
 #include <cstdio>
 #include <string>
 #include <string_view>
@@ -42,6 +43,10 @@ int RunMirl005(int& argc, char** argv, AfterTickObserver afterTick) {
     case WindowAction::Run:
         break;
     }
+
+    // A recording into a pipe whose reader has gone fails with EPIPE and is reported as any
+    // failed write is, instead of ending the program without a word.
+    std::signal(SIGPIPE, SIG_IGN);
 
     // Qt gets the program name and its own options; it keeps the array for the program's life.
     static char fallbackName[] = "mirl005";

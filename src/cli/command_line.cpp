@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "long_options.hpp"
-#include "mirl/cli/atomic_file.hpp"
+#include "mirl/base/file_replacement.hpp"
 #include "mirl/cli/cli_error.hpp"
 #include "mirl/cli/plot_output.hpp"
 #include "mirl/model/parameter_table.hpp"
@@ -180,7 +180,7 @@ void Parser::CheckCombinations() const {
         for (std::size_t b = a + 1; b < outputs.size(); ++b) {
             const auto& [first, firstOption] = outputs[a];
             const auto& [second, secondOption] = outputs[b];
-            if (!first->empty() && !second->empty() && SameTarget(*first, *second)) {
+            if (!first->empty() && !second->empty() && SameFile(*first, *second)) {
                 throw CliError(std::string(firstOption) + " and " + secondOption +
                                " name the same file " + Quoted(*first));
             }
@@ -190,7 +190,7 @@ void Parser::CheckCombinations() const {
     // one of its outputs would lose it.
     if (!scenarioPath_.empty()) {
         for (const auto& [path, option] : outputs) {
-            if (!path->empty() && SameTarget(*path, scenarioPath_)) {
+            if (!path->empty() && SameFile(*path, scenarioPath_)) {
                 throw CliError(std::string(option) + " and --scenario name the same file " +
                                Quoted(*path));
             }

@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "mirl/cli/cli_error.hpp"
-#include "mirl/cli/write_all.hpp"
+#include "mirl/base/write_all.hpp"
 
 namespace mirl {
 

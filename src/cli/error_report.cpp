@@ -4,7 +4,7 @@
 
 #include "mirl/base/text.hpp"
 #include "mirl/cli/cli_error.hpp"
-#include "mirl/cli/write_all.hpp"
+#include "mirl/base/write_all.hpp"
 
 namespace mirl {
 

@@ -8,7 +8,7 @@
 #include "mirl/cli/scenario_saving.hpp"
 #include "mirl/cli/simulation_runner.hpp"
 #include "mirl/cli/sweep_runner.hpp"
-#include "mirl/cli/write_all.hpp"
+#include "mirl/base/write_all.hpp"
 
 int main(int argc, char* argv[]) {
     const std::vector<std::string_view> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);

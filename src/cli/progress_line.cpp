@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstdio>
 
-#include "mirl/cli/write_all.hpp"
+#include "mirl/base/write_all.hpp"
 
 namespace mirl {
 

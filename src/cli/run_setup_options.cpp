@@ -6,6 +6,7 @@
 #include "mirl/cli/cli_error.hpp"
 #include "mirl/model/parameter_table.hpp"
 #include "mirl/scenario/control_text.hpp"
+#include "mirl/scenario/merged_run.hpp"
 #include "mirl/scenario/scenario_parser.hpp"
 #include "mirl/scenario/variable_setting.hpp"
 #include "option_text.hpp"
@@ -94,11 +95,8 @@ Scenario RunSetupOptions::ReadScenario() const {
 
 void RunSetupOptions::CheckChangeTicks(std::int64_t last) const {
     for (std::size_t i = 0; i < options_.changes.size(); ++i) {
-        const std::int64_t tick = options_.changes[i].tick;
-        if (tick < 1 || tick > last) {
-            throw CliError("tick " + std::to_string(tick) + " outside " +
-                           (last > 0 ? "1.." + std::to_string(last) : "a run of 0 ticks") + " in " +
-                           changeEchoes_[i]);
+        if (std::optional<std::string> error = CheckChangeTick(options_.changes[i].tick, last)) {
+            throw CliError(*error + " in " + changeEchoes_[i]);
         }
     }
 }

@@ -19,7 +19,7 @@
 #include "mirl/cli/plot_output.hpp"
 #include "mirl/cli/plot_recorder.hpp"
 #include "mirl/cli/progress_line.hpp"
-#include "mirl/cli/write_all.hpp"
+#include "mirl/base/write_all.hpp"
 #include "mirl/scenario/scenario_run.hpp"
 
 namespace mirl {

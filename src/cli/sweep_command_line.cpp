@@ -2,8 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cmath>
-#include <limits>
 #include <optional>
 #include <thread>
 #include <utility>
@@ -11,12 +9,10 @@
 #include <vector>
 
 #include "long_options.hpp"
-#include "mirl/cli/atomic_file.hpp"
+#include "mirl/base/file_replacement.hpp"
 #include "mirl/cli/cli_error.hpp"
-#include "mirl/cli/csv_writer.hpp"
 #include "mirl/cli/plot_output.hpp"
 #include "mirl/model/parameter_table.hpp"
-#include "mirl/scenario/variable_setting.hpp"
 #include "mirl/sweep/decimal_range.hpp"
 #include "option_text.hpp"
 #include "run_setup_options.hpp"
@@ -26,18 +22,6 @@ namespace mirl {
 namespace {
 
 constexpr int kMostJobs = 1024;
-
-std::string NumberText(double value) {
-    char text[32];
-    return std::string(text, AppendShortest(text, value));
-}
-
-std::string_view VariableName(double Market::*member) {
-    for (const MarketVariable& variable : kMarketVariables) {
-        if (variable.member == member) return variable.name;
-    }
-    return {};
-}
 
 /// The values of a list V1,V2,...: numbers, none twice.
 std::vector<double> ListValues(std::string_view list, const std::string& echo) {
@@ -136,24 +120,9 @@ void SweepParser::OnVary(std::string_view value) {
     const std::string_view name = value.substr(0, equals);
     const std::string_view rangeText = value.substr(equals + 1);
 
-    SweepParameter parameter;
-    parameter.name = std::string(name);
-    const std::optional<ControlId> control = FindControl(name);
-    const std::optional<MarketVariable> variable = FindVariable(name);
-    if (control) {
-        const ParameterControl& table = ControlOf(*control);
-        if (!table.readAtStart) {
-            throw CliError(std::string(table.name) +
-                           " is not read at start, so its text changes nothing (vary the "
-                           "variable " +
-                           std::string(VariableName(table.variable)) + " instead) in " + echo);
-        }
-        parameter.control = control;
-    } else if (variable) {
-        parameter.variable = variable->member;
-    } else {
-        throw CliError("unknown control or variable " + Quoted(name) + " in " + echo);
-    }
+    Result<SweepParameter> named = ParameterNamed(name);
+    if (!named) throw CliError(named.error().what + " in " + echo);
+    SweepParameter parameter = std::move(named).value();
     for (const SweepParameter& other : result_.settings.plan.parameters) {
         if (other.name == name) throw CliError(Quoted(name) + " varied twice in " + echo);
     }
@@ -177,16 +146,7 @@ void SweepParser::OnVary(std::string_view value) {
     }
 
     for (const double number : parameter.values) {
-        if (control) {
-            // A control's text is read by the value rule, which reads whole numbers only.
-            constexpr double kLeast = std::numeric_limits<std::int32_t>::min();
-            constexpr double kMost = std::numeric_limits<std::int32_t>::max();
-            if (number != std::trunc(number) || number < kLeast || number > kMost) {
-                throw CliError("control " + parameter.name + " takes whole numbers from " +
-                               NumberText(kLeast) + " to " + NumberText(kMost) + ", not " +
-                               NumberText(number) + " in " + echo);
-            }
-        } else if (std::optional<std::string> error = CheckStartValue(*variable, number)) {
+        if (std::optional<std::string> error = CheckParameterValue(parameter, number)) {
             throw CliError(*error + " in " + echo);
         }
     }
@@ -352,7 +312,7 @@ void SweepParser::CheckPlot() const {
 void SweepParser::CheckFiles() const {
     const SweepSettings& settings = result_.settings;
     if (!settings.outputPath.empty() && !settings.plotPath.empty() &&
-        SameTarget(settings.outputPath, settings.plotPath)) {
+        SameFile(settings.outputPath, settings.plotPath)) {
         throw CliError("--output and --plot name the same file " + Quoted(settings.outputPath));
     }
     // The scenario file is read before anything is written, but a sweep that replaced it with
@@ -360,7 +320,7 @@ void SweepParser::CheckFiles() const {
     if (scenarioPath_.empty()) return;
     for (const auto& [path, option] :
          {std::pair{&settings.outputPath, "--output"}, std::pair{&settings.plotPath, "--plot"}}) {
-        if (!path->empty() && SameTarget(*path, scenarioPath_)) {
+        if (!path->empty() && SameFile(*path, scenarioPath_)) {
             throw CliError(std::string(option) + " and --scenario name the same file " +
                            Quoted(*path));
         }

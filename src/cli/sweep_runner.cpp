@@ -9,13 +9,13 @@
 #include <utility>
 #include <vector>
 
+#include "mirl/base/write_all.hpp"
 #include "mirl/cli/atomic_file.hpp"
 #include "mirl/cli/cli_error.hpp"
 #include "mirl/cli/error_report.hpp"
 #include "mirl/cli/progress_line.hpp"
-#include "mirl/cli/sweep_csv.hpp"
 #include "mirl/cli/sweep_plot.hpp"
-#include "mirl/cli/write_all.hpp"
+#include "mirl/sweep/sweep_csv.hpp"
 #include "mirl/sweep/sweep_execution.hpp"
 #include "stop_signals.hpp"
 

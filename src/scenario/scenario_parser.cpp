@@ -17,6 +17,7 @@
 
 #include "mirl/model/parameter_table.hpp"
 #include "mirl/scenario/control_text.hpp"
+#include "mirl/scenario/toml_bounds.hpp"
 
 namespace mirl {
 
@@ -30,6 +31,9 @@ namespace {
 
 constexpr std::size_t kLongestEcho = 60;
 constexpr std::size_t kLargestFile = std::size_t{256} << 20U;
+/// What a scenario needs: its deepest value, a name in [run]'s vars, stands at level 3. The
+/// parser itself goes some 20,000 levels before it overflows the stack.
+constexpr TomlBounds kScenarioBounds{.deepest = 64};
 
 struct Refusal {
     toml::source_position where;
@@ -441,6 +445,10 @@ std::string FormatScenarioError(const ScenarioError& error) {
 }
 
 ScenarioOrError ParseScenario(std::string_view text, std::string_view fileName) {
+    if (std::optional<TomlBoundsFault> fault = CheckTomlBounds(text, kScenarioBounds)) {
+        return ScenarioError{std::string(fileName), fault->line, fault->column,
+                             std::move(fault->message)};
+    }
     try {
         const toml::table root = toml::parse(text, fileName);
         return Reader{}.Read(root);

@@ -2,8 +2,68 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
+
+#include "mirl/base/text.hpp"
+#include "mirl/model/parameter_table.hpp"
+#include "mirl/scenario/csv_rows.hpp"
+#include "mirl/scenario/variable_setting.hpp"
 
 namespace mirl {
+
+namespace {
+
+std::string NumberText(double value) {
+    char text[32];
+    return std::string(text, AppendShortest(text, value));
+}
+
+std::string_view VariableName(double Market::*member) {
+    for (const MarketVariable& variable : kMarketVariables) {
+        if (variable.member == member) return variable.name;
+    }
+    return {};
+}
+
+} // namespace
+
+Result<SweepParameter> ParameterNamed(std::string_view name) {
+    SweepParameter parameter;
+    parameter.name = std::string(name);
+    if (const std::optional<ControlId> control = FindControl(name)) {
+        const ParameterControl& table = ControlOf(*control);
+        if (!table.readAtStart) {
+            Error error;
+            error.what = std::string(table.name) +
+                         " is not read at start, so its text changes nothing (vary the "
+                         "variable " +
+                         std::string(VariableName(table.variable)) + " instead)";
+            return error;
+        }
+        parameter.control = control;
+    } else if (const std::optional<MarketVariable> variable = FindVariable(name)) {
+        parameter.variable = variable->member;
+    } else {
+        Error error;
+        error.what = "unknown control or variable " + Quoted(name);
+        return error;
+    }
+    return parameter;
+}
+
+std::optional<std::string> CheckParameterValue(const SweepParameter& parameter, double value) {
+    if (parameter.control) {
+        constexpr double kLeast = std::numeric_limits<std::int32_t>::min();
+        constexpr double kMost = std::numeric_limits<std::int32_t>::max();
+        if (value != std::trunc(value) || value < kLeast || value > kMost) {
+            return "control " + parameter.name + " takes whole numbers from " + NumberText(kLeast) +
+                   " to " + NumberText(kMost) + ", not " + NumberText(value);
+        }
+        return std::nullopt;
+    }
+    const std::optional<MarketVariable> variable = FindVariable(parameter.name);
+    return CheckStartValue(*variable, value);
+}
 
 std::int64_t RunCount(std::span<const SweepParameter> parameters) {
     std::int64_t runs = 1;

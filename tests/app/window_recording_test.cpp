@@ -11,6 +11,7 @@
 #include <csignal>
 #include <string>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <variant>
 #include <vector>
 
@@ -271,6 +272,22 @@ TEST_F(WindowProgramRecordingTest, ANormalCloseRecordsTheEnd) {
     const Market replayed = Replay(recorded);
     EXPECT_EQ(BitsOf(replayed), BitsOf(*recorded.end));
     EXPECT_EQ(replayed.gainVm, 12);
+}
+
+// A named pipe that nothing reads does not hold the program in open() before it has shown
+// anything: the recording is refused at once, in the box, and the program ends with status 2.
+TEST_F(WindowProgramRecordingTest, APipeWithoutAReaderIsRefusedBeforeTheWindowOpens) {
+    WindowOptions options;
+    options.recordPath = Path("pipe");
+    ASSERT_EQ(mkfifo(options.recordPath.c_str(), 0600), 0);
+    FakeCounter counter{1'000'000, {}, 1'000'000};
+    int ticks = 0;
+    EXPECT_EQ(RunWindow(Application::instance(), counter, options, [&](const Market&) { ++ticks; }),
+              kWindowFailureStatus);
+    EXPECT_EQ(ticks, 0);
+    ASSERT_EQ(Reports().reports.size(), 1u);
+    EXPECT_EQ(Reports().reports[0].text.toStdString(),
+              "Cannot write '" + options.recordPath + "': no program is reading the pipe.");
 }
 
 } // namespace

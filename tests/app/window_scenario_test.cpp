@@ -124,6 +124,11 @@ TEST_F(WindowStartRefusedTest, AFaultyScenarioOrRecordingIsReportedAndTheWindowN
     Write(bad, "title = \"class\"\n[controls]\nSx = \"5\"\n");
     const std::string good = Path("good.toml");
     Write(good, "[controls]\nSrefVm = \"900\"\n");
+    std::string deepKey = "a";
+    for (int part = 1; part < 50'000; ++part)
+        deepKey += ".a";
+    const std::string deep = Path("deep.toml");
+    Write(deep, QByteArray::fromStdString(deepKey + " = 1\n"));
     const std::string missing = Path("missing.toml");
     const std::string nowhere = Path("no-folder/session.toml");
     const struct {
@@ -133,6 +138,7 @@ TEST_F(WindowStartRefusedTest, AFaultyScenarioOrRecordingIsReportedAndTheWindowN
         std::string report;
     } cases[] = {
         {"an unknown control", bad, "", bad + ":3:1: unknown control 'Sx'"},
+        {"a key nested 50,000 levels", deep, "", deep + ":1:129: keys nested deeper than 64."},
         {"a file that is not there", missing, "",
          missing + ": cannot read: No such file or directory."},
         {"a recording into a missing folder", good, nowhere,

@@ -383,6 +383,37 @@ TEST(MirlSimScenarioTest, ABadFileIsReportedWithItsPlaceAndNothingIsWritten) {
     EXPECT_EQ(ReadFile(csv), "precious\n");
 }
 
+TEST(MirlSimScenarioTest, KeysNestedTooDeepAreRefusedByEveryCommandThatReadsAFile) {
+    std::string deepKey = "a";
+    for (int part = 1; part < 50'000; ++part)
+        deepKey += ".a";
+    TemporaryDirectory directory;
+    const std::string key = directory.File("key.toml");
+    WriteFile(key, deepKey + " = 1\n");
+    const std::string header = directory.File("header.toml");
+    WriteFile(header, "[" + deepKey + "]\n");
+    const struct {
+        std::string file;
+        std::string place;
+    } files[] = {{key, "1:129"}, {header, "1:130"}};
+    for (const auto& f : files) {
+        for (const auto& command :
+             {std::vector<std::string>{"--scenario", f.file},
+              std::vector<std::string>{"--scenario", f.file, "--save-scenario",
+                                       directory.File("saved.toml")},
+              std::vector<std::string>{"sweep", "--scenario", f.file, "--vary", "SgainVm=1:2:1",
+                                       "--measure", "final:Vm"}}) {
+            SCOPED_TRACE(command.front() + " " + f.file);
+            const ProcessResult result = Sim(command);
+            EXPECT_EQ(result.exitCode, 2);
+            EXPECT_EQ(result.out, "");
+            EXPECT_EQ(result.err,
+                      "mirl-sim: " + f.file + ":" + f.place + ": keys nested deeper than 64\n");
+        }
+    }
+    EXPECT_EQ(directory.Entries(), (std::vector<std::string>{"header.toml", "key.toml"}));
+}
+
 struct Saving {
     std::string name;
     std::string file; ///< empty: no --scenario

@@ -214,5 +214,25 @@ TEST(MergedRunTest, AnEndStaysOnlyWhileItDescribesTheRun) {
     }
 }
 
+// A change given beside the file must come before one of the run's ticks, however long the file
+// makes the run.
+TEST(MergedRunTest, AChangeOfTheOptionsFallsWithinTheRun) {
+    const struct {
+        std::int64_t tick;
+        std::int64_t ticks;
+        std::optional<std::string> error;
+    } cases[] = {
+        {1, 10, std::nullopt},
+        {10, 10, std::nullopt},
+        {11, 10, "tick 11 outside 1..10"},
+        {0, 10, "tick 0 outside 1..10"},
+        {-3, 10, "tick -3 outside 1..10"},
+        {1, 0, "tick 1 outside a run of 0 ticks"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(CheckChangeTick(c.tick, c.ticks), c.error) << c.tick << " of " << c.ticks;
+    }
+}
+
 } // namespace
 } // namespace mirl

@@ -125,6 +125,9 @@ struct BadFile {
 
 TEST(ScenarioParserTest, BadFilesGetOneErrorWithItsPlace) {
     const std::string change = "[[change]]\ntick = 1\ncontrol = \"Sw\"\ntext = \"1\"\n";
+    std::string deepKey = "a";
+    for (int part = 1; part < 50'000; ++part)
+        deepKey += ".a";
     const BadFile cases[] = {
         // No TOML.
         {"no value", "title =\n", "1:8: "},
@@ -134,6 +137,12 @@ TEST(ScenarioParserTest, BadFilesGetOneErrorWithItsPlace) {
         {"a table twice", "[start]\nVm = 1.0\n[start]\nRm = 1.0\n", "3:1: "},
         {"an integer too large", "[run]\nticks = 99999999999999999999\n", "2:29: "},
         {"a line break the parser quotes", "[run]\nticks =n\n", "2:9: "},
+        // Nesting that would overflow the parser's stack.
+        {"a key nested 50,000 levels", deepKey + " = 1\n", "1:129: keys nested deeper than 64"},
+        {"a table header as deep", "title = 'x'\n[" + deepKey + "]\n",
+         "2:130: keys nested deeper than 64"},
+        {"a value nested as deep", "title = " + std::string(50'000, '['),
+         "1:72: arrays nested deeper than 64"},
         // Unknown names.
         {"unknown key", "name = \"x\"\n", "1:1: unknown key 'name'"},
         {"unknown table", "\n[setup]\nx = 1\n", "2:2: unknown table [setup]"},

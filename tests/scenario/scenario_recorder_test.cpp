@@ -3,9 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <filesystem>
 #include <string>
 #include <sys/resource.h>
-#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
@@ -136,34 +136,19 @@ TEST(ScenarioRecorderTest, ARecordingCutAfterAnyChangeStillReads) {
     }
 }
 
-TEST(ScenarioRecorderTest, ReplacesAnExistingFileKeepingItsPermissions) {
+// The recording takes the place of its file as every output of the programs does; a link that
+// dangles, say, stays a link to the recording.
+TEST(ScenarioRecorderTest, RecordsThroughADanglingLinkKeepingTheLink) {
     TemporaryDirectory directory;
-    const std::string path = directory.File("old.toml");
-    WriteFile(path, "old content\n");
-    chmod(path.c_str(), 0640);
-    ScenarioRecorder recorder;
-    std::string error;
-    ASSERT_TRUE(recorder.Start(path, Opening(), error)) << error;
-    EXPECT_EQ(ReadFile(path), FormatScenarioHead(Opening()));
-    struct stat status {};
-    ASSERT_EQ(stat(path.c_str(), &status), 0);
-    EXPECT_EQ(status.st_mode & 07777, 0640U);
-    EXPECT_EQ(directory.Entries(), std::vector<std::string>{"old.toml"});
-}
-
-TEST(ScenarioRecorderTest, RecordsThroughASymbolicLinkKeepingTheLink) {
-    TemporaryDirectory directory;
-    const std::string target = directory.File("target.toml");
     const std::string link = directory.File("link.toml");
-    WriteFile(target, "old\n");
-    ASSERT_EQ(symlink(target.c_str(), link.c_str()), 0);
+    ASSERT_EQ(symlink("made.toml", link.c_str()), 0);
     ScenarioRecorder recorder;
     std::string error;
     ASSERT_TRUE(recorder.Start(link, Opening(), error)) << error;
-    struct stat status {};
-    ASSERT_EQ(lstat(link.c_str(), &status), 0);
-    EXPECT_TRUE(S_ISLNK(status.st_mode));
-    EXPECT_EQ(ReadFile(target), FormatScenarioHead(Opening()));
+    ASSERT_TRUE(recorder.RecordChange(0, ControlId::Sw, "1"));
+    EXPECT_TRUE(std::filesystem::is_symlink(link));
+    EXPECT_EQ(ReadBack(directory.File("made.toml")).changes.size(), 1U);
+    EXPECT_EQ(directory.Entries(), (std::vector<std::string>{"link.toml", "made.toml"}));
 }
 
 TEST(ScenarioRecorderTest, AFileThatCannotBeWrittenFailsBeforeAnythingStarts) {
@@ -177,8 +162,6 @@ TEST(ScenarioRecorderTest, AFileThatCannotBeWrittenFailsBeforeAnythingStarts) {
     const Case cases[] = {
         {directory.File("no/such/folder.toml"),
          "cannot write '" + directory.File("no/such/folder.toml") + "': No such file or directory"},
-        {directory.path().string(),
-         "cannot write '" + directory.path().string() + "': Is a directory"},
         {"/dev/full", "cannot write '/dev/full': No space left on device"},
     };
     for (const Case& c : cases) {

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "mirl/model/parameter_table.hpp"
@@ -90,6 +92,51 @@ TEST(SweepPlanTest, ShardsInOrderMakeUpTheRunsInOrder) {
         }
     }
     EXPECT_EQ(ShardRange(10'000'000, 10'000'000, 10'000'000).first, 9'999'999);
+}
+
+// A parameter is a control read at start or a variable; its values are what each can take.
+TEST(SweepPlanTest, ParametersAndTheirValues) {
+    const Result<SweepParameter> gain = ParameterNamed("SgainVm");
+    ASSERT_TRUE(gain.ok());
+    EXPECT_EQ(gain->control, ControlId::SgainVm);
+    const Result<SweepParameter> reserve = ParameterNamed("Rw");
+    ASSERT_TRUE(reserve.ok());
+    EXPECT_EQ(reserve->variable, &Market::Rw);
+    EXPECT_FALSE(reserve->control);
+
+    for (const auto& [name, error] : {
+             std::pair{"Sw", "Sw is not read at start, so its text changes nothing (vary the "
+                             "variable w instead)"},
+             std::pair{"Foo", "unknown control or variable 'Foo'"},
+             std::pair{"rw", "unknown control or variable 'rw'"},
+         }) {
+        const Result<SweepParameter> parameter = ParameterNamed(name);
+        ASSERT_FALSE(parameter.ok()) << name;
+        EXPECT_EQ(parameter.error().what, error);
+    }
+
+    const Result<SweepParameter> price = ParameterNamed("P");
+    const std::string wholeNumbers = "control SgainVm takes whole numbers from -2147483648 to "
+                                     "2147483647, not ";
+    const struct {
+        const SweepParameter& parameter;
+        double value;
+        std::optional<std::string> error;
+    } cases[] = {
+        {*gain, 30, std::nullopt},
+        {*gain, -2147483648.0, std::nullopt},
+        {*gain, 2147483647.0, std::nullopt},
+        {*gain, 2.5, wholeNumbers + "2.5"},
+        {*gain, 2147483648.0, wholeNumbers + "2147483648"},
+        {*reserve, -3.5, std::nullopt},
+        {*price, 0.25, std::nullopt},
+        {*price, 0, "P must be positive (the model divides by it), not 0"},
+        {*price, -1, "P must be positive (the model divides by it), not -1"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(CheckParameterValue(c.parameter, c.value), c.error)
+            << c.parameter.name << " " << c.value;
+    }
 }
 
 TEST(SweepPlanTest, WindowTicks) {

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -55,5 +56,10 @@ Scenario MergeScenarios(const Scenario& file, const Scenario& options);
 /// one at `ticks` + 1 (a recording's change made once the last tick had run) applies after the
 /// last tick.
 MergedRun MergedRunOf(const Scenario& scenario);
+
+/// Checks the tick of a change given beside a scenario file (an option of the runner) once the
+/// run's length `ticks` is known: it must come just before one of ticks 1..`ticks`. Returns what
+/// is wrong ("tick 11 outside 1..10", "tick 1 outside a run of 0 ticks"), or nothing.
+std::optional<std::string> CheckChangeTick(std::int64_t tick, std::int64_t ticks);
 
 } // namespace mirl

@@ -17,10 +17,9 @@ namespace mirl {
 // leaves reads back as a scenario without an end. A block that fails to go out whole (a full
 // disk) is cut off again, the recording stops, and the file keeps every block before it.
 //
-// An existing file is replaced only once the recording has started: the head is written to a
-// temporary file beside the target, flushed to disk and renamed over it, and the recording goes
-// on through the same descriptor. A target that is no regular file (a pipe, /dev/null) cannot be
-// replaced and is written in place.
+// An existing file is replaced only once the recording has started: the head replaces it as any
+// output of the programs does (FileReplacement: links, permissions, what is no regular file), and
+// the recording goes on through the same descriptor.
 
 class ScenarioRecorder {
 public:

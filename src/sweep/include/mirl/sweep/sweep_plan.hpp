@@ -4,8 +4,10 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "mirl/base/error.hpp"
 #include "mirl/model/control_id.hpp"
 #include "mirl/model/market.hpp"
 #include "mirl/scenario/merged_run.hpp"
@@ -24,6 +26,16 @@ struct SweepParameter {
     double Market::*variable = nullptr; ///< the variable, when no control
     std::vector<double> values;         ///< in the order given; whole numbers for a control
 };
+
+/// The parameter of that name, without values yet: a control read at start, or a model variable.
+/// Refuses an unknown name, and a control whose text is not read at start (Sw, SEp: their
+/// variable is to be varied instead).
+Result<SweepParameter> ParameterNamed(std::string_view name);
+
+/// Checks a value of a parameter: a control's text is read by the value rule, which reads whole
+/// numbers of 32 bits only; a variable's start value is checked as --set checks it. Returns what
+/// is wrong, naming the parameter and the value, or nothing.
+std::optional<std::string> CheckParameterValue(const SweepParameter& parameter, double value);
 
 /// Everything a sweep does: the run every combination starts from, what varies, what is measured.
 struct SweepPlan {

@@ -1,8 +1,8 @@
-#include "mirl/cli/sweep_csv.hpp"
+#include "mirl/sweep/sweep_csv.hpp"
 
 #include <cmath>
 
-#include "mirl/cli/csv_writer.hpp"
+#include "mirl/scenario/csv_rows.hpp"
 
 namespace mirl {
 

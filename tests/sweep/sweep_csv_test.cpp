@@ -1,4 +1,4 @@
-#include "mirl/cli/sweep_csv.hpp"
+#include "mirl/sweep/sweep_csv.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "mirl/cli/write_all.hpp"
+#include "mirl/base/write_all.hpp"
 
 #include <cerrno>
 #include <unistd.h>

@@ -1,0 +1,377 @@
+#include "mirl/base/file_replacement.hpp"
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <filesystem>
+#include <functional>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "temporary_directory.hpp"
+
+namespace mirl {
+namespace {
+
+using test::ReadFile;
+using test::TemporaryDirectory;
+using test::WriteFile;
+namespace fs = std::filesystem;
+
+/// The user the unprivileged cases run as when the tests run as root, who may write anywhere.
+constexpr uid_t kNobody = 65534;
+
+mode_t ModeOf(const std::string& path) {
+    struct stat status {};
+    return stat(path.c_str(), &status) == 0 ? status.st_mode & 07777 : 0;
+}
+
+/// Replaces `target` with `content`: the error's text, or "" when the file was replaced.
+std::string Replace(bool allowUnnamed, const std::string& target, const std::string& content) {
+    FileReplacement file(allowUnnamed);
+    Status status = file.Open(target);
+    if (status && (fcntl(file.fd(), F_GETFD) & FD_CLOEXEC) == 0) return "not close-on-exec";
+    if (status) status = file.Write(content);
+    if (status) status = file.Commit();
+    return status ? "" : status.error().Text();
+}
+
+/// Replace, as a user who may not write everywhere: in a child process that gives up root.
+std::string ReplaceUnprivileged(bool allowUnnamed, const std::string& target,
+                                const std::string& content) {
+    if (geteuid() != 0) return Replace(allowUnnamed, target, content);
+    int channel[2];
+    if (pipe(channel) != 0) return "no pipe";
+    const pid_t child = fork();
+    if (child == 0) {
+        close(channel[0]);
+        std::string result = "cannot give up root";
+        if (setgid(kNobody) == 0 && setuid(kNobody) == 0) {
+            result = Replace(allowUnnamed, target, content);
+        }
+        (void)!write(channel[1], result.data(), result.size());
+        _exit(0);
+    }
+    close(channel[1]);
+    std::string result;
+    char buffer[512];
+    for (ssize_t count; (count = read(channel[0], buffer, sizeof buffer)) > 0;)
+        result.append(buffer, static_cast<std::size_t>(count));
+    close(channel[0]);
+    waitpid(child, nullptr, 0);
+    return result;
+}
+
+// Every case runs with the unnamed file where the file system has it and with the hidden
+// temporary file that takes its place elsewhere.
+class FileReplacementTest : public ::testing::TestWithParam<bool> {
+protected:
+    FileReplacement MakeFile() const { return FileReplacement(GetParam()); }
+};
+
+// One rule for every program and every file: what is replaced, with which permissions, and what
+// is refused with which reason, leaving everything as it was.
+TEST_P(FileReplacementTest, TheRulesForLinksPermissionsAndPlaces) {
+    struct Case {
+        const char* name;
+        std::function<void(const TemporaryDirectory&)> setup;
+        std::string target;               ///< what the caller names
+        std::string reason;               ///< the error's reason; empty when the file is replaced
+        std::string landsAt;              ///< where the new content is found; empty when refused
+        mode_t mode;                      ///< the permissions the new content has
+        bool unprivileged;                ///< run as a user who cannot write everywhere
+        std::vector<std::string> entries; ///< the folder afterwards
+    };
+    const auto at = [](const TemporaryDirectory& d, const std::string& name) {
+        return d.File(name);
+    };
+    const Case cases[] = {
+        {"a new file gets 0666 less the umask",
+         [](const TemporaryDirectory&) {},
+         "new.csv",
+         "",
+         "new.csv",
+         0644,
+         false,
+         {"new.csv"}},
+        {"an existing file keeps its permissions",
+         [&](const TemporaryDirectory& d) {
+             WriteFile(at(d, "old.csv"), "old\n");
+             chmod(at(d, "old.csv").c_str(), 0640);
+         },
+         "old.csv",
+         "",
+         "old.csv",
+         0640,
+         false,
+         {"old.csv"}},
+        {"a link stays and its file is replaced",
+         [&](const TemporaryDirectory& d) {
+             WriteFile(at(d, "real.csv"), "old\n");
+             chmod(at(d, "real.csv").c_str(), 0600);
+             fs::create_symlink("real.csv", at(d, "link.csv"));
+         },
+         "link.csv",
+         "",
+         "real.csv",
+         0600,
+         false,
+         {"link.csv", "real.csv"}},
+        {"a dangling link stays and its file is made",
+         [&](const TemporaryDirectory& d) { fs::create_symlink("made.csv", at(d, "link.csv")); },
+         "link.csv",
+         "",
+         "made.csv",
+         0644,
+         false,
+         {"link.csv", "made.csv"}},
+        {"a link into a missing folder",
+         [&](const TemporaryDirectory& d) {
+             fs::create_symlink("missing/made.csv", at(d, "link.csv"));
+         },
+         "link.csv",
+         "No such file or directory",
+         "",
+         0,
+         false,
+         {"link.csv"}},
+        {"a missing folder",
+         [](const TemporaryDirectory&) {},
+         "missing/out.csv",
+         "No such file or directory",
+         "",
+         0,
+         false,
+         {}},
+        {"a file where a folder should be",
+         [&](const TemporaryDirectory& d) { WriteFile(at(d, "plain"), "x"); },
+         "plain/out.csv",
+         "Not a directory",
+         "",
+         0,
+         false,
+         {"plain"}},
+        {"a folder in the target's place",
+         [&](const TemporaryDirectory& d) { fs::create_directory(at(d, "sub")); },
+         "sub",
+         "Is a directory",
+         "",
+         0,
+         false,
+         {"sub"}},
+        {"a link to a folder",
+         [&](const TemporaryDirectory& d) {
+             fs::create_directory(at(d, "sub"));
+             fs::create_symlink("sub", at(d, "link"));
+         },
+         "link",
+         "Is a directory",
+         "",
+         0,
+         false,
+         {"link", "sub"}},
+        {"a folder that cannot be written",
+         [&](const TemporaryDirectory& d) {
+             fs::create_directory(at(d, "locked"));
+             chmod(at(d, "locked").c_str(), 0555);
+         },
+         "locked/out.csv",
+         "Permission denied",
+         "",
+         0,
+         true,
+         {"locked"}},
+        {"a file that cannot be written",
+         [&](const TemporaryDirectory& d) {
+             WriteFile(at(d, "kept.csv"), "old\n");
+             chmod(at(d, "kept.csv").c_str(), 0444);
+         },
+         "kept.csv",
+         "Permission denied",
+         "",
+         0,
+         true,
+         {"kept.csv"}},
+    };
+    const mode_t mask = umask(022);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TemporaryDirectory directory;
+        chmod(directory.path().c_str(), 0755); // open to the unprivileged cases
+        c.setup(directory);
+        const std::string target = directory.File(c.target);
+        const std::string error = c.unprivileged ? ReplaceUnprivileged(GetParam(), target, "new\n")
+                                                 : Replace(GetParam(), target, "new\n");
+        if (c.reason.empty()) {
+            EXPECT_EQ(error, "");
+            EXPECT_EQ(ReadFile(directory.File(c.landsAt)), "new\n");
+            EXPECT_EQ(ModeOf(directory.File(c.landsAt)), c.mode);
+        } else {
+            EXPECT_EQ(error, "cannot write '" + target + "': " + c.reason);
+        }
+        EXPECT_EQ(fs::is_symlink(target), c.target.starts_with("link"));
+        EXPECT_EQ(directory.Entries(), c.entries);
+        if (fs::exists(directory.File("kept.csv"))) {
+            EXPECT_EQ(ReadFile(directory.File("kept.csv")), "old\n");
+        }
+    }
+    umask(mask);
+}
+
+TEST_P(FileReplacementTest, TheTargetKeepsItsContentUntilTheCommit) {
+    TemporaryDirectory directory;
+    const std::string target = directory.File("out.csv");
+    WriteFile(target, "precious\n");
+    {
+        FileReplacement file = MakeFile();
+        ASSERT_TRUE(file.Open(target));
+        ASSERT_TRUE(file.Write("half a fi"));
+        EXPECT_EQ(ReadFile(target), "precious\n");
+    }
+    EXPECT_EQ(ReadFile(target), "precious\n");
+    EXPECT_EQ(directory.Entries(), std::vector<std::string>{"out.csv"});
+}
+
+// Two outputs of one run: when the second cannot take its place, the first is put back.
+TEST_P(FileReplacementTest, CommittingSeveralFilesIsAllOrNothing) {
+    TemporaryDirectory directory;
+    const std::string first = directory.File("out.csv");
+    const std::string second = directory.File("out.png");
+    const std::string fresh = directory.File("fresh.txt");
+    WriteFile(first, "old csv\n");
+    WriteFile(second, "old png\n");
+
+    FileReplacement csv = MakeFile();
+    FileReplacement made = MakeFile();
+    FileReplacement png = MakeFile();
+    ASSERT_TRUE(csv.Open(first));
+    ASSERT_TRUE(made.Open(fresh));
+    ASSERT_TRUE(png.Open(second));
+    ASSERT_TRUE(csv.Write("new csv\n"));
+    ASSERT_TRUE(made.Write("new file\n"));
+    ASSERT_TRUE(png.Write("new png\n"));
+    // The picture's place turns into a folder while the run goes on: it cannot be replaced.
+    fs::remove(second);
+    fs::create_directory(second);
+
+    FileReplacement* const files[] = {&csv, &made, &png};
+    const Status status = CommitAll(files);
+    ASSERT_FALSE(status);
+    EXPECT_EQ(status.error().Text(), "cannot write '" + second + "': Is a directory");
+    EXPECT_EQ(ReadFile(first), "old csv\n");
+    EXPECT_EQ(directory.Entries(), (std::vector<std::string>{"out.csv", "out.png"}));
+}
+
+TEST_P(FileReplacementTest, CommittingSeveralFilesReplacesThemAll) {
+    TemporaryDirectory directory;
+    const std::string first = directory.File("a.csv");
+    const std::string second = directory.File("b.png");
+    WriteFile(first, "old a\n");
+    FileReplacement a = MakeFile();
+    FileReplacement b = MakeFile();
+    ASSERT_TRUE(a.Open(first));
+    ASSERT_TRUE(b.Open(second));
+    ASSERT_TRUE(a.Write("new a\n"));
+    ASSERT_TRUE(b.Write("new b\n"));
+    FileReplacement* const files[] = {&a, &b};
+    ASSERT_TRUE(CommitAll(files));
+    EXPECT_EQ(ReadFile(first), "new a\n");
+    EXPECT_EQ(ReadFile(second), "new b\n");
+    EXPECT_EQ(directory.Entries(), (std::vector<std::string>{"a.csv", "b.png"}));
+}
+
+// A file that grows after its first part has replaced the target (a recording): the descriptor
+// writes on at the end of the target's new content.
+TEST_P(FileReplacementTest, ACommitCanKeepTheFileOpenForMore) {
+    TemporaryDirectory directory;
+    const std::string target = directory.File("log.toml");
+    WriteFile(target, "an older and longer content\n");
+    FileReplacement file = MakeFile();
+    ASSERT_TRUE(file.Open(target));
+    ASSERT_TRUE(file.Write("head\n"));
+    Result<int> fd = file.CommitKeepingOpen();
+    ASSERT_TRUE(fd);
+    EXPECT_EQ(ReadFile(target), "head\n");
+    ASSERT_EQ(write(*fd, "more\n", 5), 5);
+    EXPECT_EQ(close(*fd), 0);
+    EXPECT_EQ(ReadFile(target), "head\nmore\n");
+    EXPECT_EQ(directory.Entries(), std::vector<std::string>{"log.toml"});
+}
+
+INSTANTIATE_TEST_SUITE_P(FileKinds, FileReplacementTest, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& param) {
+                             return param.param ? "Unnamed" : "HiddenTemporary";
+                         });
+
+TEST(FileReplacementPlaceTest, APipeIsWrittenInPlace) {
+    TemporaryDirectory directory;
+    const std::string fifo = directory.File("fifo");
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    const int reader = open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
+
+    FileReplacement file;
+    ASSERT_TRUE(file.Open(fifo));
+    EXPECT_TRUE(file.inPlace());
+    EXPECT_EQ(fcntl(file.fd(), F_GETFL) & O_NONBLOCK, 0) << "writes wait for a slow reader";
+    ASSERT_TRUE(file.Write("through the pipe"));
+    ASSERT_TRUE(file.Commit());
+
+    char buffer[64] = {};
+    const ssize_t count = read(reader, buffer, sizeof buffer);
+    close(reader);
+    EXPECT_EQ(std::string(buffer, static_cast<std::size_t>(std::max<ssize_t>(count, 0))),
+              "through the pipe");
+    EXPECT_TRUE(fs::is_fifo(fifo));
+    EXPECT_EQ(directory.Entries(), std::vector<std::string>{"fifo"});
+}
+
+// Opening does not wait for a reader that may never come: the program would hang before it has
+// shown anything.
+TEST(FileReplacementPlaceTest, APipeWithoutAReaderIsRefusedAtOnce) {
+    TemporaryDirectory directory;
+    const std::string fifo = directory.File("fifo");
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    FileReplacement file;
+    const Status status = file.Open(fifo);
+    ASSERT_FALSE(status);
+    EXPECT_EQ(status.error().Text(), "cannot write '" + fifo + "': no program is reading the pipe");
+    EXPECT_EQ(file.fd(), -1);
+    EXPECT_TRUE(fs::is_fifo(fifo));
+}
+
+// An output must not overwrite an input: the check the programs make before they open anything.
+TEST(SameFileTest, ComparesTheFilesNotTheNames) {
+    TemporaryDirectory directory;
+    const auto at = [&](const std::string& name) { return directory.File(name); };
+    WriteFile(at("input.toml"), "x");
+    WriteFile(at("other.out"), "y");
+    fs::create_directory(at("sub"));
+    fs::create_symlink(at("input.toml"), at("link.out"));
+    fs::create_symlink("new.out", at("dangling.out")); // to a file still to come
+    fs::create_hard_link(at("input.toml"), at("hard.out"));
+    fs::create_symlink(at("sub"), at("folder-link"));
+    const struct {
+        std::string a;
+        std::string b;
+        bool same;
+    } cases[] = {
+        {at("link.out"), at("input.toml"), true},
+        {at("hard.out"), at("input.toml"), true},
+        {at("dangling.out"), at("new.out"), true},
+        {at("sub/../input.toml"), at("input.toml"), true},
+        {at("folder-link/new.out"), at("sub/new.out"), true},
+        {at("./new.out"), at("new.out"), true},
+        {at("other.out"), at("input.toml"), false},
+        {at("new.out"), at("input.toml"), false},
+        {at("sub/new.out"), at("new.out"), false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(SameFile(c.a, c.b), c.same) << c.a << " and " << c.b;
+        EXPECT_EQ(SameFile(c.b, c.a), c.same) << c.b << " and " << c.a;
+    }
+}
+
+} // namespace
+} // namespace mirl

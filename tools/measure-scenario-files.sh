@@ -1,0 +1,56 @@
+#!/usr/bin/env bash
+# Measures what hostile scenario files cost mirl-sim before it refuses them, or runs them: peak
+# memory, time and exit status for a key nested 50,000 levels deep, a table header as deep, a
+# 100 MB `title = [1,1,...]`, a file of a million changes (57 MB) and one of 100,000 changes.
+# Each file must be refused with one line and exit status 2 (the 100,000 changes are run), in
+# memory of the order of the file's size.
+#
+# Usage: tools/measure-scenario-files.sh [MIRL_SIM]
+#   MIRL_SIM  the built runner (default: the newest build/*/bin/mirl-sim)
+set -euo pipefail
+
+root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+sim=${1:-}
+if [[ -z "$sim" ]]; then
+    sim=$(ls -t "$root"/build/*/bin/mirl-sim 2>/dev/null | head -n 1 || true)
+fi
+if [[ -z "$sim" || ! -x "$sim" ]]; then
+    echo "measure-scenario-files: no built mirl-sim found; pass its path as the first argument" >&2
+    exit 2
+fi
+if [[ ! -x /usr/bin/time ]]; then
+    echo "measure-scenario-files: needs /usr/bin/time (Debian package time)" >&2
+    exit 2
+fi
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+repeat() { # TEXT COUNT: TEXT written COUNT times
+    awk -v text="$1" -v count="$2" 'BEGIN { for (i = 0; i < count; ++i) printf "%s", text }'
+}
+changes() { # COUNT: a file of COUNT changes
+    awk -v count="$1" 'BEGIN {
+        for (i = 1; i <= count; ++i)
+            printf "[[change]]\ntick = %d\ncontrol = \"SrefRw\"\ntext = \"2000\"\n", i
+        printf "[run]\nticks = %d\nevery = %d\n", count, count
+    }'
+}
+{ printf 'a'; repeat '.a' 49999; printf ' = 1\n'; } >"$work/deep-key.toml"
+{ printf '[a'; repeat '.a' 49999; printf ']\n'; } >"$work/deep-header.toml"
+{ printf 'title = [1'; repeat ',1' 52428799; printf ']\n'; } >"$work/big-array.toml"
+changes 1000000 >"$work/million-changes.toml"
+changes 100000 >"$work/100k-changes.toml"
+
+echo "mirl-sim: $sim"
+printf '%-22s %10s %8s %12s %6s  %s\n' file bytes seconds "peak kB" status "first line of stderr"
+for name in deep-key deep-header big-array million-changes 100k-changes; do
+    file=$work/$name.toml
+    status=0
+    /usr/bin/time -f "%e %M" -o "$work/time" "$sim" --scenario "$file" >/dev/null \
+        2>"$work/stderr" || status=$?
+    # time(1) puts a line before the figures when the program fails or is killed.
+    read -r seconds peak < <(tail -n 1 "$work/time")
+    printf '%-22s %10s %8s %12s %6s  %s\n' "$name" "$(stat -c %s "$file")" "$seconds" "$peak" \
+        "$status" "$(grep -v '^Command' "$work/stderr" | head -c 100 | head -n 1)"
+done
