@@ -19,6 +19,17 @@ set(MIRL_LAYERS
     "python|sweep scenario base model|"
 )
 
+# mirl_layer_has_row(<library> <var>): sets <var> to whether <library> has a row.
+function(mirl_layer_has_row library var)
+    set(found FALSE)
+    foreach(row IN LISTS MIRL_LAYERS)
+        if(row MATCHES "^${library}\\|")
+            set(found TRUE)
+        endif()
+    endforeach()
+    set(${var} ${found} PARENT_SCOPE)
+endfunction()
+
 # mirl_layer_row(<library> <uses-var> <qt-var>): the row of <library>; <uses-var> is set to every
 # library it may use, those it names and theirs in turn, <qt-var> to its Qt modules. A library
 # with no row is an error, and so is a row that uses a library needing a Qt module it does not

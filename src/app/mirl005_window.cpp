@@ -8,20 +8,18 @@
 #include <QLocale>
 #include <QScreen>
 #include <QShortcut>
-#include <QWindow>
-#include <QWindowStateChangeEvent>
 
 #include <algorithm>
 #include <chrono>
 
 #include "mirl/app/trends_window.hpp"
+#include "mirl/app/window_geometry.hpp"
 #include "mirl/model/parameter_table.hpp"
 #include "mirl/platform/application.hpp"
 #include "mirl/platform/client_area.hpp"
 #include "mirl/platform/message_loop.hpp"
 #include "mirl/platform/performance_counter.hpp"
 #include "mirl/platform/picture_box.hpp"
-#include "mirl/platform/screen_bound.hpp"
 #include "mirl/platform/spin_edit.hpp"
 #include "mirl/shell/paint_backdrop.hpp"
 
@@ -76,11 +74,7 @@ TMirl005::TMirl005(Application& application, MessageLoop& loop, PerformanceCount
     BuildControls(opening);
     ConnectChangeHandlers();
 
-    // The window is created at its maximised size. The window manager maximises a window only
-    // when it maps it, so the screen's available area is the best estimate of that size until the
-    // window is shown; the first idle call records the client height again from the real one.
-    KeepWithinScreens(*this, [this](QSize bound) { client_->SetSurfaceLimit(bound); });
-    setGeometry(screen()->availableGeometry());
+    geometry_ = std::make_unique<WindowGeometry>(*this, *client_);
     client_->setGeometry(rect());
 
     MirlCreate(opening);
@@ -109,7 +103,6 @@ void TMirl005::BuildControls(const Scenario& opening) {
         caption->setAlignment(horizontal | Qt::AlignVCenter);
         caption->setGeometry(kLabelLeft, row.labelTop,
                              CaptionWidth(row.labelWidth, windowFont, text), kLabelHeight);
-        captions_[Index(row.control)] = caption;
 
         auto* edit = new SpinEdit(SettingsOf(control), content);
         if (const auto& startText = opening.controls[Index(row.control)]) {
@@ -132,7 +125,6 @@ void TMirl005::BuildControls(const Scenario& opening) {
         QRect rect = ToQRect(title.rect);
         rect.setWidth(CaptionWidth(rect.width(), font, text));
         label->setGeometry(rect);
-        sectionTitles_[i] = label;
     }
 
     picture_ = new PictureBox(kPictureRect.width, kPictureRect.height, content);
@@ -168,8 +160,7 @@ void TMirl005::ControlChanged(ControlId id) {
     // between the same two ticks as the model does.
     const SpinEdit& edit = Edit(id);
     ApplyControlValue(market_, id, edit.value());
-    session_.changes.push_back({ticksDone_ + 1, id, edit.text().toStdString()});
-    if (changeObserver_) changeObserver_(ticksDone_, id, edit.text());
+    session_.Log({ticksDone_ + 1, id, edit.text().toStdString()});
 }
 
 void TMirl005::ApplyChange(ControlId id, const QString& text) {
@@ -181,9 +172,7 @@ void TMirl005::ApplyChange(ControlId id, const QString& text) {
 }
 
 void TMirl005::ApplyScheduledChanges() {
-    const std::int64_t tick = ticksDone_ + 1;
-    while (nextScheduled_ < scheduled_.size() && scheduled_[nextScheduled_].tick <= tick) {
-        const ScheduledChange& change = scheduled_[nextScheduled_++];
+    for (const ScheduledChange& change : schedule_.TakeDue(ticksDone_ + 1)) {
         ApplyChange(change.control, ToQString(change.text));
     }
 }
@@ -200,13 +189,15 @@ void TMirl005::MirlCreate(const Scenario& opening) {
     for (const VariableSetting& setting : opening.start) {
         market_.*setting.member = setting.value;
     }
-    scheduled_ = opening.changes;
-    session_.title = opening.title;
-    session_.description = opening.description;
+    schedule_ = ChangeSchedule(opening.changes);
+    Scenario head;
+    head.title = opening.title;
+    head.description = opening.description;
     for (const ParameterControl& control : kControls) {
-        session_.controls[Index(control.id)] = Edit(control.id).text().toStdString();
+        head.controls[Index(control.id)] = Edit(control.id).text().toStdString();
     }
-    session_.start = opening.start;
+    head.start = opening.start;
+    session_ = SessionLog(std::move(head));
     firstPaintPending_ = true;
     client_->surface().SetBrushColour(kBackdropColour);
     // Last: when the picture fails to load, everything else is in place; the report comes before
@@ -219,12 +210,7 @@ void TMirl005::MirlCreate(const Scenario& opening) {
 }
 
 void TMirl005::ShowMaximised() {
-    // The restored bounds: move() places the frame's top-left corner; resize() sets the client
-    // size, which is the outer size less the frame (fitted once the frame is known, see
-    // FitRestoredSize).
-    move(kRestoredBounds.left, kRestoredBounds.top);
-    resize(kRestoredBounds.width, kRestoredBounds.height);
-    showMaximized();
+    geometry_->ShowMaximised();
     loop_.WaitUntilExposed(*this, kExposeLimit);
 }
 
@@ -249,7 +235,7 @@ void TMirl005::AppIdle(bool& done) {
         done = true;
         return;
     }
-    if (nextScheduled_ < scheduled_.size()) ApplyScheduledChanges();
+    if (schedule_.nextTick() <= ticksDone_ + 1) ApplyScheduledChanges();
     market_.Tick({&TMirl005::RedrawAll, this});
     ++ticksDone_;
     client_->ShowDrawing();
@@ -308,9 +294,7 @@ void TMirl005::ToggleTrends() {
 }
 
 Scenario TMirl005::Session() const {
-    Scenario session = session_;
-    session.end = EndState::Of(market_, ticksDone_);
-    return session;
+    return session_.Session(EndState::Of(market_, ticksDone_));
 }
 
 QSize TMirl005::ClientSize() const {
@@ -340,38 +324,6 @@ void TMirl005::closeEvent(QCloseEvent* event) {
 void TMirl005::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     client_->setGeometry(rect());
-    if (restoredFitPending_) QueueRestoredFit();
-}
-
-void TMirl005::changeEvent(QEvent* event) {
-    QWidget::changeEvent(event);
-    if (event->type() != QEvent::WindowStateChange || restoredSizeFitted_) return;
-    const auto* change = static_cast<QWindowStateChangeEvent*>(event);
-    if ((change->oldState() & Qt::WindowMaximized) && windowState() == Qt::WindowNoState) {
-        restoredSizeFitted_ = true;
-        restoredFitPending_ = true;
-        QueueRestoredFit();
-    }
-}
-
-void TMirl005::QueueRestoredFit() {
-    QMetaObject::invokeMethod(
-        this, [this] { FitRestoredSize(); }, Qt::QueuedConnection);
-}
-
-// The restored bounds are outer bounds, frame included, and the frame of the restored window is
-// known only once the window manager has put the window back. On X11 the news of that comes in
-// pieces: the new state may reach the program before the new size, and the new frame extents come
-// with the new size. While the window still has the size of the available area it has not heard
-// of its restored size yet, and a fit from the maximised frame would put it in the wrong place with
-// the wrong size; the fit waits for the resize that brings the restored size.
-void TMirl005::FitRestoredSize() {
-    const QWindow* handle = windowHandle();
-    if (!restoredFitPending_ || handle == nullptr || windowState() != Qt::WindowNoState) return;
-    if (handle->frameGeometry().size() == screen()->availableGeometry().size()) return;
-    restoredFitPending_ = false;
-    const QRect client = ToQRect(kRestoredBounds).marginsRemoved(handle->frameMargins());
-    setGeometry(client);
 }
 
 } // namespace mirl

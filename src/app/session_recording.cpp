@@ -9,18 +9,17 @@ bool SessionRecording::Start(const std::string& path, TMirl005& window, std::str
     // The recorder writes the session's head only; its changes come one by one from now on.
     if (!recorder_.Start(path, window.Session(), error)) return false;
     started_ = true;
-    window.SetChangeObserver([this](std::int64_t ticksDone, ControlId control,
-                                    const QString& text) { Record(ticksDone, control, text); });
+    window.sessionLog().SetFollower([this](const ScheduledChange& change) { Record(change); });
     return true;
 }
 
-void SessionRecording::Record(std::int64_t ticksDone, ControlId control, const QString& text) {
+void SessionRecording::Record(const ScheduledChange& change) {
     if (!recorder_.recording()) return;
-    if (!recorder_.RecordChange(ticksDone, control, text.toStdString())) ReportFailure();
+    if (!recorder_.RecordChange(change.tick - 1, change.control, change.text)) ReportFailure();
 }
 
 bool SessionRecording::Finish(TMirl005& window) {
-    window.SetChangeObserver({});
+    window.sessionLog().SetFollower({});
     if (!started_) return true;
     const bool whole =
         recorder_.recording() && recorder_.Finish(window.ticksDone(), window.market());

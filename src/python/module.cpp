@@ -78,7 +78,7 @@ PYBIND11_MODULE(_core, m) {
            py::handle ticks, py::handle every, py::handle vars) {
             const Scenario options =
                 python::OptionsOf(controls, start, changes, ticks, every, vars);
-            const MergedRun run = python::RunOf(scenario, options);
+            const MergedRun run = python::MergedRunOf(scenario, options);
             return python::RunColumns(run, run.every > 0 ? run.every : 1);
         },
         py::arg("scenario"), py::arg("controls"), py::arg("start"), py::arg("changes"),

@@ -187,7 +187,7 @@ PlannedSweep::PlannedSweep(py::handle scenario, py::handle controls, py::handle 
     }
 
     const Scenario options = OptionsOf(controls, start, changes, ticks, py::none(), py::none());
-    plan_.base = RunOf(scenario, options);
+    plan_.base = MergedRunOf(scenario, options);
     if (plan_.base.ticks < 1) {
         throw py::value_error("the runs of a sweep need at least one tick: give ticks");
     }

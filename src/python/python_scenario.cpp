@@ -325,7 +325,7 @@ Scenario OptionsOf(py::handle controls, py::handle start, py::handle changes, py
     return options;
 }
 
-MergedRun RunOf(py::handle scenario, const Scenario& options) {
+MergedRun MergedRunOf(py::handle scenario, const Scenario& options) {
     const Scenario file = scenario.is_none() ? Scenario{} : ScenarioOf(scenario, "scenario");
     MergedRun run = mirl::MergedRunOf(MergeScenarios(file, options));
     for (std::size_t i = 0; i < options.changes.size(); ++i) {

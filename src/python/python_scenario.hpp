@@ -32,6 +32,6 @@ Scenario OptionsOf(pybind11::handle controls, pybind11::handle start, pybind11::
 /// The run that `scenario` (None or a mirl.Scenario) and the options describe, merged as mirl-sim
 /// merges --scenario with its options; raises ValueError for a change of the options outside the
 /// run.
-MergedRun RunOf(pybind11::handle scenario, const Scenario& options);
+MergedRun MergedRunOf(pybind11::handle scenario, const Scenario& options);
 
 } // namespace mirl::python

@@ -68,16 +68,16 @@ protected:
 
 TEST_F(TrendsWindowTest, F2OpensAndClosesTheTrendsWindow) {
     EXPECT_EQ(window->Trends(), nullptr) << "no trends window unless asked for";
-    QTest::keyClick(window->Edit(ControlId::Sw).lineEdit(), Qt::Key_F2);
+    QTest::keyClick(EditOf(*window, ControlId::Sw).lineEdit(), Qt::Key_F2);
     ASSERT_NE(window->Trends(), nullptr);
     TrendsWindow& trends = *window->Trends();
     EXPECT_TRUE(trends.isVisible());
     EXPECT_TRUE(trends.isWindow());
     EXPECT_EQ(trends.windowTitle(), QStringLiteral("Mirl Trends"));
     ASSERT_TRUE(ShowActive(*window));
-    QTest::keyClick(window->Edit(ControlId::Sw).lineEdit(), Qt::Key_F2);
+    QTest::keyClick(EditOf(*window, ControlId::Sw).lineEdit(), Qt::Key_F2);
     EXPECT_FALSE(trends.isVisible());
-    QTest::keyClick(window->Edit(ControlId::Sw).lineEdit(), Qt::Key_F2);
+    QTest::keyClick(EditOf(*window, ControlId::Sw).lineEdit(), Qt::Key_F2);
     EXPECT_TRUE(trends.isVisible());
 }
 
@@ -98,7 +98,7 @@ TEST_F(TrendsWindowTest, PauseHoldsTheDaysWhileTheControlsStillStoreValues) {
     EXPECT_EQ(counter.reads, reads) << "no pacing loop while paused";
 
     // A control typed into while paused stores its value at once.
-    QLineEdit& sw = *window->Edit(ControlId::Sw).lineEdit();
+    QLineEdit& sw = *EditOf(*window, ControlId::Sw).lineEdit();
     sw.selectAll();
     QTest::keyClicks(&sw, QStringLiteral("77"));
     EXPECT_EQ(window->market().w, 77);

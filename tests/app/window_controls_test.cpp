@@ -50,19 +50,19 @@ protected:
         WindowTest::SetUp();
         ShowWithClientSize({1000, 700});
         for (const ParameterControl& control : kControls) {
-            QObject::connect(&window->Edit(control.id), &SpinEdit::changed, window.get(),
+            QObject::connect(&EditOf(*window, control.id), &SpinEdit::changed, window.get(),
                              [this, id = control.id] { ++changes[Index(id)]; });
         }
     }
 
     void Focus(ControlId id) {
-        QLineEdit* edit = window->Edit(id).lineEdit();
+        QLineEdit* edit = EditOf(*window, id).lineEdit();
         edit->setFocus(Qt::OtherFocusReason);
         ASSERT_TRUE(QTest::qWaitFor([&] { return edit->hasFocus(); }));
     }
 
     void Perform(ControlId id, const Step& step) {
-        SpinEdit& spin = window->Edit(id);
+        SpinEdit& spin = EditOf(*window, id);
         switch (step.action) {
         case Do::KeyUp:
             QTest::keyClick(spin.lineEdit(), Qt::Key_Up);
@@ -159,7 +159,7 @@ TEST_F(WindowControlsTest, TheEdgeCasesOfTheParameterControls) {
             EXPECT_EQ(Variable(c.id), step.value) << c.what << ", step " << stepNumber;
             EXPECT_EQ(changes[Index(c.id)], step.changes) << c.what << ", step " << stepNumber;
             if (!step.text.isEmpty()) {
-                EXPECT_EQ(window->Edit(c.id).text(), step.text)
+                EXPECT_EQ(EditOf(*window, c.id).text(), step.text)
                     << c.what << ", step " << stepNumber;
             }
         }
@@ -173,13 +173,13 @@ TEST_F(WindowControlsTest, GainRmIsTheDefaultItselfUntilTheControlChanges) {
 TEST_F(WindowControlsTest, EnterOrALetterChangesNothingInAnyControl) {
     for (const ParameterControl& control : kControls) {
         Focus(control.id);
-        const QString before = window->Edit(control.id).text();
+        const QString before = EditOf(*window, control.id).text();
         const Snapshot market = Take(window->market());
         changes = {};
-        QTest::keyClick(window->Edit(control.id).lineEdit(), Qt::Key_Return);
-        QTest::keyClick(window->Edit(control.id).lineEdit(), Qt::Key_Enter);
-        QTest::keyClicks(window->Edit(control.id).lineEdit(), QStringLiteral("x"));
-        EXPECT_EQ(window->Edit(control.id).text(), before) << control.name;
+        QTest::keyClick(EditOf(*window, control.id).lineEdit(), Qt::Key_Return);
+        QTest::keyClick(EditOf(*window, control.id).lineEdit(), Qt::Key_Enter);
+        QTest::keyClicks(EditOf(*window, control.id).lineEdit(), QStringLiteral("x"));
+        EXPECT_EQ(EditOf(*window, control.id).text(), before) << control.name;
         EXPECT_EQ(changes, (std::array<int, kControlCount>{})) << control.name;
         EXPECT_EQ(Take(window->market()), market) << control.name;
     }
@@ -195,8 +195,8 @@ TEST_F(WindowControlsTest, EachHandlerStoresItsOwnControlsValueAndNothingElse) {
             }
         }
         changes = {};
-        QTest::keyClick(window->Edit(control.id).lineEdit(), Qt::Key_A, Qt::ControlModifier);
-        QTest::keyClicks(window->Edit(control.id).lineEdit(), QStringLiteral("7"));
+        QTest::keyClick(EditOf(*window, control.id).lineEdit(), Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(EditOf(*window, control.id).lineEdit(), QStringLiteral("7"));
         EXPECT_EQ(Take(window->market()), expected) << control.name;
         std::array<int, kControlCount> expectedChanges{};
         expectedChanges[Index(control.id)] = 1;

@@ -28,7 +28,7 @@ namespace {
 
 /// Where a widget of the content stands in the client area.
 QRect InClient(const TMirl005& window, const QWidget& widget) {
-    return QRect(widget.mapTo(window.Client().viewport(), QPoint(0, 0)), widget.size());
+    return QRect(widget.mapTo(ClientOf(window).viewport(), QPoint(0, 0)), widget.size());
 }
 
 using WindowLayoutTest = WindowTest;
@@ -128,8 +128,7 @@ TEST_F(WindowLayoutTest, SectionTitlesAndThePicture) {
         {"Label3", {8, 378, 135, 12}, u"CAPITAL INCOME CONSUMER", 9},
     };
     for (std::size_t i = 0; i < std::size(titles); ++i) {
-        const QLabel& label = window->SectionLabel(i);
-        EXPECT_EQ(label.objectName(), QString::fromLatin1(titles[i].name));
+        const auto& label = ChildOf<QLabel>(*window, QString::fromLatin1(titles[i].name));
         EXPECT_EQ(label.text(), QString::fromUtf16(titles[i].caption));
         EXPECT_EQ(label.font().pixelSize(), titles[i].pixelSize);
         QRect expected = titles[i].rect;
@@ -137,7 +136,7 @@ TEST_F(WindowLayoutTest, SectionTitlesAndThePicture) {
             std::max(expected.width(), label.fontMetrics().horizontalAdvance(label.text())));
         EXPECT_EQ(InClient(*window, label), expected) << titles[i].name;
     }
-    const PictureBox& picture = window->Image1();
+    const PictureBox& picture = PictureOf(*window);
     EXPECT_EQ(picture.objectName(), QStringLiteral("Image1"));
     EXPECT_EQ(InClient(*window, picture), QRect(472, 0, 329, 497));
     EXPECT_EQ(picture.image().size(), QSize(329, 497));
@@ -189,7 +188,7 @@ TEST_F(WindowLayoutTest, ScrollBarsComeWhereTheClientAreaIsSmallerThanTheContent
         window->resize(c.window);
         ASSERT_TRUE(QTest::qWaitFor([&] { return window->size() == c.window; }));
         QCoreApplication::processEvents();
-        const ClientArea& client = window->Client();
+        const ClientArea& client = ClientOf(*window);
         EXPECT_EQ(client.horizontalScrollBar()->isVisible(), c.horizontal) << c.window.width();
         EXPECT_EQ(client.verticalScrollBar()->isVisible(), c.vertical) << c.window.height();
         const QSize content = client.widget()->size();
@@ -208,12 +207,10 @@ TEST_F(WindowLayoutTest, ScrollingMovesTheControlsWithTheContent) {
     window->resize(569, 431);
     ASSERT_TRUE(QTest::qWaitFor([&] { return window->size() == QSize(569, 431); }));
     QCoreApplication::processEvents();
-    const SpinEdit& edit = window->Edit(ControlId::SgainRk);
-    window->Client().verticalScrollBar()->setValue(100);
+    const SpinEdit& edit = EditOf(*window, ControlId::SgainRk);
+    ClientOf(*window).verticalScrollBar()->setValue(100);
     EXPECT_EQ(edit.geometry(), QRect(112, 496, 49, 23)) << "its place in the content";
     EXPECT_EQ(InClient(*window, edit), QRect(112, 396, 49, 23));
-    const PixelRect anchor = window->EditGeometry(ControlId::SgainRk);
-    EXPECT_EQ(QRect(anchor.left, anchor.top, anchor.width, anchor.height), QRect(112, 396, 49, 23));
 }
 
 TEST_F(WindowLayoutTest, ShownMaximisedWithTheRestoredBoundsKept) {

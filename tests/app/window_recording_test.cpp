@@ -68,7 +68,7 @@ protected:
     }
 
     QLineEdit* Focus(ControlId id) {
-        QLineEdit* edit = window->Edit(id).lineEdit();
+        QLineEdit* edit = EditOf(*window, id).lineEdit();
         edit->setFocus(Qt::OtherFocusReason);
         EXPECT_TRUE(QTest::qWaitFor([&] { return edit->hasFocus(); }));
         return edit;
@@ -154,7 +154,7 @@ TEST_F(WindowRecordingTest, EveryHandlerRunIsRecordedAtTheTickItComesBefore) {
             QTest::keyClick(edit, Qt::Key_Down);
             break;
         case Do::ClickDown:
-            QTest::mouseClick(window->Edit(step.control).downButton(), Qt::LeftButton);
+            QTest::mouseClick(EditOf(*window, step.control).downButton(), Qt::LeftButton);
             break;
         case Do::Leave:
             QTest::keyClick(edit, Qt::Key_Tab);
@@ -253,10 +253,10 @@ TEST_F(WindowProgramRecordingTest, ANormalCloseRecordsTheEnd) {
     const auto afterTick = [&](const Market&) {
         TMirl005* window = mainWindow();
         ++ticks;
-        if (ticks == 3) window->Edit(ControlId::SrefVm).setText(QStringLiteral("900"));
+        if (ticks == 3) EditOf(*window, ControlId::SrefVm).setText(QStringLiteral("900"));
         if (ticks == 5) {
             // Changed in the same moment as the close, after the last tick.
-            window->Edit(ControlId::SgainVm).setText(QStringLiteral("12"));
+            EditOf(*window, ControlId::SgainVm).setText(QStringLiteral("12"));
             QMetaObject::invokeMethod(window, &QWidget::close, Qt::QueuedConnection);
         }
     };

@@ -26,7 +26,7 @@ class WindowRunTest : public WindowTest {
 protected:
     Rgb WindowColour() const { return ToRgb(window->palette().color(QPalette::Window)); }
     Rgb SurfaceAt(int x, int y) const {
-        return window->Client().surface().PixelAt(x, y).value_or(Rgb{1, 2, 3});
+        return ClientOf(*window).surface().PixelAt(x, y).value_or(Rgb{1, 2, 3});
     }
     void Idle() {
         bool done = true;
@@ -37,12 +37,12 @@ protected:
 
 TEST_F(WindowRunTest, MirlCreateLeavesTheModelAndTheShellReady) {
     const Market& market = window->market();
-    EXPECT_EQ(window->startClientHeight(), window->ClientSize().height());
+    EXPECT_EQ(window->startClientHeight(), ClientOf(*window).ClientSize().height());
     EXPECT_EQ(window->pacing().counterFrequency, kFrequency);
     EXPECT_EQ(window->pacing().pacingPoint, kStartReading);
     EXPECT_EQ(counter.reads, 1);
     EXPECT_TRUE(window->firstPaintPending());
-    EXPECT_EQ(window->Client().surface().BrushColour(), kBackdropColour);
+    EXPECT_EQ(ClientOf(*window).surface().BrushColour(), kBackdropColour);
     // InitModel read the controls, which hold their defaults.
     EXPECT_EQ(market.refVm, 500);
     EXPECT_EQ(market.gainRm, 50);
@@ -55,7 +55,7 @@ TEST_F(WindowRunTest, AMissingPictureIsReportedOnceAndLeavesTheAreaWhite) {
     ASSERT_EQ(Reports().reports.size(), 1u);
     EXPECT_EQ(Reports().reports[0].text, QStringLiteral("Cannot open file Mirl004a.bmp."));
     EXPECT_EQ(Reports().reports[0].caption, QStringLiteral("window_run_test"));
-    const QImage& picture = window->Image1().image();
+    const QImage& picture = PictureOf(*window).image();
     EXPECT_EQ(picture.pixel(0, 0), qRgb(255, 255, 255));
     EXPECT_EQ(picture.pixel(328, 496), qRgb(255, 255, 255));
 }
@@ -66,7 +66,7 @@ class WindowRunEmptyPictureTest : public WindowRunTest {
 
 TEST_F(WindowRunEmptyPictureTest, AnEmptyPictureFileIsNoError) {
     EXPECT_TRUE(Reports().reports.empty());
-    EXPECT_EQ(window->Image1().image().pixel(100, 100), qRgb(255, 255, 255));
+    EXPECT_EQ(PictureOf(*window).image().pixel(100, 100), qRgb(255, 255, 255));
 }
 
 class WindowRunPictureTest : public WindowRunTest {
@@ -83,8 +83,8 @@ class WindowRunPictureTest : public WindowRunTest {
 
 TEST_F(WindowRunPictureTest, ThePictureFileOfTheCurrentDirectoryIsShown) {
     EXPECT_TRUE(Reports().reports.empty());
-    EXPECT_EQ(window->Image1().image().pixel(39, 29), qRgb(10, 20, 30));
-    EXPECT_EQ(window->Image1().image().pixel(40, 29), qRgb(255, 255, 255));
+    EXPECT_EQ(PictureOf(*window).image().pixel(39, 29), qRgb(10, 20, 30));
+    EXPECT_EQ(PictureOf(*window).image().pixel(40, 29), qRgb(255, 255, 255));
 }
 
 class WindowRunBackdropTest : public WindowRunTest, public ::testing::WithParamInterface<int> {};
@@ -106,8 +106,8 @@ TEST_P(WindowRunBackdropTest, TheFirstIdleCallPaintsTheBackdropOnceThenEveryCall
     // The tick came after the backdrop: the status line's white box lies over it.
     EXPECT_EQ(SurfaceAt(160, 1000 - 20), kWhite);
 
-    window->Client().surface().SetBrushColour(Rgb{255, 0, 0});
-    window->Client().surface().FillRect(700, 700, 701, 701);
+    ClientOf(*window).surface().SetBrushColour(Rgb{255, 0, 0});
+    ClientOf(*window).surface().FillRect(700, 700, 701, 701);
     Idle();
     EXPECT_EQ(SurfaceAt(700, 700), (Rgb{255, 0, 0})) << "the backdrop comes only once";
     EXPECT_EQ(window->market().days, 0.002);
@@ -127,16 +127,17 @@ TEST_F(WindowRunTest, TheSurfaceBeneathTheControlsGrowsWithTheClientAreaAndKeeps
     Idle();
     ASSERT_EQ(SurfaceAt(300, 650), kBackdropColour);
     window->resize(1600, 1000);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return window->ClientSize() == QSize(1600, 1000); }));
-    const RasterSurface& surface = window->Client().surface();
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return ClientOf(*window).ClientSize() == QSize(1600, 1000); }));
+    const RasterSurface& surface = ClientOf(*window).surface();
     EXPECT_EQ(surface.width(), 1600);
     EXPECT_EQ(surface.height(), 1000);
     EXPECT_EQ(SurfaceAt(300, 650), kBackdropColour);
     EXPECT_EQ(SurfaceAt(1200, 900), WindowColour());
     // Shown beneath the controls: the backdrop between the picture and the edits, the edits on top.
-    const QImage shown = window->Client().viewport()->grab().toImage();
+    const QImage shown = ClientOf(*window).viewport()->grab().toImage();
     EXPECT_EQ(ToRgb(shown.pixelColor(300, 650)), kBackdropColour);
-    const QRect sw = window->Edit(ControlId::Sw).geometry();
+    const QRect sw = EditOf(*window, ControlId::Sw).geometry();
     EXPECT_NE(ToRgb(shown.pixelColor(sw.center())), kBackdropColour);
 }
 

@@ -43,10 +43,8 @@ protected:
 
     void SetUp() override {
         WindowTest::SetUp();
-        window->SetChangeObserver(
-            [this](std::int64_t ticksDone, ControlId id, const QString& text) {
-                handled.push_back({ticksDone + 1, id, text.toStdString()});
-            });
+        window->sessionLog().SetFollower(
+            [this](const ScheduledChange& change) { handled.push_back(change); });
     }
 
     void Idle() {
@@ -54,7 +52,7 @@ protected:
         window->AppIdle(done);
     }
 
-    QString Text(ControlId id) const { return window->Edit(id).text(); }
+    QString Text(ControlId id) const { return EditOf(*window, id).text(); }
 
     /// Every handler run, with the tick it came before and the text it read.
     std::vector<ScheduledChange> handled;

@@ -9,15 +9,43 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <stdexcept>
+#include <string>
 
 #include "fake_counter.hpp"
 #include "mirl/app/mirl005_window.hpp"
+#include "mirl/model/parameter_table.hpp"
 #include "mirl/platform/application.hpp"
+#include "mirl/platform/client_area.hpp"
 #include "mirl/platform/message_loop.hpp"
+#include "mirl/platform/picture_box.hpp"
+#include "mirl/platform/spin_edit.hpp"
 #include "mirl/scenario/scenario.hpp"
 #include "widget_test_support.hpp"
 
 namespace mirl::test {
+
+/// The window's child of type T called `name`; throws (failing the test) when there is none.
+template <typename T> T& ChildOf(const QWidget& window, const QString& name) {
+    T* child = window.findChild<T*>(name);
+    if (child == nullptr) throw std::runtime_error("no child called " + name.toStdString());
+    return *child;
+}
+
+/// The spin edit of a control, found by the control's name.
+inline SpinEdit& EditOf(const QWidget& window, ControlId id) {
+    const std::string_view name = ControlOf(id).name;
+    return ChildOf<SpinEdit>(window,
+                             QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size())));
+}
+
+inline ClientArea& ClientOf(const QWidget& window) {
+    return ChildOf<ClientArea>(window, QString());
+}
+
+inline PictureBox& PictureOf(const QWidget& window) {
+    return ChildOf<PictureBox>(window, QStringLiteral("Image1"));
+}
 
 /// The main window built in a fresh current directory (so that the picture file is the test's
 /// business), with its own message loop and a fake counter.
@@ -56,7 +84,7 @@ protected:
     void ShowWithClientSize(QSize size) {
         window->resize(size);
         ASSERT_TRUE(ShowActive(*window));
-        ASSERT_TRUE(QTest::qWaitFor([&] { return window->ClientSize() == size; }));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return ClientOf(*window).ClientSize() == size; }));
     }
 
     QTemporaryDir folder;

@@ -7,17 +7,16 @@
 #include <functional>
 #include <memory>
 #include <string_view>
-#include <vector>
 
 #include "mirl/app/idle_pacing.hpp"
+#include "mirl/app/session_log.hpp"
 #include "mirl/app/trend_history.hpp"
 #include "mirl/dashboard/dashboard.hpp"
 #include "mirl/model/control_id.hpp"
 #include "mirl/model/market.hpp"
+#include "mirl/scenario/change_schedule.hpp"
 #include "mirl/scenario/scenario.hpp"
 #include "mirl/shell/window_layout.hpp"
-
-class QLabel;
 
 namespace mirl {
 
@@ -28,14 +27,10 @@ class PerformanceCounter;
 class PictureBox;
 class SpinEdit;
 class TrendsWindow;
+class WindowGeometry;
 
 /// Sees the market after every tick; lets a measuring program count ticks in the real window.
 using AfterTickObserver = std::function<void(const Market&)>;
-
-/// Sees every run of a control's change handler, just after it has stored the value: the ticks
-/// run so far (the change comes before tick ticksDone + 1) and the text the control holds.
-using ChangeObserver =
-    std::function<void(std::int64_t ticksDone, ControlId control, const QString& text)>;
 
 /// The picture shown on the right, looked up in the current directory.
 inline constexpr std::string_view kPictureFileName = "Mirl004a.bmp";
@@ -43,7 +38,9 @@ inline constexpr std::string_view kPictureFileName = "Mirl004a.bmp";
 /// The main window, Mirl005: the sixteen parameter controls with their captions down the left,
 /// the picture on the right, and the dashboard drawn on the client area's surface between them.
 /// It owns the market and the shell's state and drives the simulation from the message loop's
-/// idle event.
+/// idle event; its bounds on the screens are WindowGeometry's, an opening scenario's changes come
+/// from a ChangeSchedule, and every change of a control goes to the session's log. Its widgets
+/// carry the names of the layout (the spin edits the controls' names, "Image1" the picture).
 class TMirl005 final : public QWidget {
 public:
     /// Builds the window from its layout, sized to the screen's available area, and runs
@@ -59,15 +56,14 @@ public:
     TMirl005(const TMirl005&) = delete;
     TMirl005& operator=(const TMirl005&) = delete;
 
-    /// Shows the window maximised (its restored bounds set first) and dispatches events, without
-    /// ticking, until the window is on the screen or 2 s have passed.
+    /// Shows the window maximised (its restored bounds set first, see WindowGeometry) and
+    /// dispatches events, without ticking, until the window is on the screen or 2 s have passed.
     void ShowMaximised();
 
     /// The idle handler: the backdrop on the first call, one tick, then the paced pump.
     void AppIdle(bool& done);
 
     void SetAfterTick(AfterTickObserver observer) { afterTick_ = std::move(observer); }
-    void SetChangeObserver(ChangeObserver observer) { changeObserver_ = std::move(observer); }
 
     /// A change as a scenario makes it: the control's text becomes `text` and its change handler
     /// runs, as when the text is typed, and also when the control held that text already.
@@ -95,9 +91,12 @@ public:
     /// whether or not the trends window is open.
     const TrendHistory& history() const { return history_; }
 
-    /// The session so far as a scenario: what the window opened with (the opening scenario's
-    /// title, description and [start], the text every control held), every change of a
-    /// control's text, and the end the market has now.
+    /// The session's log: what the window opened with (the opening scenario's title,
+    /// description and [start], the text every control held) and every run of a control's change
+    /// handler since, logged just after it has stored the value, before tick ticksDone() + 1.
+    SessionLog& sessionLog() { return session_; }
+
+    /// The session so far as a scenario: the log, and the end the market has now.
     Scenario Session() const;
 
     /// Ticks run since the window opened.
@@ -107,25 +106,12 @@ public:
     const PacingState& pacing() const { return pacing_; }
     bool firstPaintPending() const { return firstPaintPending_; }
 
-    SpinEdit& Edit(ControlId id) const { return *edits_[Index(id)]; }
-    QLabel& Caption(ControlId id) const { return *captions_[Index(id)]; }
-    QLabel& SectionLabel(std::size_t index) const { return *sectionTitles_[index]; }
-    PictureBox& Image1() const { return *picture_; }
-    ClientArea& Client() const { return *client_; }
-
-    /// The client area's current size, pixels.
-    QSize ClientSize() const;
-
-    /// A spin edit's current place in client coordinates (the dashboard's panel anchors).
-    PixelRect EditGeometry(ControlId id) const;
-
     /// The client height recorded at start, pixels: the status line is placed from it.
     std::int32_t startClientHeight() const;
 
 protected:
     void closeEvent(QCloseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
-    void changeEvent(QEvent* event) override;
 
 private:
     /// The dashboard redraw of Market::Tick: the dashboard, then the trends' sample.
@@ -136,8 +122,11 @@ private:
     void MirlCreate(const Scenario& opening);
     void ApplyScheduledChanges();
     void Cleanup(QCloseEvent& event);
-    void QueueRestoredFit();
-    void FitRestoredSize();
+    SpinEdit& Edit(ControlId id) const { return *edits_[Index(id)]; }
+    /// The client area's current size, pixels.
+    QSize ClientSize() const;
+    /// A spin edit's current place in client coordinates (the dashboard's panel anchors).
+    PixelRect EditGeometry(ControlId id) const;
 
     Application& application_;
     MessageLoop& loop_;
@@ -145,24 +134,18 @@ private:
 
     ClientArea* client_ = nullptr;
     std::array<SpinEdit*, kControlCount> edits_{};
-    std::array<QLabel*, kControlCount> captions_{};
-    std::array<QLabel*, kSectionTitles.size()> sectionTitles_{};
     PictureBox* picture_ = nullptr;
+    std::unique_ptr<WindowGeometry> geometry_;
 
     Market market_;
     std::unique_ptr<Dashboard> dashboard_;
     PacingState pacing_;
     bool firstPaintPending_ = false;
-    bool restoredSizeFitted_ = false;
-    bool restoredFitPending_ = false;
     AfterTickObserver afterTick_;
-    ChangeObserver changeObserver_;
     std::int64_t ticksDone_ = 0;
-    /// The opening scenario's changes, by tick, and the next one due.
-    std::vector<ScheduledChange> scheduled_;
-    std::size_t nextScheduled_ = 0;
-    /// The head of the session and every change of a control since, for Session().
-    Scenario session_;
+    /// The opening scenario's changes, handed out as their ticks come.
+    ChangeSchedule schedule_;
+    SessionLog session_;
 
     bool paused_ = false;
     int stepsPending_ = 0;

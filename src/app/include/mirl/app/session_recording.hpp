@@ -1,13 +1,9 @@
 #pragma once
 
-#include <QString>
-
-#include <cstdint>
 #include <string>
 
-#include "mirl/model/control_id.hpp"
-#include "mirl/scenario/scenario.hpp"
 #include "mirl/scenario/scenario_recorder.hpp"
+#include "mirl/scenario/scheduled_change.hpp"
 
 namespace mirl {
 
@@ -16,8 +12,8 @@ class TMirl005;
 
 // The window's session recorded as a scenario (--record). The file starts with what the window
 // opened with: the opening scenario's title, description and [start], and the text every control
-// holds. From then on the window's change observer hands over each run of a change handler, which
-// is appended as a [[change]] at once (see ScenarioRecorder); a normal close adds the [end].
+// holds. From then on it follows the window's session log, and each change logged there is
+// appended as a [[change]] at once (see ScenarioRecorder); a normal close adds the [end].
 // Replayed by the headless runner, the file gives the very state the window ended in.
 //
 // A recording that fails while the window runs (a full disk) is reported once, in the standard
@@ -42,7 +38,7 @@ public:
     bool recording() const { return recorder_.recording(); }
 
 private:
-    void Record(std::int64_t ticksDone, ControlId control, const QString& text);
+    void Record(const ScheduledChange& change);
     void ReportFailure();
 
     Application& application_;
