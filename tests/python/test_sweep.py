@@ -89,7 +89,7 @@ BAD_SWEEPS = [
      "measure 'final:Vm' listed twice in measures[1]"),
     ({"ticks": 0}, ValueError, "ticks must be at least 1, not 0"),
     ({"ticks": 100_000_001, "measures": ["settle:Vm"]}, ValueError,
-     "measured over runs of at most 100000000 ticks, not 100000001"),
+     "100000001 ticks x 1 variable x 1 run at a time is more than the 100000000 ticks"),
     ({"jobs": 0}, ValueError, "jobs must be from 1 to 1024, not 0"),
     ({"jobs": 2.0}, TypeError, "jobs must be an int, not float"),
     ({"window": 0}, ValueError, "window must be a number of days above 0, not 0"),
