@@ -10,7 +10,6 @@ namespace mirl {
 
 namespace {
 
-constexpr std::array<int, 3> kStopSignals{SIGINT, SIGTERM, SIGHUP};
 constexpr std::array<int, 4> kEndingSignals{SIGINT, SIGTERM, SIGHUP, SIGPIPE};
 
 // What the handler reads and writes: lock-free atomics only, as a handler may.
