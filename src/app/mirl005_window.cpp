@@ -160,20 +160,45 @@ void TMirl005::ControlChanged(ControlId id) {
     // between the same two ticks as the model does.
     const SpinEdit& edit = Edit(id);
     ApplyControlValue(market_, id, edit.value());
-    session_.Log({ticksDone_ + 1, id, edit.text().toStdString()});
+    session_.Log({ticksDone_ + 1, id, edit.text().toStdString(), author_});
 }
 
-void TMirl005::ApplyChange(ControlId id, const QString& text) {
-    SpinEdit& edit = Edit(id);
-    const QString before = edit.text();
-    edit.setText(text);
-    // A text that changed ran the handler through changed(); one that did not runs it here.
-    if (edit.text() == before) ControlChanged(id);
+template <typename Change> void TMirl005::ChangeBy(std::string_view by, Change&& change) {
+    author_.assign(by);
+    try {
+        change();
+    } catch (...) {
+        author_.clear();
+        throw;
+    }
+    author_.clear();
+}
+
+void TMirl005::ApplyChange(ControlId id, const QString& text, std::string_view by) {
+    ChangeBy(by, [&] {
+        SpinEdit& edit = Edit(id);
+        const QString before = edit.text();
+        edit.setText(text);
+        // A text that changed ran the handler through changed(); one that did not runs it here.
+        if (edit.text() == before) ControlChanged(id);
+    });
+}
+
+void TMirl005::LeaveControl(ControlId id, std::string_view by) {
+    ChangeBy(by, [&] { Edit(id).ApplyLeaveRule(); });
+}
+
+void TMirl005::StepControl(ControlId id, bool up, std::string_view by) {
+    ChangeBy(by, [&] { Edit(id).Step(up); });
+}
+
+QString TMirl005::ControlText(ControlId id) const {
+    return Edit(id).text();
 }
 
 void TMirl005::ApplyScheduledChanges() {
     for (const ScheduledChange& change : schedule_.TakeDue(ticksDone_ + 1)) {
-        ApplyChange(change.control, ToQString(change.text));
+        ApplyChange(change.control, ToQString(change.text), change.by);
     }
 }
 
@@ -254,6 +279,7 @@ void TMirl005::RedrawAll(void* context) {
     window.dashboard_->RedrawDashboard();
     window.history_.Sample(window.ticksDone_ + 1, window.market_);
     window.trendsDue_ = true;
+    if (window.redrawn_) window.redrawn_();
 }
 
 void TMirl005::SetPaused(bool paused) {

@@ -9,18 +9,19 @@ bool SessionRecording::Start(const std::string& path, TMirl005& window, std::str
     // The recorder writes the session's head only; its changes come one by one from now on.
     if (!recorder_.Start(path, window.Session(), error)) return false;
     started_ = true;
-    window.sessionLog().SetFollower([this](const ScheduledChange& change) { Record(change); });
+    follower_ =
+        window.sessionLog().Follow([this](const ScheduledChange& change) { Record(change); });
     return true;
 }
 
 void SessionRecording::Record(const ScheduledChange& change) {
     if (!recorder_.recording()) return;
-    if (!recorder_.RecordChange(change.tick - 1, change.control, change.text)) ReportFailure();
+    if (!recorder_.RecordChange(change.tick - 1, change.control, change.text, change.by)) ReportFailure();
 }
 
 bool SessionRecording::Finish(TMirl005& window) {
-    window.sessionLog().SetFollower({});
     if (!started_) return true;
+    window.sessionLog().Unfollow(follower_);
     const bool whole =
         recorder_.recording() && recorder_.Finish(window.ticksDone(), window.market());
     if (!whole) ReportFailure();

@@ -16,6 +16,7 @@
 
 #include <toml++/toml.h>
 
+#include "mirl/base/text.hpp"
 #include "mirl/model/parameter_table.hpp"
 #include "mirl/scenario/control_text.hpp"
 #include "mirl/scenario/toml_bounds.hpp"
@@ -161,6 +162,19 @@ std::string ControlTextOf(const toml::node& node, ControlId id, std::string_view
         Refuse(node.source(), std::move(*error));
     }
     return text;
+}
+
+/// Who made a change: a string of valid UTF-8, not empty, at most kLongestAuthor characters.
+std::string AuthorOf(const toml::node& node) {
+    std::string by = StringOf(node, "change.by");
+    if (!IsValidUtf8(by)) Refuse(node.source(), "change.by is not valid UTF-8");
+    const std::size_t length = CharacterCount(by);
+    if (length == 0 || length > kLongestAuthor) {
+        Refuse(node.source(), "change.by of " + std::to_string(length) +
+                                  " characters: it names its author in 1 to " +
+                                  std::to_string(kLongestAuthor));
+    }
+    return by;
 }
 
 std::int64_t IntegerOf(const toml::node& node, std::string_view what, std::int64_t least) {
@@ -318,6 +332,8 @@ void Reader::ReadChange(const toml::table& table) {
         } else if (key->str() == "text") {
             text = StringOf(*value, "change.text");
             textNode = value;
+        } else if (key->str() == "by") {
+            change.by = AuthorOf(*value);
         } else {
             Refuse(key->source(), "unknown key " + Quoted(key->str()) + " in [[change]]");
         }

@@ -47,10 +47,10 @@ bool ScenarioRecorder::Start(const std::string& path, const Scenario& opening, s
 }
 
 bool ScenarioRecorder::RecordChange(std::int64_t ticksDone, ControlId control,
-                                    std::string_view text) {
+                                    std::string_view text, std::string_view by) {
     if (fd_ < 0) return false;
     block_.clear();
-    AppendChangeBlock(block_, ticksDone + 1, control, text);
+    AppendChangeBlock(block_, ticksDone + 1, control, text, by);
     return Append();
 }
 

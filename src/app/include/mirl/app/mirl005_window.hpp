@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <string>
 #include <string_view>
 
 #include "mirl/app/idle_pacing.hpp"
@@ -66,8 +67,25 @@ public:
     void SetAfterTick(AfterTickObserver observer) { afterTick_ = std::move(observer); }
 
     /// A change as a scenario makes it: the control's text becomes `text` and its change handler
-    /// runs, as when the text is typed, and also when the control held that text already.
-    void ApplyChange(ControlId id, const QString& text);
+    /// runs, as when the text is typed, and also when the control held that text already. `by`
+    /// names who made it in the session's log (empty: the window's user, or nobody said).
+    void ApplyChange(ControlId id, const QString& text, std::string_view by = {});
+
+    /// Leaves the control as moving the focus away does: an out-of-range number becomes the
+    /// nearer bound, a change made by `by`.
+    void LeaveControl(ControlId id, std::string_view by = {});
+
+    /// One arrow step of the control, up or down, made by `by`.
+    void StepControl(ControlId id, bool up, std::string_view by = {});
+
+    /// The text a control holds now.
+    QString ControlText(ControlId id) const;
+
+    /// Called after every dashboard redraw, once the dashboard is drawn.
+    void SetRedrawObserver(std::function<void()> observer) { redrawn_ = std::move(observer); }
+
+    /// The dashboard the window draws, to read its gauges as drawn.
+    const Dashboard& dashboard() const { return *dashboard_; }
 
     /// Pauses or resumes the market. Paused, no tick runs, but the message loop goes on: the
     /// controls stay live and their handlers store their values; the loop waits for events.
@@ -119,6 +137,8 @@ private:
     void BuildControls(const Scenario& opening);
     void ConnectChangeHandlers();
     void ControlChanged(ControlId id);
+    /// Runs `change` with the session's log naming `by` as the author of what it changes.
+    template <typename Change> void ChangeBy(std::string_view by, Change&& change);
     void MirlCreate(const Scenario& opening);
     void ApplyScheduledChanges();
     void Cleanup(QCloseEvent& event);
@@ -142,6 +162,9 @@ private:
     PacingState pacing_;
     bool firstPaintPending_ = false;
     AfterTickObserver afterTick_;
+    std::function<void()> redrawn_;
+    /// Who makes the change going on now, for the session's log; empty: the window's user.
+    std::string author_;
     std::int64_t ticksDone_ = 0;
     /// The opening scenario's changes, handed out as their ticks come.
     ChangeSchedule schedule_;

@@ -1,7 +1,9 @@
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <utility>
+#include <vector>
 
 #include "mirl/scenario/scenario.hpp"
 #include "mirl/scenario/scheduled_change.hpp"
@@ -22,11 +24,13 @@ public:
     explicit SessionLog(Scenario head);
 
     /// Logs that a control's text changed just before tick `change.tick`, and hands the change to
-    /// the follower.
+    /// each follower, in the order they started following.
     void Log(ScheduledChange change);
 
-    /// Follows the changes logged from now on; an empty follower stops following.
-    void SetFollower(Follower follower) { follower_ = std::move(follower); }
+    /// Follows the changes logged from now on; returns the follower's number for Unfollow.
+    std::size_t Follow(Follower follower);
+    /// Stops the follower numbered `number` (a number no follower has: nothing happens).
+    void Unfollow(std::size_t number);
 
     /// What the session opened with, without its changes.
     Scenario Head() const;
@@ -36,7 +40,8 @@ public:
 
 private:
     Scenario session_;
-    Follower follower_;
+    std::vector<std::pair<std::size_t, Follower>> followers_;
+    std::size_t nextFollower_ = 0;
 };
 
 } // namespace mirl

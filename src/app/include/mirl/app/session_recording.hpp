@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 #include "mirl/scenario/scenario_recorder.hpp"
@@ -43,6 +44,7 @@ private:
 
     Application& application_;
     ScenarioRecorder recorder_;
+    std::size_t follower_ = 0;
     bool started_ = false;
     bool reported_ = false;
 };

@@ -50,6 +50,10 @@ public:
     /// One arrow step, up or down.
     void Step(bool up);
 
+    /// The leave rule, as leaving the control applies it: an out-of-range number becomes the
+    /// nearer bound; any other text stays.
+    void ApplyLeaveRule();
+
     const SpinEditSettings& settings() const { return settings_; }
     QLineEdit* lineEdit() const { return edit_; }
     QToolButton* upButton() const { return up_; }
