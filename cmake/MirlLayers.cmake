@@ -14,7 +14,8 @@ set(MIRL_LAYERS
     "chart|shell model|Core Gui Svg"
     "raster|shell|Core Gui"
     "platform|raster shell model|Core Gui Widgets"
-    "app|base chart dashboard platform scenario shell model|Core Gui Svg Widgets"
+    "classroom|dashboard scenario base model|Core Network HttpServer WebSockets"
+    "app|base chart classroom dashboard platform scenario shell model|Core Gui Svg Widgets Network HttpServer WebSockets"
     "cli|base model scenario sweep chart dashboard shell raster|Core Gui Svg"
     "python|sweep scenario base model|"
 )
