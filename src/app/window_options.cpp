@@ -2,11 +2,13 @@
 
 #include <algorithm>
 #include <array>
+#include <charconv>
 #include <optional>
 
 #include "mirl/base/file_replacement.hpp"
 
 #include "mirl/base/text.hpp"
+#include "mirl/classroom/secret.hpp"
 
 #ifndef MIRL_VERSION
 #define MIRL_VERSION "unknown"
@@ -63,11 +65,14 @@ private:
         bool takesValue;
         Handler handler;
     };
-    static const std::array<Option, 5> kOptions;
+    static const std::array<Option, 8> kOptions;
 
     void OnScenario(std::string_view value);
     void OnRecord(std::string_view value);
     void OnTrends(std::string_view value);
+    void OnClassroom(std::string_view value);
+    void OnClassroomCode(std::string_view value);
+    void OnClassroomMax(std::string_view value);
     void OnHelp(std::string_view value);
     void OnVersion(std::string_view value);
 
@@ -75,16 +80,21 @@ private:
     const Option& Lookup(std::string_view name, std::string_view argument) const;
     /// Takes one of Qt's options at `i` and its value; false when the argument is none of them.
     bool TakeQtOption(std::span<const std::string_view> arguments, std::size_t& i);
-    void CheckWhole() const;
+    void CheckWhole();
 
     WindowOptions result_;
+    std::optional<std::string> classroomCode_;
+    std::optional<std::size_t> classroomMax_;
 };
 
 // clang-format off
-const std::array<Parser::Option, 5> Parser::kOptions{{
-    {"scenario", true,  &Parser::OnScenario},
-    {"record",   true,  &Parser::OnRecord},
-    {"trends",   false, &Parser::OnTrends},
+const std::array<Parser::Option, 8> Parser::kOptions{{
+    {"scenario",       true,  &Parser::OnScenario},
+    {"record",         true,  &Parser::OnRecord},
+    {"trends",         false, &Parser::OnTrends},
+    {"classroom",      true,  &Parser::OnClassroom},
+    {"classroom-code", true,  &Parser::OnClassroomCode},
+    {"classroom-max",  true,  &Parser::OnClassroomMax},
     {"help",     false, &Parser::OnHelp},
     {"version",  false, &Parser::OnVersion},
 }};
@@ -172,7 +182,14 @@ const Parser::Option& Parser::Lookup(std::string_view name, std::string_view arg
     throw WindowOptionError(message);
 }
 
-void Parser::CheckWhole() const {
+void Parser::CheckWhole() {
+    if (result_.classroom) {
+        if (classroomCode_) result_.classroom->code = *classroomCode_;
+        if (classroomMax_) result_.classroom->mostStudents = *classroomMax_;
+    } else if (classroomCode_ || classroomMax_) {
+        throw WindowOptionError(std::string(classroomCode_ ? "--classroom-code" : "--classroom-max") +
+                                " needs --classroom");
+    }
     if (result_.scenarioPath.empty() || result_.recordPath.empty()) return;
     // Recording over the scenario being played would lose it.
     if (SameFile(result_.scenarioPath, result_.recordPath)) {
@@ -193,6 +210,33 @@ void Parser::OnRecord(std::string_view value) {
 
 void Parser::OnTrends(std::string_view) {
     result_.trends = true;
+}
+
+void Parser::OnClassroom(std::string_view value) {
+    std::string error;
+    std::optional<ClassroomSettings> settings = ParseClassroomAddress(value, error);
+    if (!settings) throw WindowOptionError(error + " in --classroom");
+    result_.classroom = std::move(settings);
+}
+
+void Parser::OnClassroomCode(std::string_view value) {
+    if (!IsJoinCode(value)) {
+        throw WindowOptionError("--classroom-code " + Quoted(value) + " is not " +
+                                std::to_string(kJoinCodeDigits) + " to " +
+                                std::to_string(kLongestJoinCode) + " digits");
+    }
+    classroomCode_ = std::string(value);
+}
+
+void Parser::OnClassroomMax(std::string_view value) {
+    std::size_t number = 0;
+    const auto [end, failure] = std::from_chars(value.data(), value.data() + value.size(), number);
+    if (value.empty() || failure != std::errc() || end != value.data() + value.size() ||
+        number < 1 || number > kLargestClassroom) {
+        throw WindowOptionError("--classroom-max " + Quoted(value) + " is no number from 1 to " +
+                                std::to_string(kLargestClassroom));
+    }
+    classroomMax_ = number;
 }
 
 void Parser::OnHelp(std::string_view) {
@@ -240,6 +284,20 @@ Options:
                          times, as fast as possible), Save picture (PNG or
                          SVG), Export CSV and Save scenario.  F2 in the
                          main window opens and closes it at any time.
+      --classroom=[ADDRESS:]PORT
+                       let a class join from their browsers at
+                         http://ADDRESS:PORT/, each student watching the
+                         dashboard and steering the sector the role gives;
+                         prints the address and the join code on standard
+                         output and opens the classroom window (F3 shows
+                         and hides it).  With PORT alone every IPv4
+                         address of the machine is served; 127.0.0.1:PORT
+                         serves this machine only, PORT 0 a free port.
+      --classroom-code=DIGITS
+                       the join code (6 to 32 digits) instead of six random
+                         ones
+      --classroom-max=N
+                       the most students who may join (1 to 1000; 60)
       --help           display this help and exit
       --version        output version information and exit
 

@@ -1,11 +1,13 @@
 #include "mirl/app/window_program.hpp"
 
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <variant>
 #include <vector>
 
+#include "mirl/app/classroom_session.hpp"
 #include "mirl/app/session_recording.hpp"
 #include "mirl/base/process_signals.hpp"
 #include "mirl/base/text.hpp"
@@ -22,6 +24,13 @@ namespace {
 bool Print(std::FILE* stream, std::string_view text) {
     const bool written = std::fwrite(text.data(), 1, text.size(), stream) == text.size();
     return std::fflush(stream) == 0 && written;
+}
+
+/// "cannot write 'FILE': reason" opens an error box as a sentence.
+void Capitalise(std::string& error) {
+    if (!error.empty() && error.front() >= 'a' && error.front() <= 'z') {
+        error.front() = static_cast<char>(error.front() - 'a' + 'A');
+    }
 }
 
 } // namespace
@@ -79,17 +88,27 @@ int RunWindow(Application& application, PerformanceCounter& counter, const Windo
     if (!options.recordPath.empty()) {
         std::string error;
         if (!recording.Start(options.recordPath, window, error)) {
-            // "cannot write 'FILE': reason" opens the box as a sentence.
-            if (!error.empty() && error.front() >= 'a' && error.front() <= 'z') {
-                error.front() = static_cast<char>(error.front() - 'a' + 'A');
-            }
+            Capitalise(error);
             application.ReportException(error);
             return kWindowFailureStatus;
         }
     }
+    std::unique_ptr<ClassroomSession> classroom;
+    if (options.classroom) {
+        classroom = std::make_unique<ClassroomSession>(window, *options.classroom);
+        std::string error;
+        if (!classroom->Start(error)) {
+            Capitalise(error);
+            application.ReportException(error);
+            return kWindowFailureStatus;
+        }
+        // The teacher hands this line to the class, as it stands.
+        Print(stdout, classroom->InvitationLine());
+    }
     window.SetAfterTick(std::move(afterTick));
     window.ShowMaximised();
     if (options.trends) window.ShowTrends();
+    if (classroom) classroom->ShowPanel();
     loop.Run();
     // Changes made after the last tick, up to the end of the loop, are recorded before the end.
     return recording.Finish(window) ? 0 : kWindowFailureStatus;

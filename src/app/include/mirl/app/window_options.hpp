@@ -1,11 +1,14 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <span>
 #include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "mirl/classroom/classroom_settings.hpp"
 
 namespace mirl {
 
@@ -18,6 +21,8 @@ struct WindowOptions {
     std::string scenarioPath; ///< --scenario: the scenario the window opens with; empty: none
     std::string recordPath;   ///< --record: where the session is recorded; empty: nowhere
     bool trends = false;      ///< --trends: the trends window opens with the main window
+    /// --classroom: where students join from their browsers; nothing: no classroom
+    std::optional<ClassroomSettings> classroom;
     /// The arguments that are Qt's own options and their values, as indices into the arguments
     /// parsed, in their order: they go to the application object.
     std::vector<std::size_t> qtArguments;

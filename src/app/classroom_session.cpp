@@ -1,0 +1,66 @@
+#include "mirl/app/classroom_session.hpp"
+
+#include <QKeySequence>
+#include <QLocale>
+#include <QShortcut>
+
+#include "mirl/app/classroom_window.hpp"
+#include "mirl/app/mirl005_window.hpp"
+#include "mirl/classroom/classroom_server.hpp"
+
+namespace mirl {
+
+ClassroomSession::ClassroomSession(TMirl005& window, ClassroomSettings settings) : window_(window) {
+    ClassroomHooks hooks;
+    hooks.change = [this](ControlId id, const QString& text, bool leave, const std::string& by) {
+        window_.ApplyChange(id, text, by);
+        if (leave) window_.LeaveControl(id, by);
+    };
+    hooks.step = [this](ControlId id, bool up, const std::string& by) {
+        window_.StepControl(id, up, by);
+    };
+    hooks.text = [this](ControlId id) { return window_.ControlText(id); };
+    server_ = std::make_unique<ClassroomServer>(std::move(settings), std::move(hooks),
+                                                QLocale::system().decimalPoint().toStdString());
+}
+
+ClassroomSession::~ClassroomSession() {
+    window_.SetRedrawObserver({});
+    if (following_) window_.sessionLog().Unfollow(follower_);
+}
+
+bool ClassroomSession::Start(std::string& error) {
+    if (!server_->Start(error)) return false;
+    window_.SetRedrawObserver(
+        [this] { server_->ShowState(window_.ticksDone() + 1, window_.dashboard().Read()); });
+    follower_ = window_.sessionLog().Follow([this](const ScheduledChange& change) {
+        server_->ShowText(change.control, window_.ControlText(change.control));
+    });
+    following_ = true;
+    panel_ = std::make_unique<ClassroomWindow>(*server_);
+    auto* key = new QShortcut(QKeySequence(Qt::Key_F3), &window_);
+    QObject::connect(key, &QShortcut::activated, &window_, [this] { TogglePanel(); });
+    return true;
+}
+
+std::string ClassroomSession::InvitationLine() const {
+    return "Mirl classroom: open " + server_->address().toStdString() + " and join with code " +
+           server_->code() + "\n";
+}
+
+void ClassroomSession::ShowPanel() {
+    if (!panel_) return;
+    panel_->show();
+    panel_->raise();
+}
+
+void ClassroomSession::TogglePanel() {
+    if (!panel_) return;
+    if (panel_->isVisible()) {
+        panel_->hide();
+    } else {
+        ShowPanel();
+    }
+}
+
+} // namespace mirl
