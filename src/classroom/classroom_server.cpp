@@ -55,18 +55,6 @@ constexpr int kClosedStuck = 4007;
 /// Where a connection stands before it is handed on.
 enum class Stage : unsigned char { Head, Page, WebSocket, Refused };
 
-/// Kept with each TCP connection until its head is read, and with a page's connection after.
-class Gate final : public QObject {
-public:
-    explicit Gate(QObject* parent) : QObject(parent) { timer.setSingleShot(true); }
-    Stage stage = Stage::Head;
-    QTimer timer{this};
-};
-
-Gate* GateOf(QTcpSocket* socket) {
-    return socket->findChild<Gate*>(QString(), Qt::FindDirectChildrenOnly);
-}
-
 void Answer(QTcpSocket* socket, const char* status) {
     socket->write(QByteArray("HTTP/1.1 ") + status +
                   "\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
@@ -94,6 +82,14 @@ bool NeedsUpgradeCheck(const QByteArray& peeked) {
 }
 
 } // namespace
+
+/// Kept with each TCP connection until its head is read, and with a page's connection after.
+class ClassroomServer::Gate final : public QObject {
+public:
+    explicit Gate(QObject* parent) : QObject(parent) { timer.setSingleShot(true); }
+    Stage stage = Stage::Head;
+    QTimer timer{this};
+};
 
 /// A QTcpServer that lets the classroom read each connection's head before handing it on.
 class ClassroomServer::Listener final : public QTcpServer {
@@ -253,32 +249,29 @@ void ClassroomServer::OnSocket(QTcpSocket* socket) {
     auto* gate = new Gate(socket);
     connect(&gate->timer, &QTimer::timeout, socket, [socket] { socket->abort(); });
     gate->timer.start(limits_.headLimit);
-    connect(socket, &QTcpSocket::readyRead, this, [this, socket] { OnHead(socket); });
-    connect(socket, &QTcpSocket::disconnected, this, [this, socket] {
-        Gate* g = GateOf(socket);
-        if (g == nullptr) return;
-        if (g->stage == Stage::Head) --waitingHeads_;
-        if (g->stage == Stage::Page) --pageConnections_;
-        g->stage = Stage::Refused;
+    // The gate is the socket's child: it lives exactly as long as these connections.
+    connect(socket, &QTcpSocket::readyRead, this, [this, socket, gate] { OnHead(socket, *gate); });
+    connect(socket, &QTcpSocket::disconnected, this, [this, gate] {
+        if (gate->stage == Stage::Head) --waitingHeads_;
+        if (gate->stage == Stage::Page) --pageConnections_;
+        gate->stage = Stage::Refused;
     });
 }
 
-void ClassroomServer::OnHead(QTcpSocket* socket) {
-    Gate* gate = GateOf(socket);
-    if (gate == nullptr) return;
-    if (gate->stage == Stage::Page) {
+void ClassroomServer::OnHead(QTcpSocket* socket, Gate& gate) {
+    if (gate.stage == Stage::Page) {
         // A page's connection asks for pages only: a later request that would upgrade it
         // (which the HTTP server would take on without the checks here) ends it.
         if (NeedsUpgradeCheck(socket->peek(kLongestRequestHead))) socket->abort();
         return;
     }
-    if (gate->stage != Stage::Head) return;
+    if (gate.stage != Stage::Head) return;
     const QByteArray peeked = socket->peek(kLongestRequestHead + 4);
     const qsizetype end = peeked.indexOf("\r\n\r\n");
     auto refuse = [&](const char* status) {
         --waitingHeads_;
-        gate->stage = Stage::Refused;
-        gate->timer.stop();
+        gate.stage = Stage::Refused;
+        gate.timer.stop();
         Answer(socket, status);
     };
     if (end < 0) {
@@ -295,11 +288,15 @@ void ClassroomServer::OnHead(QTcpSocket* socket) {
                                             [](const auto& c) { return c->student == 0; });
         if (unjoined >= limits_.mostUnjoined) return refuse("503 Service Unavailable");
         --waitingHeads_;
-        gate->stage = Stage::WebSocket;
-        gate->timer.stop();
+        gate.stage = Stage::WebSocket;
+        gate.timer.stop();
         QObject::disconnect(socket, &QTcpSocket::readyRead, this, nullptr);
         QObject::disconnect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
         socket->setParent(nullptr);
+        // The system's buffer for a student is bounded too: a reader that stops reading soon
+        // shows in bytesToWrite(), and sixty of them cannot pin megabytes each in the kernel.
+        socket->setSocketOption(QAbstractSocket::SendBufferSizeSocketOption,
+                                limits_.socketSendBuffer);
         webSockets_->handleConnection(socket);
     } else {
         if (NeedsUpgradeCheck(peeked)) return refuse("400 Bad Request");
@@ -308,8 +305,8 @@ void ClassroomServer::OnHead(QTcpSocket* socket) {
         }
         --waitingHeads_;
         ++pageConnections_;
-        gate->stage = Stage::Page;
-        gate->timer.start(limits_.httpLimit);
+        gate.stage = Stage::Page;
+        gate.timer.start(limits_.httpLimit);
         listener_->Hand(socket);
     }
     // The head is still unread, and its readyRead has passed: the new reader is told again.

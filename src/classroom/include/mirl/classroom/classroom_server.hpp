@@ -47,6 +47,7 @@ struct ClassroomLimits {
     double changeBurst = 10;
     int framesPerSecond = 24;      ///< state frames sent at most
     qint64 mostUnsent = 64 * 1024; ///< bytes waiting for a reader before its frames are dropped
+    int socketSendBuffer = 64 * 1024; ///< the system's send buffer of a student's connection
     std::chrono::milliseconds stuckLimit{10000}; ///< dropping frames this long disconnects
     std::chrono::milliseconds headLimit{5000};   ///< a request's head must come within this
     std::chrono::milliseconds joinLimit{10000};  ///< a WebSocket must join within this
@@ -102,10 +103,11 @@ signals:
 
 private:
     struct Connection;
+    class Gate;
     class Listener;
 
     void OnSocket(QTcpSocket* socket);
-    void OnHead(QTcpSocket* socket);
+    void OnHead(QTcpSocket* socket, Gate& gate);
     void OnWebSocket(QWebSocket* socket);
     void OnMessage(Connection& connection, const QString& text);
     void OnJoin(Connection& connection, const JoinMessage& join);
