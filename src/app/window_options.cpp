@@ -284,10 +284,11 @@ Options:
                          times, as fast as possible), Save picture (PNG or
                          SVG), Export CSV and Save scenario.  F2 in the
                          main window opens and closes it at any time.
-      --classroom=[ADDRESS:]PORT
+      --classroom=ADDRESS:PORT
                        let a class join from their browsers at
-                         http://ADDRESS:PORT/, each student watching the
-                         dashboard and steering the sector the role gives;
+                         http://ADDRESS:PORT/ (or PORT alone), each student
+                         watching the dashboard and steering the sector
+                         the role gives;
                          prints the address and the join code on standard
                          output and opens the classroom window (F3 shows
                          and hides it).  With PORT alone every IPv4
