@@ -120,7 +120,8 @@ void ClassroomWindow::Rebuild() {
             table_->setItem(row, column, new QTableWidgetItem);
         }
         auto* role = new QComboBox;
-        for (const RoleName& name : kRoleNames) role->addItem(Text(name.label));
+        for (const RoleName& name : kRoleNames)
+            role->addItem(Text(name.label));
         connect(role, &QComboBox::activated, this, [this, id](int index) {
             server_.SetRole(id, kRoleNames[static_cast<std::size_t>(index)].role);
         });
@@ -134,7 +135,8 @@ void ClassroomWindow::Rebuild() {
 void ClassroomWindow::Refresh() {
     const std::vector<Student>& students = server_.roster().students();
     bool same = students.size() == shown_.size();
-    for (std::size_t i = 0; same && i < students.size(); ++i) same = students[i].id == shown_[i];
+    for (std::size_t i = 0; same && i < students.size(); ++i)
+        same = students[i].id == shown_[i];
     if (!same) Rebuild();
     for (int row = 0; row < static_cast<int>(students.size()); ++row) {
         const Student& student = students[static_cast<std::size_t>(row)];
@@ -142,8 +144,8 @@ void ClassroomWindow::Refresh() {
         table_->item(row, kName)->setText(Text(student.name));
         table_->item(row, kChanges)->setText(QString::number(student.changes));
         table_->item(row, kRefused)->setText(QString::number(student.refused));
-        table_->item(row, kConnected)->setText(student.connected ? QStringLiteral("yes")
-                                                                 : QStringLiteral("no"));
+        table_->item(row, kConnected)
+            ->setText(student.connected ? QStringLiteral("yes") : QStringLiteral("no"));
         auto* role = static_cast<QComboBox*>(table_->cellWidget(row, kRole));
         role->setCurrentIndex(static_cast<int>(student.role));
     }

@@ -16,7 +16,8 @@ bool SessionRecording::Start(const std::string& path, TMirl005& window, std::str
 
 void SessionRecording::Record(const ScheduledChange& change) {
     if (!recorder_.recording()) return;
-    if (!recorder_.RecordChange(change.tick - 1, change.control, change.text, change.by)) ReportFailure();
+    if (!recorder_.RecordChange(change.tick - 1, change.control, change.text, change.by))
+        ReportFailure();
 }
 
 bool SessionRecording::Finish(TMirl005& window) {

@@ -187,8 +187,9 @@ void Parser::CheckWhole() {
         if (classroomCode_) result_.classroom->code = *classroomCode_;
         if (classroomMax_) result_.classroom->mostStudents = *classroomMax_;
     } else if (classroomCode_ || classroomMax_) {
-        throw WindowOptionError(std::string(classroomCode_ ? "--classroom-code" : "--classroom-max") +
-                                " needs --classroom");
+        throw WindowOptionError(
+            std::string(classroomCode_ ? "--classroom-code" : "--classroom-max") +
+            " needs --classroom");
     }
     if (result_.scenarioPath.empty() || result_.recordPath.empty()) return;
     // Recording over the scenario being played would lose it.

@@ -191,7 +191,8 @@ bool ClassroomServer::Start(std::string& error) {
                 authenticator->setAllowed(authenticator->origin().startsWith(u"http://"));
             });
     connect(webSockets_.get(), &QWebSocketServer::newConnection, this, [this] {
-        while (QWebSocket* socket = webSockets_->nextPendingConnection()) OnWebSocket(socket);
+        while (QWebSocket* socket = webSockets_->nextPendingConnection())
+            OnWebSocket(socket);
     });
 
     listener_ = new Listener(*this);
@@ -319,8 +320,14 @@ void ClassroomServer::OnWebSocket(QWebSocket* socket) {
     socket->setMaxAllowedIncomingFrameSize(2 * kLongestClientMessage);
     socket->setReadBufferSize(16 * 1024);
     auto connection = std::make_unique<Connection>(
-        Connection{socket, BackoffKey(socket->peerAddress()), 0,
-                   RateLimit(limits_.messagesPerSecond, limits_.messageBurst), 0, 0, {}, {},
+        Connection{socket,
+                   BackoffKey(socket->peerAddress()),
+                   0,
+                   RateLimit(limits_.messagesPerSecond, limits_.messageBurst),
+                   0,
+                   0,
+                   {},
+                   {},
                    false});
     connection->joinTimer = std::make_unique<QTimer>();
     connection->joinTimer->setSingleShot(true);
@@ -352,10 +359,10 @@ void ClassroomServer::OnMessage(Connection& connection, const QString& text) {
     if (const auto* join = std::get_if<JoinMessage>(&message)) return OnJoin(connection, *join);
     if (const auto* change = std::get_if<ChangeMessage>(&message)) {
         return OnChange(connection, change->control, change->id, [&](const std::string& by) {
-            hooks_.change(change->control,
-                          QString::fromUtf8(change->text.data(),
-                                            static_cast<qsizetype>(change->text.size())),
-                          change->leave, by);
+            hooks_.change(
+                change->control,
+                QString::fromUtf8(change->text.data(), static_cast<qsizetype>(change->text.size())),
+                change->leave, by);
         });
     }
     if (const auto* step = std::get_if<StepMessage>(&message)) {
@@ -399,8 +406,7 @@ void ClassroomServer::OnJoin(Connection& connection, const JoinMessage& join) {
     }
     connection.student = result.id;
     connection.joinTimer->stop();
-    changeLimits_.try_emplace(
-        result.id, RateLimit(limits_.changesPerSecond, limits_.changeBurst));
+    changeLimits_.try_emplace(result.id, RateLimit(limits_.changesPerSecond, limits_.changeBurst));
     Send(connection, WelcomeMessage(*roster_.Find(result.id), roster_.frozen(),
                                     roster_.studentsChooseRoles(), texts_));
     if (!frame_.isEmpty() && Send(connection, frame_)) connection.frameSent = frameVersion_;

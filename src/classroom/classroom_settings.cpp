@@ -20,8 +20,8 @@ std::optional<ClassroomSettings> ParseClassroomAddress(std::string_view text, st
         QHostAddress address;
         if (host == "localhost") {
             address = QHostAddress(QHostAddress::LocalHost);
-        } else if (!address.setAddress(QString::fromUtf8(host.data(),
-                                                         static_cast<qsizetype>(host.size()))) ||
+        } else if (!address.setAddress(
+                       QString::fromUtf8(host.data(), static_cast<qsizetype>(host.size()))) ||
                    (address.protocol() == QAbstractSocket::IPv6Protocol) != bracketed) {
             error = "the classroom's address " + Quoted(host) +
                     " is no IPv4 address, [IPv6 address] or localhost";

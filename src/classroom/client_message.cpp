@@ -64,7 +64,8 @@ public:
     std::optional<RefusedMessage> OnlyFields(std::initializer_list<const char*> fields) const {
         for (const QString& key : object_.keys()) {
             bool known = false;
-            for (const char* field : fields) known = known || key == QLatin1String(field);
+            for (const char* field : fields)
+                known = known || key == QLatin1String(field);
             if (!known) return Bad("unknown field " + key.toStdString().substr(0, 40));
         }
         return std::nullopt;
@@ -207,8 +208,9 @@ ClientMessage ReadClientMessage(const QByteArray& bytes, std::string_view decima
     const QString name = kind.toString();
     if (name == QLatin1String("join")) return ReadJoin(reader);
     if (name == QLatin1String("change")) {
-        return ReadChange(reader, QString::fromUtf8(decimalSeparator.data(),
-                                                    static_cast<qsizetype>(decimalSeparator.size())));
+        return ReadChange(reader,
+                          QString::fromUtf8(decimalSeparator.data(),
+                                            static_cast<qsizetype>(decimalSeparator.size())));
     }
     if (name == QLatin1String("step")) return ReadStep(reader);
     return RefusedMessage{Refusal::UnknownKind, {}, {}};

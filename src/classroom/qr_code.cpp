@@ -14,7 +14,8 @@ std::optional<QrCode> EncodeQr(std::string_view text) {
     if (!code) return std::nullopt;
     QrCode result;
     result.size = code->width;
-    const auto modules = static_cast<std::size_t>(code->width) * static_cast<std::size_t>(code->width);
+    const auto modules =
+        static_cast<std::size_t>(code->width) * static_cast<std::size_t>(code->width);
     result.dark.resize(modules);
     // Bit 0 of each byte is the module's colour; the other bits say what part of the code it is.
     for (std::size_t i = 0; i < modules; ++i) {

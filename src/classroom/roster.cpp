@@ -116,8 +116,8 @@ std::string Roster::Author(StudentId id) const {
 }
 
 const Student* Roster::Find(StudentId id) const {
-    const auto found =
-        std::find_if(students_.begin(), students_.end(), [id](const Student& s) { return s.id == id; });
+    const auto found = std::find_if(students_.begin(), students_.end(),
+                                    [id](const Student& s) { return s.id == id; });
     return found == students_.end() ? nullptr : &*found;
 }
 

@@ -92,7 +92,8 @@ QString YouMessage(const Student& student, bool frozen) {
                             {QStringLiteral("frozen"), frozen}});
 }
 
-QString StateMessage(std::int64_t tick, const DashboardReading& reading, const ControlTexts& texts) {
+QString StateMessage(std::int64_t tick, const DashboardReading& reading,
+                     const ControlTexts& texts) {
     QJsonArray panels;
     for (const PanelReading& panel : reading.panels) {
         QJsonArray gauges;
@@ -104,8 +105,9 @@ QString StateMessage(std::int64_t tick, const DashboardReading& reading, const C
                 {QStringLiteral("length"), gauge.length},
                 {QStringLiteral("marker"),
                  gauge.marker ? QJsonValue(*gauge.marker) : QJsonValue(QJsonValue::Null)},
-                {QStringLiteral("value"), std::isfinite(gauge.value) ? QJsonValue(gauge.value)
-                                                                      : QJsonValue(QJsonValue::Null)},
+                {QStringLiteral("value"), std::isfinite(gauge.value)
+                                              ? QJsonValue(gauge.value)
+                                              : QJsonValue(QJsonValue::Null)},
             });
         }
         panels.append(gauges);

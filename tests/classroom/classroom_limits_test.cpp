@@ -16,13 +16,15 @@ const ClassroomTime kStart = ClassroomTime{} + 1000s;
 TEST(RateLimitTest, ABurstThenTheRate) {
     RateLimit limit(5, 10);
     int taken = 0;
-    while (limit.Take(kStart)) ++taken;
+    while (limit.Take(kStart))
+        ++taken;
     EXPECT_EQ(taken, 10) << "the burst at once";
     EXPECT_FALSE(limit.Take(kStart + 100ms)) << "half a change has come back";
     EXPECT_TRUE(limit.Take(kStart + 200ms)) << "one change every 200 ms";
     EXPECT_FALSE(limit.Take(kStart + 200ms));
     taken = 0;
-    while (limit.Take(kStart + 1h)) ++taken;
+    while (limit.Take(kStart + 1h))
+        ++taken;
     EXPECT_EQ(taken, 10) << "never more than the burst, however long the wait";
 }
 
@@ -82,7 +84,8 @@ TEST(JoinBackoffTest, AFloodOfAddressesIsBoundedAndNotFree) {
     policy.mostAddresses = 4;
     policy.forgetAfter = 60s;
     JoinBackoff backoff(policy);
-    for (int i = 0; i < 10; ++i) backoff.Failed("address " + std::to_string(i), kStart);
+    for (int i = 0; i < 10; ++i)
+        backoff.Failed("address " + std::to_string(i), kStart);
     EXPECT_EQ(backoff.size(), 4U);
     EXPECT_TRUE(backoff.WaitBefore("someone new", kStart).has_value())
         << "with the table full, a new address waits";

@@ -29,8 +29,8 @@ const RefusedCase kRefusedCases[] = {
      Refusal::BadField, "code"},
     {"a code with a letter", R"({"kind": "join", "code": "12345a", "name": "Ana"})",
      Refusal::BadField, "code"},
-    {"a code as a number", R"({"kind": "join", "code": 123456, "name": "Ana"})",
-     Refusal::BadField, "code"},
+    {"a code as a number", R"({"kind": "join", "code": 123456, "name": "Ana"})", Refusal::BadField,
+     "code"},
     {"a code of 33 digits",
      R"({"kind": "join", "code": ")" + std::string(33, '1') + R"(", "name": "Ana"})",
      Refusal::BadField, "code"},
@@ -54,8 +54,8 @@ const RefusedCase kRefusedCases[] = {
      Refusal::BadField, "control"},
     {"a change without a text", R"({"kind": "change", "control": "Sw"})", Refusal::BadField,
      "text"},
-    {"a text as a number", R"({"kind": "change", "control": "Sw", "text": 300})",
-     Refusal::BadField, "text"},
+    {"a text as a number", R"({"kind": "change", "control": "Sw", "text": 300})", Refusal::BadField,
+     "text"},
     {"a letter no key types", R"({"kind": "change", "control": "Sw", "text": "3e2"})",
      Refusal::BadField, "text"},
     {"a line break", R"({"kind": "change", "control": "Sw", "text": "3\n"})", Refusal::BadField,
@@ -112,7 +112,8 @@ TEST(ClientMessageTest, AJoinIsReadWithItsNameTrimmed) {
     EXPECT_EQ(join->role, Role::CapitalConsumer);
     EXPECT_EQ(join->token, "0123456789abcdef0123456789abcdef");
 
-    const ClientMessage plain = ReadClientMessage(R"({"kind":"join","code":"123456","name":"A"})", ".");
+    const ClientMessage plain =
+        ReadClientMessage(R"({"kind":"join","code":"123456","name":"A"})", ".");
     ASSERT_TRUE(std::holds_alternative<JoinMessage>(plain));
     EXPECT_EQ(std::get<JoinMessage>(plain).role, Role::Watcher) << "no role asked: a watcher";
 }

@@ -31,10 +31,11 @@ TEST(RequestHeadTest, BadHeadsAreRefused) {
         "GET / HTTP/1.1\r\nHost: a\r\n folded\r\n",
         "GET / HTTP/1.1\r\nno colon\r\nHost: a\r\n",
     };
-    for (const char* head : kBad) EXPECT_FALSE(ReadRequestHead(head).has_value()) << head;
-    EXPECT_FALSE(ReadRequestHead("GET / HTTP/1.1\r\nHost: a\r\nX: " +
-                                 QByteArray(kLongestRequestHead, 'x'))
-                     .has_value());
+    for (const char* head : kBad)
+        EXPECT_FALSE(ReadRequestHead(head).has_value()) << head;
+    EXPECT_FALSE(
+        ReadRequestHead("GET / HTTP/1.1\r\nHost: a\r\nX: " + QByteArray(kLongestRequestHead, 'x'))
+            .has_value());
 }
 
 TEST(RequestHeadTest, OnlyThisServersHostsAndTheirOwnOrigin) {

@@ -133,11 +133,14 @@ const NameCase kNameCases[] = {
     {"letters of any script", "Zo\xc3\xa9 \xe6\x9d\x8e", true},
     {"forty characters", std::string(40, 'a'), true},
     {"forty-one", std::string(41, 'a'), false},
-    {"forty accented letters", [] {
+    {"forty accented letters",
+     [] {
          std::string s;
-         for (int i = 0; i < 40; ++i) s += "\xc3\xa9";
+         for (int i = 0; i < 40; ++i)
+             s += "\xc3\xa9";
          return s;
-     }(), true},
+     }(),
+     true},
     {"empty", "", false},
     {"a blank at the end", "Ana ", false},
     {"a line break", "Ana\nBo", false},
@@ -145,7 +148,10 @@ const NameCase kNameCases[] = {
     {"DEL", "Ana\x7f", false},
     {"a C1 control", "Ana\xc2\x85", false},
     {"a right-to-left override", "Ana\xe2\x80\xae", false},
-    {"a direction isolate", "\xe2\x81\xa6" "Ana", false},
+    {"a direction isolate",
+     "\xe2\x81\xa6"
+     "Ana",
+     false},
     {"not UTF-8", "Ana\xff", false},
     {"a replacement character", "Ana\xef\xbf\xbd", false},
 };

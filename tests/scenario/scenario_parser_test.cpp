@@ -68,8 +68,10 @@ TEST(ScenarioParserTest, GoodFilesReadAsTheyMean) {
         {"a change's author, in any order, kept as written",
          "[[change]]\nby = \"Ana \\\"A\\\" (plant)\"\ntick = 2\ncontrol = \"Sw\"\ntext = \"1\"\n"
          "[[change]]\ntick = 3\ncontrol = \"Sw\"\ntext = \"2\"\nby = 'Zo\u00e9 (watcher)'\n",
-         "[[change]]\ntick    = 2\ncontrol = \"Sw\"\ntext    = \"1\"\nby      = \"Ana \\\"A\\\" (plant)\"\n\n"
-         "[[change]]\ntick    = 3\ncontrol = \"Sw\"\ntext    = \"2\"\nby      = \"Zo\u00e9 (watcher)\"\n"},
+         "[[change]]\ntick    = 2\ncontrol = \"Sw\"\ntext    = \"1\"\nby      = \"Ana \\\"A\\\" "
+         "(plant)\"\n\n"
+         "[[change]]\ntick    = 3\ncontrol = \"Sw\"\ntext    = \"2\"\nby      = \"Zo\u00e9 "
+         "(watcher)\"\n"},
         {"run", "[run]\nvars = [\"P\", \"days\", \"Vm\"]\nevery = 50\nticks = 3000\n",
          "[run]\nticks = 3000\nevery = 50\nvars  = [\"P\", \"days\", \"Vm\"]\n"},
         {"part of run", "[run]\nevery = 1\n", "[run]\nevery = 1\n"},
@@ -174,12 +176,14 @@ TEST(ScenarioParserTest, BadFilesGetOneErrorWithItsPlace) {
         {"unknown key in a change", "[[change]]\ntick = 1\nwhen = 3\n",
          "3:1: unknown key 'when' in [[change]]"},
         {"unknown key in run", "[run]\nticks = 5\nsize = 3\n", "3:1: unknown key 'size' in [run]"},
-        {"a change's author as a number", "[[change]]\ntick = 1\ncontrol = \"Sw\"\ntext = \"1\"\nby = 3\n",
+        {"a change's author as a number",
+         "[[change]]\ntick = 1\ncontrol = \"Sw\"\ntext = \"1\"\nby = 3\n",
          "5:6: expected a string for change.by, found an integer"},
         {"an empty author", "[[change]]\ntick = 1\ncontrol = \"Sw\"\ntext = \"1\"\nby = \"\"\n",
          "5:6: change.by of 0 characters: it names its author in 1 to 100"},
         {"an author of 101 characters",
-         "[[change]]\ntick = 1\ncontrol = \"Sw\"\ntext = \"1\"\nby = \"" + std::string(101, 'a') + "\"\n",
+         "[[change]]\ntick = 1\ncontrol = \"Sw\"\ntext = \"1\"\nby = \"" + std::string(101, 'a') +
+             "\"\n",
          "5:6: change.by of 101 characters: it names its author in 1 to 100"},
         {"unknown variable in run.vars", "[run]\nvars = [\"Vm\", \"Foo\"]\n",
          "2:15: unknown variable 'Foo'"},

@@ -42,20 +42,20 @@ struct ClassroomHooks {
 struct ClassroomLimits {
     double messagesPerSecond = 20; ///< a connection's messages; more are dropped unread
     double messageBurst = 40;
-    int mostDropped = 200;         ///< dropped messages that close a connection
-    double changesPerSecond = 5;   ///< a student's changes and steps; more are refused
+    int mostDropped = 200;       ///< dropped messages that close a connection
+    double changesPerSecond = 5; ///< a student's changes and steps; more are refused
     double changeBurst = 10;
-    int framesPerSecond = 24;      ///< state frames sent at most
-    qint64 mostUnsent = 64 * 1024; ///< bytes waiting for a reader before its frames are dropped
+    int framesPerSecond = 24;         ///< state frames sent at most
+    qint64 mostUnsent = 64 * 1024;    ///< bytes waiting for a reader before its frames are dropped
     int socketSendBuffer = 64 * 1024; ///< the system's send buffer of a student's connection
     std::chrono::milliseconds stuckLimit{10000}; ///< dropping frames this long disconnects
     std::chrono::milliseconds headLimit{5000};   ///< a request's head must come within this
     std::chrono::milliseconds joinLimit{10000};  ///< a WebSocket must join within this
     std::chrono::milliseconds httpLimit{30000};  ///< a page's connection is closed after this
-    int mostWaitingHeads = 64;   ///< connections whose request head has not come yet
+    int mostWaitingHeads = 64; ///< connections whose request head has not come yet
     int mostPageConnections = 128;
-    int mostUnjoined = 32;       ///< WebSockets that have not joined yet
-    int sendsPerPass = 4;        ///< frames sent in one pass of the event loop
+    int mostUnjoined = 32; ///< WebSockets that have not joined yet
+    int sendsPerPass = 4;  ///< frames sent in one pass of the event loop
 };
 
 /// The classroom's server: the page's files over HTTP and one WebSocket per student, on the

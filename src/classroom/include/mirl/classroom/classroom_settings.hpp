@@ -19,8 +19,8 @@ inline constexpr std::size_t kLargestClassroom = 1000;
 struct ClassroomSettings {
     /// The address listened on; a PORT alone listens on every IPv4 address of the machine.
     QHostAddress address = QHostAddress(QHostAddress::AnyIPv4);
-    std::uint16_t port = 0;      ///< 0: a free port the system chooses
-    std::string code;            ///< the join code; empty: six random digits
+    std::uint16_t port = 0; ///< 0: a free port the system chooses
+    std::string code;       ///< the join code; empty: six random digits
     std::size_t mostStudents = kDefaultMostStudents;
 };
 

@@ -58,8 +58,8 @@ struct JoinMessage {
 struct ChangeMessage {
     ControlId control = ControlId::Sw;
     std::string text;
-    bool leave = false;              ///< the student has left the control: the leave rule follows
-    std::optional<std::int64_t> id;  ///< the page's number for the change, echoed in the answer
+    bool leave = false;             ///< the student has left the control: the leave rule follows
+    std::optional<std::int64_t> id; ///< the page's number for the change, echoed in the answer
 };
 
 /// {"kind": "step", "control": "SrefVm", "up": true, "id": 8}

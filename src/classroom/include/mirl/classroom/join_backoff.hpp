@@ -12,13 +12,13 @@ namespace mirl {
 
 /// How wrong join codes from one address are answered.
 struct BackoffPolicy {
-    int freeFailures = 5;                       ///< wrong codes answered at once
-    std::chrono::seconds firstWait{1};          ///< the wait after the next one; it doubles
-    std::chrono::seconds longestWait{30};       ///< up to this
-    int lockAfter = 20;                         ///< wrong codes that lock the address out
-    std::chrono::seconds lockFor{600};          ///< for this long
-    std::chrono::seconds forgetAfter{600};      ///< an address quiet this long starts afresh
-    std::size_t mostAddresses = 1024;           ///< addresses followed at once
+    int freeFailures = 5;                  ///< wrong codes answered at once
+    std::chrono::seconds firstWait{1};     ///< the wait after the next one; it doubles
+    std::chrono::seconds longestWait{30};  ///< up to this
+    int lockAfter = 20;                    ///< wrong codes that lock the address out
+    std::chrono::seconds lockFor{600};     ///< for this long
+    std::chrono::seconds forgetAfter{600}; ///< an address quiet this long starts afresh
+    std::size_t mostAddresses = 1024;      ///< addresses followed at once
 };
 
 /// Wrong join codes counted per address: a few are answered at once, the next ones only after a

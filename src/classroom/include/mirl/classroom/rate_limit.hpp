@@ -12,7 +12,8 @@ using ClassroomTime = ClassroomClock::time_point;
 /// A token bucket: at most `burst` at once, refilled at `perSecond` a second.
 class RateLimit {
 public:
-    RateLimit(double perSecond, double burst) : perSecond_(perSecond), burst_(burst), level_(burst) {}
+    RateLimit(double perSecond, double burst)
+        : perSecond_(perSecond), burst_(burst), level_(burst) {}
 
     /// Takes one if one is there at `now`; false when the limit is reached.
     bool Take(ClassroomTime now);

@@ -13,9 +13,9 @@ inline constexpr qsizetype kLongestRequestHead = 8192;
 /// What the server needs of a request's head before it decides who answers it.
 struct RequestHead {
     QByteArray method;
-    QByteArray target;  ///< the path and query as sent
-    QByteArray host;    ///< the Host header's value, trimmed
-    QByteArray origin;  ///< the Origin header's value; empty when none
+    QByteArray target;    ///< the path and query as sent
+    QByteArray host;      ///< the Host header's value, trimmed
+    QByteArray origin;    ///< the Origin header's value; empty when none
     bool upgrade = false; ///< an Upgrade header is there (a WebSocket handshake, or worse)
 };
 

@@ -27,9 +27,9 @@ struct Student {
     StudentId id = 0;
     std::string name; ///< as given, UTF-8, checked by CheckStudentName
     Role role = Role::Watcher;
-    std::string token;  ///< the session token a reconnect brings back; never shown nor logged
-    int changes = 0;    ///< changes made that the window applied
-    int refused = 0;    ///< changes refused: not the student's sector, a watcher's, frozen
+    std::string token; ///< the session token a reconnect brings back; never shown nor logged
+    int changes = 0;   ///< changes made that the window applied
+    int refused = 0;   ///< changes refused: not the student's sector, a watcher's, frozen
     bool connected = false;
 };
 
