@@ -287,7 +287,10 @@ void ClassroomServer::OnHead(QTcpSocket* socket, Gate& gate) {
         if (!HostCheck::SameOrigin(head->origin, head->host)) return refuse("403 Forbidden");
         const auto unjoined = std::count_if(connections_.begin(), connections_.end(),
                                             [](const auto& c) { return c->student == 0; });
-        if (unjoined >= limits_.mostUnjoined) return refuse("503 Service Unavailable");
+        // A whole class may open the page at once.
+        const auto mostUnjoined = std::max<std::ptrdiff_t>(
+            limits_.mostUnjoined, static_cast<std::ptrdiff_t>(settings_.mostStudents));
+        if (unjoined >= mostUnjoined) return refuse("503 Service Unavailable");
         --waitingHeads_;
         gate.stage = Stage::WebSocket;
         gate.timer.stop();
