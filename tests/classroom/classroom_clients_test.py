@@ -283,7 +283,17 @@ async def connection_flood_survived(mirl):
             break
     for raw in sockets:
         raw.close()
-    client, _ = await joined(mirl, "After the flood")
+    # Connections beyond the 64 whose heads are awaited are cut at once; the server is back
+    # within the head's time limit (5 s) at the latest.
+    deadline = time.monotonic() + 12
+    while True:
+        try:
+            client, _ = await joined(mirl, "After the flood")
+            break
+        except (websockets.exceptions.InvalidMessage, websockets.exceptions.InvalidStatusCode,
+                ConnectionError, asyncio.TimeoutError):
+            assert time.monotonic() < deadline, "not served again within 12 s"
+            await asyncio.sleep(0.2)
     await receive(client, "state")
     await client.close()
 
