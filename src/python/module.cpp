@@ -2,7 +2,6 @@
 #include <pybind11/stl.h>
 
 #include <string>
-#include <variant>
 
 #include "mirl/base/file_replacement.hpp"
 #include "mirl/scenario/scenario_parser.hpp"
@@ -21,12 +20,13 @@ using namespace mirl;
 namespace {
 
 /// A scenario read: (fields, None), or (None, (file, line, column, message)).
-py::tuple ScenarioOrErrorTuple(ScenarioOrError read) {
-    if (const ScenarioError* error = std::get_if<ScenarioError>(&read)) {
-        return py::make_tuple(
-            py::none(), py::make_tuple(error->file, error->line, error->column, error->message));
+py::tuple ScenarioOrErrorTuple(const Result<Scenario>& read) {
+    if (!read) {
+        const Error& error = read.error();
+        return py::make_tuple(py::none(),
+                              py::make_tuple(error.file, error.line, error.column, error.what));
     }
-    return py::make_tuple(python::FieldsOf(std::get<Scenario>(read)), py::none());
+    return py::make_tuple(python::FieldsOf(read.value()), py::none());
 }
 
 /// Raises OSError with the error's text when `status` is a failure.
