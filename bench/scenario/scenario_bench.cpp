@@ -69,7 +69,7 @@ void BM_ParseLongRecording(benchmark::State& state) {
     scenario.end = mirl::EndState{100'000, {}};
     const std::string text = mirl::FormatScenario(scenario);
     for (auto _ : state) {
-        mirl::ScenarioOrError result = mirl::ParseScenario(text, "bench.toml");
+        mirl::Result<Scenario> result = mirl::ParseScenario(text, "bench.toml");
         benchmark::DoNotOptimize(result);
     }
     state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(text.size()));

@@ -20,7 +20,7 @@ using namespace mirl;
 namespace {
 
 /// A scenario read: (fields, None), or (None, (file, line, column, message)).
-py::tuple ScenarioOrErrorTuple(const Result<Scenario>& read) {
+py::tuple ScenarioTuple(const Result<Scenario>& read) {
     if (!read) {
         const Error& error = read.error();
         return py::make_tuple(py::none(),
@@ -53,13 +53,13 @@ PYBIND11_MODULE(_core, m) {
 
     m.def(
         "read_scenario",
-        [](const std::string& path) { return ScenarioOrErrorTuple(ReadScenarioFile(path)); },
+        [](const std::string& path) { return ScenarioTuple(ReadScenarioFile(path)); },
         py::arg("path"),
         "Reads a scenario file: (fields, None), or (None, (file, line, column, message)).");
     m.def(
         "parse_scenario",
         [](const std::string& text, const std::string& name) {
-            return ScenarioOrErrorTuple(ParseScenario(text, name));
+            return ScenarioTuple(ParseScenario(text, name));
         },
         py::arg("text"), py::arg("name"),
         "Reads a scenario from its TOML text; `name` names it in an error.");

@@ -12,7 +12,12 @@ namespace mirl {
 namespace {
 
 WindowOptions Parse(const std::vector<std::string_view>& arguments) {
-    return ParseWindowOptions(arguments);
+    Result<WindowOptions> read = ParseWindowOptions(arguments);
+    if (!read) {
+        ADD_FAILURE() << testing::PrintToString(arguments) << " refused: " << read.error().Text();
+        return {};
+    }
+    return std::move(read).value();
 }
 
 TEST(WindowOptionsTest, TheProgramsOptionsAndQtsAreTakenApart) {
@@ -79,12 +84,9 @@ TEST(WindowOptionsTest, ACommandLineItCannotUseIsRefusedWithOneLine) {
     };
     for (const auto& c : cases) {
         const std::string shown = ::testing::PrintToString(c.arguments);
-        try {
-            Parse(c.arguments);
-            ADD_FAILURE() << shown << " was taken";
-        } catch (const WindowOptionError& error) {
-            EXPECT_EQ(error.what(), c.message) << shown;
-        }
+        const Result<WindowOptions> read = ParseWindowOptions(c.arguments);
+        ASSERT_FALSE(read) << shown << " was taken";
+        EXPECT_EQ(read.error().Text(), c.message) << shown;
     }
 }
 
@@ -102,7 +104,7 @@ TEST(WindowOptionsTest, TrendsOpensTheTrendsWindowAndTakesNoValue) {
         EXPECT_EQ(Parse(c.arguments).trends, c.trends) << ::testing::PrintToString(c.arguments);
     }
     const std::vector<std::string_view> valued{"--trends=yes"};
-    EXPECT_THROW(Parse(valued), WindowOptionError);
+    EXPECT_FALSE(ParseWindowOptions(valued));
 }
 
 TEST(WindowOptionsTest, TheHelpNamesEveryOptionAndTheVersionTheProgram) {

@@ -7,7 +7,6 @@
 #include <string_view>
 #include <vector>
 
-#include "mirl/cli/cli_error.hpp"
 #include "mirl/model/market_variables.hpp"
 #include "mirl/model/parameter_table.hpp"
 #include "mirl/scenario/scenario_writer.hpp"
@@ -16,19 +15,25 @@
 namespace mirl {
 namespace {
 
-CommandLine Parse(const std::vector<std::string>& arguments) {
+Result<CommandLine> Read(const std::vector<std::string>& arguments) {
     const std::vector<std::string_view> views(arguments.begin(), arguments.end());
     return ParseCommandLine(views);
 }
 
-/// The error a command line fails with; an empty message when it does not fail.
-CliError Refusal(const std::vector<std::string>& arguments) {
-    try {
-        Parse(arguments);
-    } catch (const CliError& error) {
-        return error;
+/// What a command line asks for; a failure when it is refused.
+CommandLine Parse(const std::vector<std::string>& arguments) {
+    Result<CommandLine> read = Read(arguments);
+    if (!read) {
+        ADD_FAILURE() << testing::PrintToString(arguments) << " refused: " << read.error().Text();
+        return {};
     }
-    return CliError("");
+    return std::move(read).value();
+}
+
+/// The error a command line fails with; an empty message when it does not fail.
+Error Refusal(const std::vector<std::string>& arguments) {
+    Result<CommandLine> read = Read(arguments);
+    return read ? Error() : read.error();
 }
 
 std::string Repeated(std::string_view text, std::size_t times) {
@@ -130,9 +135,9 @@ const BadCommandLine kBadCommandLines[] = {
 TEST(CommandLineTest, BadCommandLinesFailWithOneLineNamingTheFault) {
     for (const BadCommandLine& bad : kBadCommandLines) {
         SCOPED_TRACE(bad.message);
-        const CliError error = Refusal(bad.arguments);
-        EXPECT_EQ(error.what(), bad.message);
-        EXPECT_EQ(error.usage(), bad.suggestsHelp);
+        const Error error = Refusal(bad.arguments);
+        EXPECT_EQ(error.Text(), bad.message);
+        EXPECT_EQ(error.usage, bad.suggestsHelp);
     }
 }
 
@@ -294,8 +299,8 @@ TEST(CommandLineTest, HelpAndVersionActWhenReached) {
         EXPECT_EQ(Parse(c.arguments).action, c.action) << c.arguments.front();
     }
     // An error before them counts first.
-    EXPECT_STREQ(Refusal({"--bogus", "--help"}).what(), "unrecognized option '--bogus'");
-    EXPECT_STREQ(Refusal({"--ticks=0", "--version"}).what(),
+    EXPECT_EQ(Refusal({"--bogus", "--help"}).Text(), "unrecognized option '--bogus'");
+    EXPECT_EQ(Refusal({"--ticks=0", "--version"}).Text(),
                  "invalid tick count '0' in --ticks 0: expected a whole number from 1 to "
                  "9223372036854775807");
 }
@@ -455,9 +460,9 @@ TEST(CommandLineTest, OptionsThatClashWithAScenarioFileAreRefused) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.message);
-        const CliError error = Refusal(c.arguments);
-        EXPECT_EQ(error.what(), c.message);
-        EXPECT_FALSE(error.usage());
+        const Error error = Refusal(c.arguments);
+        EXPECT_EQ(error.Text(), c.message);
+        EXPECT_FALSE(error.usage);
     }
 }
 

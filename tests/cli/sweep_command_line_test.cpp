@@ -7,26 +7,31 @@
 #include <thread>
 #include <vector>
 
-#include "mirl/cli/cli_error.hpp"
 #include "mirl/model/parameter_table.hpp"
 #include "temporary_directory.hpp"
 
 namespace mirl {
 namespace {
 
-SweepCommandLine Parse(const std::vector<std::string>& arguments) {
+Result<SweepCommandLine> Read(const std::vector<std::string>& arguments) {
     const std::vector<std::string_view> views(arguments.begin(), arguments.end());
     return ParseSweepCommandLine(views);
 }
 
-/// The error a command line fails with; an empty message when it does not fail.
-CliError Refusal(const std::vector<std::string>& arguments) {
-    try {
-        Parse(arguments);
-    } catch (const CliError& error) {
-        return error;
+/// What a command line asks for; a failure when it is refused.
+SweepCommandLine Parse(const std::vector<std::string>& arguments) {
+    Result<SweepCommandLine> read = Read(arguments);
+    if (!read) {
+        ADD_FAILURE() << testing::PrintToString(arguments) << " refused: " << read.error().Text();
+        return {};
     }
-    return CliError("");
+    return std::move(read).value();
+}
+
+/// The error a command line fails with; an empty message when it does not fail.
+Error Refusal(const std::vector<std::string>& arguments) {
+    Result<SweepCommandLine> read = Read(arguments);
+    return read ? Error() : read.error();
 }
 
 /// A sweep command line: `arguments` after a measure, so that only what they hold is wrong.
@@ -117,9 +122,9 @@ const BadSweep kBadSweeps[] = {
 TEST(SweepCommandLineTest, BadCommandLinesFailWithOneLineNamingTheFault) {
     for (const BadSweep& bad : kBadSweeps) {
         SCOPED_TRACE(bad.message);
-        const CliError error = Refusal(bad.arguments);
-        EXPECT_EQ(error.what(), bad.message);
-        EXPECT_EQ(error.usage(), bad.suggestsHelp);
+        const Error error = Refusal(bad.arguments);
+        EXPECT_EQ(error.Text(), bad.message);
+        EXPECT_EQ(error.usage, bad.suggestsHelp);
     }
 }
 
@@ -216,10 +221,9 @@ TEST(SweepCommandLineTest, AScenarioFileGivesTheBase) {
     EXPECT_EQ(base.start, (std::vector<VariableSetting>{{&Market::Rw, 950}}));
 
     test::WriteFile(path, "[run]\nspeed = 3\n");
-    EXPECT_EQ(std::string(Refusal({"--scenario", path, "--measure", "final:Vm"}).what()),
+    EXPECT_EQ(Refusal({"--scenario", path, "--measure", "final:Vm"}).Text(),
               path + ":2:1: unknown key 'speed' in [run]");
-    EXPECT_EQ(std::string(
-                  Refusal({"--scenario", path, "--measure", "final:Vm", "--output", path}).what()),
+    EXPECT_EQ(Refusal({"--scenario", path, "--measure", "final:Vm", "--output", path}).Text(),
               "--output and --scenario name the same file '" + path + "'");
 }
 

@@ -26,12 +26,12 @@ std::string EndTable(std::int64_t ticks, std::string_view missing = {}) {
 }
 
 Scenario Parsed(std::string_view text) {
-    ScenarioOrError result = ParseScenario(text, "test.toml");
-    if (const ScenarioError* error = std::get_if<ScenarioError>(&result)) {
-        ADD_FAILURE() << FormatScenarioError(*error);
+    Result<Scenario> result = ParseScenario(text, "test.toml");
+    if (const Error* error = result ? nullptr : &result.error()) {
+        ADD_FAILURE() << error->Text();
         return {};
     }
-    return std::get<Scenario>(std::move(result));
+    return std::move(result).value();
 }
 
 struct GoodFile {
@@ -255,10 +255,10 @@ TEST(ScenarioParserTest, BadFilesGetOneErrorWithItsPlace) {
     };
     for (const BadFile& c : cases) {
         SCOPED_TRACE(c.name);
-        const ScenarioOrError result = ParseScenario(c.text, "test.toml");
-        const ScenarioError* error = std::get_if<ScenarioError>(&result);
+        const Result<Scenario> result = ParseScenario(c.text, "test.toml");
+        const Error* error = result ? nullptr : &result.error();
         ASSERT_NE(error, nullptr);
-        const std::string line = FormatScenarioError(*error);
+        const std::string line = error->Text();
         if (c.error.ends_with(": ")) {
             // A TOML syntax error: toml++ words it; the place is ours to check.
             EXPECT_TRUE(line.starts_with("test.toml:" + c.error)) << line;
@@ -274,25 +274,25 @@ TEST(ScenarioParserTest, ReadsAFileAndNamesOneItCannotRead) {
     TemporaryDirectory directory;
     const std::string good = directory.File("good.toml");
     WriteFile(good, "title = \"x\"\n");
-    const ScenarioOrError read = ReadScenarioFile(good);
-    ASSERT_TRUE(std::holds_alternative<Scenario>(read));
-    EXPECT_EQ(std::get<Scenario>(read).title, "x");
+    const Result<Scenario> read = ReadScenarioFile(good);
+    ASSERT_TRUE((read).ok());
+    EXPECT_EQ(read.value().title, "x");
 
     const std::string bad = directory.File("bad.toml");
     WriteFile(bad, "\n\nfoo = 1\n");
-    const ScenarioOrError wrong = ReadScenarioFile(bad);
-    ASSERT_TRUE(std::holds_alternative<ScenarioError>(wrong));
-    EXPECT_EQ(FormatScenarioError(std::get<ScenarioError>(wrong)), bad + ":3:1: unknown key 'foo'");
+    const Result<Scenario> wrong = ReadScenarioFile(bad);
+    ASSERT_TRUE(!(wrong).ok());
+    EXPECT_EQ(wrong.error().Text(), bad + ":3:1: unknown key 'foo'");
 
     const std::string missing = directory.File("missing.toml");
-    const ScenarioOrError absent = ReadScenarioFile(missing);
-    ASSERT_TRUE(std::holds_alternative<ScenarioError>(absent));
-    EXPECT_EQ(FormatScenarioError(std::get<ScenarioError>(absent)),
+    const Result<Scenario> absent = ReadScenarioFile(missing);
+    ASSERT_TRUE(!(absent).ok());
+    EXPECT_EQ(absent.error().Text(),
               missing + ": cannot read: No such file or directory");
 
-    const ScenarioOrError folder = ReadScenarioFile(directory.path().string());
-    ASSERT_TRUE(std::holds_alternative<ScenarioError>(folder));
-    EXPECT_EQ(FormatScenarioError(std::get<ScenarioError>(folder)),
+    const Result<Scenario> folder = ReadScenarioFile(directory.path().string());
+    ASSERT_TRUE(!(folder).ok());
+    EXPECT_EQ(folder.error().Text(),
               directory.path().string() + ": cannot read: Is a directory");
 }
 
@@ -302,11 +302,11 @@ TEST(ScenarioParserTest, AFileLargerThanAScenarioHoldsIsNotRead) {
     constexpr std::size_t kCap = std::size_t{16} << 20U;
     // Blank lines up to the cap read as an empty scenario; one byte more is refused unread.
     WriteFile(path, std::string(kCap, '\n'));
-    EXPECT_TRUE(std::holds_alternative<Scenario>(ReadScenarioFile(path)));
+    EXPECT_TRUE((ReadScenarioFile(path)).ok());
     WriteFile(path, std::string(kCap + 1, '\n'));
-    const ScenarioOrError large = ReadScenarioFile(path);
-    ASSERT_TRUE(std::holds_alternative<ScenarioError>(large));
-    EXPECT_EQ(FormatScenarioError(std::get<ScenarioError>(large)),
+    const Result<Scenario> large = ReadScenarioFile(path);
+    ASSERT_TRUE(!(large).ok());
+    EXPECT_EQ(large.error().Text(),
               path + ": larger than 16 MiB, more than a scenario holds");
 }
 
@@ -315,9 +315,9 @@ TEST(ScenarioParserTest, EveryExampleReads) {
     for (const auto& entry : std::filesystem::directory_iterator(MIRL_EXAMPLES_DIR)) {
         if (entry.path().extension() != ".toml") continue;
         SCOPED_TRACE(entry.path().string());
-        const ScenarioOrError result = ReadScenarioFile(entry.path().string());
-        if (const ScenarioError* error = std::get_if<ScenarioError>(&result)) {
-            ADD_FAILURE() << FormatScenarioError(*error);
+        const Result<Scenario> result = ReadScenarioFile(entry.path().string());
+        if (const Error* error = result ? nullptr : &result.error()) {
+            ADD_FAILURE() << error->Text();
         }
         ++examples;
     }
