@@ -14,7 +14,6 @@
 
 #include <cmath>
 #include <string>
-#include <variant>
 
 #include "mirl/app/session_recording.hpp"
 #include "mirl/app/trend_view.hpp"
@@ -290,7 +289,7 @@ TEST_F(TrendsWindowTest, SaveScenarioWritesWhatTheRecordingWrites) {
     const QByteArray text = savedFile.readAll();
     EXPECT_EQ(text, recordedFile.readAll());
     EXPECT_TRUE(text.contains("[[change]]\ntick    = 9\ncontrol = \"Sw\""));
-    EXPECT_TRUE(std::holds_alternative<Scenario>(ReadScenarioFile(saved.toStdString())));
+    EXPECT_TRUE(ReadScenarioFile(saved.toStdString()));
 }
 
 TEST_F(TrendsWindowTest, AFileThatCannotBeWrittenIsNamedAndNothingIsLeft) {

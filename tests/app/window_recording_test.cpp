@@ -12,7 +12,6 @@
 #include <string>
 #include <sys/resource.h>
 #include <sys/stat.h>
-#include <variant>
 #include <vector>
 
 #include "mirl/app/session_recording.hpp"
@@ -40,8 +39,8 @@ Scenario Opening() {
 /// Reads a scenario file; a failure to read it fails the test.
 Scenario Read(const std::string& path) {
     Result<Scenario> read = ReadScenarioFile(path);
-    if (const auto* error = std::get_if<ScenarioError>(&read)) {
-        ADD_FAILURE() << error->Text();
+    if (!read) {
+        ADD_FAILURE() << read.error().Text();
         return {};
     }
     return std::move(read).value();

@@ -59,7 +59,8 @@ const BadCommandLine kBadCommandLines[] = {
     {{"-"}, "unexpected argument '-'", true},
     {{"--", "--ticks=5"}, "unexpected argument '--ticks=5'", true},
     {{"--c=x"}, "option '--c=x' is ambiguous; possibilities: '--control' '--change' '--check-end'", true},
-    {{"--s", "x"}, "option '--s' is ambiguous; possibilities: '--set' '--size' '--scenario' '--save-scenario'", true},
+    // The possibilities in the order of --help.
+    {{"--s", "x"}, "option '--s' is ambiguous; possibilities: '--scenario' '--set' '--size' '--save-scenario'", true},
     {{"--p", "x"}, "option '--p' is ambiguous; possibilities: '--png' '--plot' '--plot-vars'", true},
     {{"--check-end=yes"}, "option '--check-end' doesn't allow an argument", true},
     {{"--ticks"}, "option '--ticks' requires an argument", true},
@@ -74,7 +75,13 @@ const BadCommandLine kBadCommandLines[] = {
     {{"--ticks=99999999999999999999"}, "invalid tick count '99999999999999999999' in --ticks 99999999999999999999: expected a whole number from 1 to 9223372036854775807", false},
     {{"--every", "0"}, "invalid interval '0' in --every 0: expected a whole number from 1 to 9223372036854775807", false},
     {{"--control", "SrefXX=5"}, "unknown control 'SrefXX' in --control SrefXX=5", false},
-    {{"--control", "srefvm=5"}, "unknown control 'srefvm' in --control srefvm=5", false},
+    {{"--control", "srefvm=5"}, "unknown control 'srefvm' in --control srefvm=5; did you mean 'SrefVm'?", false},
+    {{"--control", "SgainVk=5"}, "unknown control 'SgainVk' in --control SgainVk=5; did you mean 'SGainVk'?", false},
+    {{"--change", "5:SrfeVm=5"}, "unknown control 'SrfeVm' in --change 5:SrfeVm=5; did you mean 'SrefVm'?", false}, // two letters swapped
+    {{"--change", "5:SrefVn=5"}, "unknown control 'SrefVn' in --change 5:SrefVn=5", false}, // SrefVm and SrefVw are as near
+    {{"--set", "Vx=1"}, "unknown variable 'Vx' in --set Vx=1", false}, // Vm, Vw and Vk are as near
+    {{"--set", "gainvm=1"}, "unknown variable 'gainvm' in --set gainvm=1; did you mean 'gainVm'?", false},
+    {{"--vars", "Vm,YkRatoi"}, "unknown variable 'YkRatoi' in --vars Vm,YkRatoi; did you mean 'YkRatio'?", false},
     {{"--control", "SrefVm"}, "expected NAME=TEXT in --control SrefVm", false},
     {{"--control", "SrefRk=" + std::string(2001, '0')}, "text of 2001 characters for SrefRk, which holds at most 2000 in --control SrefRk=" + std::string(53, '0') + "...", false},
     {{"--change", "5:SrefVm"}, "expected TICK:NAME=TEXT in --change 5:SrefVm", false},
@@ -120,6 +127,7 @@ const BadCommandLine kBadCommandLines[] = {
     {{"--plot", "trend.svg.gz"}, "invalid picture name 'trend.svg.gz' in --plot trend.svg.gz: expected a name ending in .svg or .png", false},
     {{"--plot", "a.svg", "--plot-vars", "Vm,,P"}, "empty variable name in --plot-vars Vm,,P", false},
     {{"--plot", "a.svg", "--plot-vars", "Vm,Foo"}, "unknown variable 'Foo' in --plot-vars Vm,Foo", false},
+    {{"--plot", "a.svg", "--plot-vars", "refRW"}, "unknown variable 'refRW' in --plot-vars refRW; did you mean 'refRw'?", false},
     {{"--plot", "a.svg", "--plot-vars", "P,Vm,P"}, "variable 'P' listed twice in --plot-vars P,Vm,P", false},
     {{"--plot-vars", "Vm"}, "--plot-vars chooses what --plot shows: name its file with --plot", false},
     {{"--output", "a.png", "--plot", "./a.png"}, "--output and --plot name the same file 'a.png'", false},

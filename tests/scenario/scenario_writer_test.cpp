@@ -128,7 +128,7 @@ TEST(ScenarioWriterTest, EveryVariablesExtremeDoublesReadBackAsTheSameBits) {
         for (std::size_t i = 0; i < kMarketVariables.size(); ++i) {
             const double value = extremes[(i + shift) % extremes.size()];
             end.values[i] = value;
-            if (!CheckStartValue(kMarketVariables[i], value)) {
+            if (CheckStartValue(kMarketVariables[i], value)) {
                 scenario.start.push_back({kMarketVariables[i].member, value});
             }
         }
