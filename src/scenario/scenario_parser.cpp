@@ -449,9 +449,10 @@ Error ErrorAt(std::string_view fileName, const toml::source_position& where,
 } // namespace
 
 Result<Scenario> ParseScenario(std::string_view text, std::string_view fileName) {
-    if (std::optional<TomlBoundsFault> fault = CheckTomlBounds(text, kScenarioBounds)) {
-        return Error(std::move(fault->message), std::string(fileName), fault->line,
-                     fault->column);
+    if (Status bounded = CheckTomlBounds(text, kScenarioBounds); !bounded) {
+        Error error = bounded.error();
+        error.file = std::string(fileName);
+        return error;
     }
     try {
         const toml::table root = toml::parse(text, fileName);
