@@ -149,7 +149,7 @@ Parser::Parser() {
     table_.epilogue =
         "\n"
         "Qt's own options, such as -platform NAME, -style NAME and -display DISPLAY,\n"
-        "are passed on to Qt.\n"
+        "are passed on to Qt.  \"--\" ends the options.\n"
         "\n"
         "Exit status: 0 when the window is closed; 2 on a bad command line (reported\n"
         "on standard error), or a scenario file that cannot be read or a recording\n"
