@@ -29,7 +29,9 @@ TEST(NameSuggestionTest, TheNearestControlOrVariableOrNone) {
         {"SgianVm", ControlNames(), "SgainVm"},
         {"SrefVx", ControlNames(), ""}, // SrefVm, SrefVw and SrefVk are as near
         {"Rmm", VariableNames(), "Rm"},
-        {"Yq", VariableNames(), ""}, // two characters: only a difference of case
+        {"dyas", VariableNames(), "days"}, // a swap is one edit
+        {"Yq", VariableNames(), ""},       // two characters: only a difference of case
+        {"Zt", VariableNames(), ""},       // though dt is one edit away
         {"Hww", VariableNames(), "Hw"},
         {"dayz", VariableNames(), "days"},
         // Two edits from six characters on.
@@ -48,7 +50,7 @@ TEST(NameSuggestionTest, TheNearestControlOrVariableOrNone) {
     }
 }
 
-TEST(NameSuggestionTest, AVeryLongNameIsComparedWithNothing) {
+TEST(NameSuggestionTest, AVeryLongNameGetsNone) {
     const std::string given(1'000'000, 'S');
     EXPECT_FALSE(NearestName(given, ControlNames()));
 }
