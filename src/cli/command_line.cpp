@@ -11,6 +11,7 @@
 #include "mirl/base/option_reader.hpp"
 #include "mirl/base/option_values.hpp"
 #include "mirl/base/text.hpp"
+#include "mirl/cli/guarded_command.hpp"
 #include "mirl/cli/plot_output.hpp"
 #include "mirl/model/parameter_table.hpp"
 #include "mirl/scenario/merged_run.hpp"
@@ -201,7 +202,7 @@ Parser::Parser() {
         "error (bad option or value, bad scenario file, unwritable output); on an error\n"
         "nothing is printed on standard output and an existing output file is left as\n"
         "it was.\n";
-    table_.commands = {"sweep"};
+    table_.commands.assign(CommandWords().begin(), CommandWords().end());
     table_.words = NameWords();
 }
 

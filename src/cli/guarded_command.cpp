@@ -31,7 +31,18 @@ constexpr std::array<Command, 1> kCommands{{
     {"sweep", "mirl-sim sweep", &RunSweepCommand},
 }};
 
+constexpr auto kCommandWords = [] {
+    std::array<std::string_view, kCommands.size()> words{};
+    for (std::size_t i = 0; i < words.size(); ++i)
+        words[i] = kCommands[i].word;
+    return words;
+}();
+
 } // namespace
+
+std::span<const std::string_view> CommandWords() {
+    return kCommandWords;
+}
 
 int RunMirlSim(int argc, char* argv[]) noexcept {
     const Command* command = &kPlainCommand;

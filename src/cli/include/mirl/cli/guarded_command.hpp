@@ -1,6 +1,13 @@
 #pragma once
 
+#include <span>
+#include <string_view>
+
 namespace mirl {
+
+/// The words that name mirl-sim's commands ("sweep"), as its first argument: what its completion
+/// offers there.
+std::span<const std::string_view> CommandWords();
 
 /// Runs the mirl-sim command the arguments of `main` name: "sweep" and its arguments, or the
 /// plain run. Returns its exit status. Whatever failure it throws becomes
