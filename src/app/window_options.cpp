@@ -132,11 +132,10 @@ Parser::Parser() {
            "ticks run and every model variable.  Each change is in the file as soon as it is "
            "made.  An existing FILE is replaced once the recording has started.  mirl-sim "
            "--scenario FILE --check-end replays it.",
-           [this](std::string_view value) {
-               return FileName(result_.recordPath, "record", value);
-           },
+           [this](std::string_view value) { return FileName(result_.recordPath, "record", value); },
            "file"},
-          {"trends", {},
+          {"trends",
+           {},
            "open the trends window, \"Mirl Trends\", beside the main window: strip charts of the "
            "gauged variables over the last 1, 5, 25 or 100 days, with Pause/Resume, Step (one "
            "tick), the pace (a tenth, normal, ten times, as fast as possible), Save picture (PNG "

@@ -17,8 +17,7 @@ char Folded(char c) {
 }
 
 bool EqualButForCase(std::string_view a, std::string_view b) {
-    return a.size() == b.size() &&
-           std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
                return Folded(x) == Folded(y);
            });
 }

@@ -145,7 +145,8 @@ Parser::Parser() {
          "size in pixels of the --png client area and of the --plot picture (default 1024x768); "
          "H is also the client height recorded at start",
          own(&Parser::OnSize)},
-        {"check-end", {},
+        {"check-end",
+         {},
          "with a --scenario file that has an [end]: after the run, compare every variable with "
          "the recorded end, bit for bit (so -0 and 0 differ).  One line on standard output says "
          "that all are identical (exit status 0) or names the first that differs, with both "

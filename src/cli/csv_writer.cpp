@@ -4,8 +4,8 @@
 #include <cstring>
 #include <string_view>
 
-#include "mirl/base/write_all.hpp"
 #include "mirl/base/error.hpp"
+#include "mirl/base/write_all.hpp"
 
 namespace mirl {
 

@@ -11,9 +11,9 @@
 #include <cctype>
 #include <utility>
 
+#include "mirl/base/error.hpp"
 #include "mirl/chart/chart_output.hpp"
 #include "mirl/chart/trend_chart.hpp"
-#include "mirl/base/error.hpp"
 
 namespace mirl {
 

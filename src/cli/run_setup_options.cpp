@@ -60,7 +60,8 @@ Status OnChange(RunSetup& setup, std::string_view value) {
     const std::string_view text = value.substr(equals + 1);
     const std::optional<std::int64_t> tick = ParseWhole(tickText);
     if (!tick) return Refused("invalid tick " + Quoted(tickText) + " in " + echo);
-    const Result<ControlId> id = ControlFor(value.substr(colon + 1, equals - colon - 1), text, echo);
+    const Result<ControlId> id =
+        ControlFor(value.substr(colon + 1, equals - colon - 1), text, echo);
     if (!id) return id.error();
     setup.options.changes.push_back({*tick, *id, std::string(text)});
     setup.changeEchoes.push_back(echo);

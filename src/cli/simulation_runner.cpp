@@ -8,12 +8,12 @@
 #include <utility>
 #include <vector>
 
+#include "mirl/base/error.hpp"
 #include "mirl/base/process_signals.hpp"
 #include "mirl/base/write_all.hpp"
 #include "mirl/chart/gauged_trends.hpp"
 #include "mirl/cli/atomic_file.hpp"
 #include "mirl/cli/command_line.hpp"
-#include "mirl/base/error.hpp"
 #include "mirl/cli/csv_writer.hpp"
 #include "mirl/cli/end_check.hpp"
 #include "mirl/cli/error_report.hpp"

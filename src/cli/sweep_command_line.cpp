@@ -151,7 +151,8 @@ SweepParser::SweepParser() {
            "more points than pixel columns is drawn through each column's least and greatest "
            "value",
            own(&SweepParser::OnPlot), "file:svg,png"},
-          {"plot-heatmap", {},
+          {"plot-heatmap",
+           {},
            "draw a heat map of the first measure over the first two varied parameters instead",
            [this](std::string_view) -> Status {
                result_.settings.heatMap = true;
@@ -279,9 +280,9 @@ Status SweepParser::OnShard(std::string_view value) {
     const std::optional<std::int64_t> shards =
         slash == std::string_view::npos ? std::nullopt : ParseWhole(value.substr(slash + 1));
     if (!shard || !shards || *shard < 1 || *shard > *shards || *shards > kMostRuns) {
-        return Refused("invalid shard " + Quoted(value) + " in " + Echo("shard", value) +
-                       ": expected K/N, whole numbers with 1 <= K <= N <= " +
-                       std::to_string(kMostRuns));
+        return Refused(
+            "invalid shard " + Quoted(value) + " in " + Echo("shard", value) +
+            ": expected K/N, whole numbers with 1 <= K <= N <= " + std::to_string(kMostRuns));
     }
     result_.settings.shard = *shard;
     result_.settings.shards = *shards;

@@ -6,8 +6,8 @@
 #include <cctype>
 #include <numeric>
 
-#include "mirl/chart/chart_output.hpp"
 #include "mirl/base/error.hpp"
+#include "mirl/chart/chart_output.hpp"
 #include "mirl/cli/csv_writer.hpp"
 #include "mirl/cli/plot_output.hpp"
 

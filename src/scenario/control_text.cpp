@@ -13,8 +13,8 @@ Status CheckControlText(ControlId id, std::string_view text) {
     const std::size_t length = CharacterCount(text);
     if (control.maxLength > 0 && length > static_cast<std::size_t>(control.maxLength)) {
         return Error("text of " + std::to_string(length) + " characters for " +
-                             std::string(control.name) + ", which holds at most " +
-                             std::to_string(control.maxLength));
+                     std::string(control.name) + ", which holds at most " +
+                     std::to_string(control.maxLength));
     }
     return {};
 }

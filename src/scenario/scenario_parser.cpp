@@ -196,7 +196,8 @@ ControlId ControlNamed(std::string_view name, const toml::source_region& where) 
 
 MarketVariable VariableNamed(std::string_view name, const toml::source_region& where) {
     const std::optional<MarketVariable> variable = FindVariable(name);
-    if (!variable) Refuse(where, "unknown variable " + Quoted(name) + DidYouMean(name, VariableNames()));
+    if (!variable)
+        Refuse(where, "unknown variable " + Quoted(name) + DidYouMean(name, VariableNames()));
     return *variable;
 }
 
@@ -441,8 +442,7 @@ std::string SyntaxMessage(std::string_view description) {
     return message;
 }
 
-Error ErrorAt(std::string_view fileName, const toml::source_position& where,
-              std::string message) {
+Error ErrorAt(std::string_view fileName, const toml::source_position& where, std::string message) {
     return Error(std::move(message), std::string(fileName), where.line, where.column);
 }
 

@@ -228,15 +228,16 @@ void Scan::Value(std::size_t level) {
 void Scan::Check(std::size_t level, std::uint32_t line, std::uint32_t column,
                  std::string_view what) const {
     if (level <= bounds_.deepest) return;
-    throw Exceeded{Error(std::string(what) + " nested deeper than " + std::to_string(bounds_.deepest),
-                         {}, line, column)};
+    throw Exceeded{
+        Error(std::string(what) + " nested deeper than " + std::to_string(bounds_.deepest), {},
+              line, column)};
 }
 
 void Scan::Count() {
     if (++values_ <= bounds_.mostValues) return;
-    throw Exceeded{Error(
-        "more values than a scenario holds (at most " + std::to_string(bounds_.mostValues) + ")",
-        {}, line_, column_)};
+    throw Exceeded{Error("more values than a scenario holds (at most " +
+                             std::to_string(bounds_.mostValues) + ")",
+                         {}, line_, column_)};
 }
 
 void Scan::Run() {

@@ -97,7 +97,8 @@ std::optional<double> NearestDouble(Decimal value) {
     return result;
 }
 
-Result<std::vector<double>> RangeValues(std::string_view from, std::string_view to, std::string_view step, std::int64_t most) {
+Result<std::vector<double>> RangeValues(std::string_view from, std::string_view to,
+                                        std::string_view step, std::int64_t most) {
     const std::array<std::pair<std::string_view, std::string_view>, 3> parts{
         {{"start", from}, {"end", to}, {"step", step}}};
     std::array<Decimal, 3> numbers{};
@@ -105,8 +106,8 @@ Result<std::vector<double>> RangeValues(std::string_view from, std::string_view 
         const std::optional<Decimal> number = ReadDecimal(parts[i].second);
         if (!number) {
             return Error("invalid " + std::string(parts[i].first) + " " + Shown(parts[i].second) +
-                   ": expected a decimal number of at most " + std::to_string(kMostDecimalDigits) +
-                   " significant digits");
+                         ": expected a decimal number of at most " +
+                         std::to_string(kMostDecimalDigits) + " significant digits");
         }
         numbers[i] = *number;
     }
@@ -123,8 +124,9 @@ Result<std::vector<double>> RangeValues(std::string_view from, std::string_view 
     const std::optional<std::int64_t> increment = AtScale(stride, exponent);
     std::int64_t span = 0;
     if (!start || !end || !increment || __builtin_sub_overflow(*end, *start, &span)) {
-        return Error("the start, end and step need more than " + std::to_string(kMostDecimalDigits) +
-               " digits when written to the same decimal place");
+        return Error("the start, end and step need more than " +
+                     std::to_string(kMostDecimalDigits) +
+                     " digits when written to the same decimal place");
     }
     if (span != 0 && (span > 0) != (*increment > 0)) {
         return Error("step " + Shown(step) + " leads away from the end " + Shown(to));
@@ -133,7 +135,7 @@ Result<std::vector<double>> RangeValues(std::string_view from, std::string_view 
     const std::int64_t steps = span / *increment;
     if (steps >= most) {
         return Error("the range has more than " + std::to_string(most) +
-               " values, the most runs a sweep may have");
+                     " values, the most runs a sweep may have");
     }
     std::vector<double> values;
     values.reserve(static_cast<std::size_t>(steps) + 1);
@@ -142,7 +144,8 @@ Result<std::vector<double>> RangeValues(std::string_view from, std::string_view 
         const Decimal value{*start + i * *increment, exponent};
         const std::optional<double> nearest = NearestDouble(value);
         if (!nearest) {
-            return Error("value " + DecimalText(value) + " of the range out of the range of a double");
+            return Error("value " + DecimalText(value) +
+                         " of the range out of the range of a double");
         }
         values.push_back(*nearest);
     }

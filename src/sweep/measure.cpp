@@ -53,8 +53,8 @@ Result<Measure> ReadMeasure(std::string_view text, std::string_view context) {
     const std::optional<MeasureKind> kind = FindMeasureKind(kindName);
     if (!kind) {
         return Error("unknown measure " + Quoted(kindName) +
-                             " (final, mean, min, max, amplitude or settle)" +
-                             std::string(context) + DidYouMean(kindName, MeasureKindNames()));
+                     " (final, mean, min, max, amplitude or settle)" + std::string(context) +
+                     DidYouMean(kindName, MeasureKindNames()));
     }
     const std::optional<MarketVariable> variable = FindVariable(variableName);
     if (!variable) {

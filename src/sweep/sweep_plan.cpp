@@ -19,10 +19,10 @@ Result<SweepParameter> ParameterNamed(std::string_view name, std::string_view co
         const ParameterControl& table = ControlOf(*control);
         if (!table.readAtStart) {
             return Error(std::string(table.name) +
-                                 " is not read at start, so its text changes nothing (vary the "
-                                 "variable " +
-                                 std::string(VariableOf(table.variable)->name) + " instead)" +
-                                 std::string(context));
+                         " is not read at start, so its text changes nothing (vary the "
+                         "variable " +
+                         std::string(VariableOf(table.variable)->name) + " instead)" +
+                         std::string(context));
         }
         parameter.control = control;
     } else if (const std::optional<MarketVariable> variable = FindVariable(name)) {

@@ -298,10 +298,10 @@ TEST_F(TrendsWindowTest, AFileThatCannotBeWrittenIsNamedAndNothingIsLeft) {
     using Save = Status (TrendsWindow::*)(const QString&) const;
     for (const Save save :
          {&TrendsWindow::SavePicture, &TrendsWindow::ExportCsv, &TrendsWindow::SaveScenario}) {
-            const Status saved = (trends.*save)(missing);
+        const Status saved = (trends.*save)(missing);
         ASSERT_FALSE(saved);
-        EXPECT_TRUE(saved.error().Text().starts_with("cannot write '" + missing.toStdString() +
-                                                     "': "))
+        EXPECT_TRUE(
+            saved.error().Text().starts_with("cannot write '" + missing.toStdString() + "': "))
             << saved.error().Text();
     }
     // A folder in the file's place stays as it was.

@@ -85,8 +85,10 @@ TEST(WindowOptionsTest, ACommandLineItCannotUseIsRefusedWithOneLine) {
         {{"--", "--trends"}, "unexpected argument '--trends'", true},
         {{"--record", "r", "--", "-platform", "xcb"}, "unexpected argument '-platform'", true},
         {{"--scenario", "a.toml", "--record", "a.toml"},
-         "--scenario and --record name the same file 'a.toml'", false},
-        {{"--scenario", "/", "--record", "/."}, "--scenario and --record name the same file '/.'",
+         "--scenario and --record name the same file 'a.toml'",
+         false},
+        {{"--scenario", "/", "--record", "/."},
+         "--scenario and --record name the same file '/.'",
          false},
     };
     for (const auto& c : cases) {

@@ -70,9 +70,9 @@ TEST(OptionReaderTest, ValuesAttachedOrSeparateNamesWholeOrAbbreviated) {
         {{"--count=3"}, {"count=3"}},
         {{"--count", "3"}, {"count=3"}},
         {{"--co", "3"}, {"count=3"}},
-        {{"--class", "a:1"}, {"class=a:1"}},             // a whole name beats a longer one
-        {{"--class-", "7"}, {"class-code=7"}},           // a prefix of one name only
-        {{"--count", "--gentle"}, {"count=--gentle"}},   // the next argument, whatever it is
+        {{"--class", "a:1"}, {"class=a:1"}},               // a whole name beats a longer one
+        {{"--class-", "7"}, {"class-code=7"}},             // a prefix of one name only
+        {{"--count", "--gentle"}, {"count=--gentle"}},     // the next argument, whatever it is
         {{"--count=", "--gentle"}, {"count=", "gentle="}}, // an empty value
         {{"--count=a=b", "--g"}, {"count=a=b", "gentle="}},
         {{"--gentle", "--"}, {"gentle="}},
@@ -185,7 +185,8 @@ TEST(OptionReaderTest, TheHelpIsMadeFromTheRows) {
     recorder.table.width = 50;
     recorder.table.sections.push_back(
         {"More:",
-         {{"table", "KIND",
+         {{"table",
+           "KIND",
            "one of\n  first   the first one, and a longer text that wraps\n  second  the other",
            {}},
           {"a-rather-long-name", "VALUE", "beside nothing", {}},
@@ -225,7 +226,8 @@ TEST(OptionReaderTest, AHelpTextKeepsTwoSpacesAfterASentenceAndCountsCharacters)
     table.width = 26;
     // Each "\xc3\xa9" is one character of two bytes: counted as bytes, the word would not fit.
     table.sections.push_back(
-        {"", {{"a", {}, "One.  Two \xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9 three four.  Five", {}}}});
+        {"",
+         {{"a", {}, "One.  Two \xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9 three four.  Five", {}}}});
     const std::string help = OptionHelp(table);
     EXPECT_EQ(help.substr(0, help.find("      --help")),
               "      --a One.  Two \xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\n"

@@ -309,8 +309,8 @@ TEST(CommandLineTest, HelpAndVersionActWhenReached) {
     // An error before them counts first.
     EXPECT_EQ(Refusal({"--bogus", "--help"}).Text(), "unrecognized option '--bogus'");
     EXPECT_EQ(Refusal({"--ticks=0", "--version"}).Text(),
-                 "invalid tick count '0' in --ticks 0: expected a whole number from 1 to "
-                 "9223372036854775807");
+              "invalid tick count '0' in --ticks 0: expected a whole number from 1 to "
+              "9223372036854775807");
 }
 
 /// The names listed in the help after `from`, up to `to`, spaces and line breaks dropped.

@@ -476,8 +476,7 @@ TEST(MirlSimScenarioTest, EveryTextAcceptedReadsBackAsSaved) {
             }
             ASSERT_EQ(result.exitCode, 0) << result.err;
             Result<Scenario> read = ReadScenarioFile(saved);
-            ASSERT_TRUE((read).ok())
-                << read.error().Text();
+            ASSERT_TRUE((read).ok()) << read.error().Text();
             EXPECT_EQ(path.textOf(read.value()), c.text);
             std::filesystem::remove(saved);
         }

@@ -76,9 +76,10 @@ TEST(ErrorSentence, AnErrorIsASentenceStartingWithACapitalOfAnyScript) {
          u"Cannot write 'a.toml': No space left on device."},
         {Error("recording stopped: cannot write 'a'"), u"Recording stopped: cannot write 'a'"},
         {Error("\u00e9criture impossible"), u"\u00c9criture impossible."}, // two bytes in UTF-8
-        {Error("\u0444\u0430\u0439\u043b"), u"\u0424\u0430\u0439\u043b."},          // Cyrillic
-        {Error("\U0001e922 adlam"), u"\U0001e900 adlam."}, // a letter beyond U+FFFF, two UTF-16 units
-        {Error("\u00df"), u"SS."},                         // a capital longer than its letter
+        {Error("\u0444\u0430\u0439\u043b"), u"\u0424\u0430\u0439\u043b."}, // Cyrillic
+        {Error("\U0001e922 adlam"),
+         u"\U0001e900 adlam."},    // a letter beyond U+FFFF, two UTF-16 units
+        {Error("\u00df"), u"SS."}, // a capital longer than its letter
         {Error("42 files"), u"42 files."},
         {Error("Already a sentence."), u"Already a sentence."},
         {Error(""), u""},

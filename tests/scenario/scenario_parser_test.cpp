@@ -166,7 +166,8 @@ TEST(ScenarioParserTest, BadFilesGetOneErrorWithItsPlace) {
          "2:1: unknown control 'SgainVk'; did you mean 'SGainVk'?"},
         {"a near variable name is suggested", "[start]\nRmm = 1\n",
          "2:1: unknown variable 'Rmm'; did you mean 'Rm'?"},
-        {"a near control name in a change", "[[change]]\ntick = 1\ncontrol = \"SUK\"\ntext = \"1\"\n",
+        {"a near control name in a change",
+         "[[change]]\ntick = 1\ncontrol = \"SUK\"\ntext = \"1\"\n",
          "3:11: unknown control 'SUK'; did you mean 'SUk'?"},
         {"unknown variable in start", "[start]\nredrawCountdown = 1\n",
          "2:1: unknown variable 'redrawCountdown'"},
@@ -295,13 +296,11 @@ TEST(ScenarioParserTest, ReadsAFileAndNamesOneItCannotRead) {
     const std::string missing = directory.File("missing.toml");
     const Result<Scenario> absent = ReadScenarioFile(missing);
     ASSERT_TRUE(!(absent).ok());
-    EXPECT_EQ(absent.error().Text(),
-              missing + ": cannot read: No such file or directory");
+    EXPECT_EQ(absent.error().Text(), missing + ": cannot read: No such file or directory");
 
     const Result<Scenario> folder = ReadScenarioFile(directory.path().string());
     ASSERT_TRUE(!(folder).ok());
-    EXPECT_EQ(folder.error().Text(),
-              directory.path().string() + ": cannot read: Is a directory");
+    EXPECT_EQ(folder.error().Text(), directory.path().string() + ": cannot read: Is a directory");
 }
 
 TEST(ScenarioParserTest, AFileLargerThanAScenarioHoldsIsNotRead) {
@@ -314,8 +313,7 @@ TEST(ScenarioParserTest, AFileLargerThanAScenarioHoldsIsNotRead) {
     WriteFile(path, std::string(kCap + 1, '\n'));
     const Result<Scenario> large = ReadScenarioFile(path);
     ASSERT_TRUE(!(large).ok());
-    EXPECT_EQ(large.error().Text(),
-              path + ": larger than 16 MiB, more than a scenario holds");
+    EXPECT_EQ(large.error().Text(), path + ": larger than 16 MiB, more than a scenario holds");
 }
 
 TEST(ScenarioParserTest, EveryExampleReads) {

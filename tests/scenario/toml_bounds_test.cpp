@@ -123,7 +123,7 @@ TEST(TomlBoundsTest, CountsEachKeyElementAndHeaderAsOneValue) {
         const Error& fault = checked.error();
         EXPECT_EQ(std::to_string(fault.line) + ":" + std::to_string(fault.column), c.place);
         EXPECT_EQ(fault.what, "more values than a scenario holds (at most " +
-                                      std::to_string(c.values - 1) + ")");
+                                  std::to_string(c.values - 1) + ")");
     }
 }
 
