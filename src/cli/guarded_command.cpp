@@ -19,7 +19,8 @@ namespace {
 constexpr int kStandardError = 2;
 
 /// One of mirl-sim's commands: the first argument that names it, the name its usage errors
-/// point at, what runs it (given the arguments after its name).
+/// point at, what runs it (given the arguments after its name). A new command is a row of
+/// kCommands; its completion then offers it as the first word.
 struct Command {
     std::string_view word;
     std::string_view shown;

@@ -28,7 +28,14 @@
 // malformed command lines, as usage errors. Options several commands share are a function that
 // returns their rows bound to a settings struct, put in each command's table (composition, no
 // inheritance). Rules between options, and the rules of the library that does the work, are
-// checked after reading, by the command and that library, not by the handlers.
+// checked after reading, by the command and that library, not by the handlers. For example:
+//
+//     {"zoom", "F", "draw the main window F times larger, F from 1 to 3",
+//      [&settings](std::string_view value) -> Status { /* parse, check, settings.zoom = ... */ }},
+//
+// goes into a section of the program's table; --help shows it, the completion offers it, a
+// prefix such as "--zo" finds it, and a prefix it now shares with another option is refused as
+// ambiguous with both named.
 //
 // Completion kinds (the bash completion's table maps each to what it offers): "" nothing,
 // "file" any file, "file:svg,png" files with those endings, "folder", "control=" a control name
