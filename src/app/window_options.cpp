@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <optional>
 
 #include "mirl/base/file_replacement.hpp"
 #include "mirl/base/option_reader.hpp"

@@ -1,7 +1,6 @@
 #include "mirl/cli/sweep_command_line.hpp"
 
 #include <algorithm>
-#include <array>
 #include <optional>
 #include <thread>
 #include <utility>
