@@ -13,7 +13,7 @@ set(MIRL_LAYERS
     "dashboard|shell model|"
     "chart|shell model|Core Gui Svg"
     "raster|shell|Core Gui"
-    "platform|raster shell model|Core Gui Widgets"
+    "platform|base raster shell model|Core Gui Widgets"
     "classroom|dashboard scenario base model|Core Network HttpServer WebSockets"
     "app|base chart classroom dashboard platform scenario shell model|Core Gui Svg Widgets Network HttpServer WebSockets"
     "cli|base model scenario sweep chart dashboard shell raster|Core Gui Svg"

@@ -29,8 +29,8 @@ ClassroomSession::~ClassroomSession() {
     if (following_) window_.sessionLog().Unfollow(follower_);
 }
 
-bool ClassroomSession::Start(std::string& error) {
-    if (!server_->Start(error)) return false;
+Status ClassroomSession::Start() {
+    if (Status started = server_->Start(); !started) return started;
     window_.SetRedrawObserver(
         [this] { server_->ShowState(window_.ticksDone() + 1, window_.dashboard().Read()); });
     follower_ = window_.sessionLog().Follow([this](const ScheduledChange& change) {
@@ -40,7 +40,7 @@ bool ClassroomSession::Start(std::string& error) {
     panel_ = std::make_unique<ClassroomWindow>(*server_);
     auto* key = new QShortcut(QKeySequence(Qt::Key_F3), &window_);
     QObject::connect(key, &QShortcut::activated, &window_, [this] { TogglePanel(); });
-    return true;
+    return {};
 }
 
 std::string ClassroomSession::InvitationLine() const {

@@ -4,7 +4,6 @@
 #include <memory>
 #include <string>
 #include <string_view>
-#include <variant>
 #include <vector>
 
 #include "mirl/app/classroom_session.hpp"
@@ -26,29 +25,25 @@ bool Print(std::FILE* stream, std::string_view text) {
     return std::fflush(stream) == 0 && written;
 }
 
-/// "cannot write 'FILE': reason" opens an error box as a sentence.
-void Capitalise(std::string& error) {
-    if (!error.empty() && error.front() >= 'a' && error.front() <= 'z') {
-        error.front() = static_cast<char>(error.front() - 'a' + 'A');
-    }
-}
-
 } // namespace
 
 int RunMirl005(int& argc, char** argv, AfterTickObserver afterTick) {
     const std::vector<std::string_view> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
-    WindowOptions options;
-    try {
-        options = ParseWindowOptions(arguments);
-    } catch (const WindowOptionError& error) {
-        Print(stderr, "mirl005: " + Escaped(error.what()) + " (see mirl005 --help)\n");
+    Result<WindowOptions> parsed = ParseWindowOptions(arguments);
+    if (!parsed) {
+        std::string report = "mirl005: " + Escaped(parsed.error().Text()) + "\n";
+        if (parsed.error().usage) report += "Try 'mirl005 --help' for more information.\n";
+        Print(stderr, report);
         return kWindowFailureStatus;
     }
+    const WindowOptions& options = *parsed;
     switch (options.action) {
     case WindowAction::ShowHelp:
         return Print(stdout, WindowHelpText()) ? 0 : kWindowFailureStatus;
     case WindowAction::ShowVersion:
         return Print(stdout, WindowVersionText()) ? 0 : kWindowFailureStatus;
+    case WindowAction::ShowCompletions:
+        return Print(stdout, WindowCompletionText()) ? 0 : kWindowFailureStatus;
     case WindowAction::Run:
         break;
     }
@@ -74,32 +69,28 @@ int RunWindow(Application& application, PerformanceCounter& counter, const Windo
               AfterTickObserver afterTick) {
     Scenario opening;
     if (!options.scenarioPath.empty()) {
-        ScenarioOrError read = ReadScenarioFile(options.scenarioPath);
-        if (const auto* error = std::get_if<ScenarioError>(&read)) {
-            application.ReportException(FormatScenarioError(*error));
+        Result<Scenario> read = ReadScenarioFile(options.scenarioPath);
+        if (!read) {
+            application.ReportError(read.error());
             return kWindowFailureStatus;
         }
-        opening = std::get<Scenario>(std::move(read));
+        opening = std::move(read).value();
     }
 
     MessageLoop loop(application);
     TMirl005 window(application, loop, counter, opening);
     SessionRecording recording(application);
     if (!options.recordPath.empty()) {
-        std::string error;
-        if (!recording.Start(options.recordPath, window, error)) {
-            Capitalise(error);
-            application.ReportException(error);
+        if (const Status started = recording.Start(options.recordPath, window); !started) {
+            application.ReportError(started.error());
             return kWindowFailureStatus;
         }
     }
     std::unique_ptr<ClassroomSession> classroom;
     if (options.classroom) {
         classroom = std::make_unique<ClassroomSession>(window, *options.classroom);
-        std::string error;
-        if (!classroom->Start(error)) {
-            Capitalise(error);
-            application.ReportException(error);
+        if (const Status started = classroom->Start(); !started) {
+            application.ReportError(started.error());
             return kWindowFailureStatus;
         }
         // The teacher hands this line to the class, as it stands.

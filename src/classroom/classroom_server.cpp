@@ -160,13 +160,12 @@ ClassroomServer::~ClassroomServer() {
     }
 }
 
-bool ClassroomServer::Start(std::string& error) {
+Status ClassroomServer::Start() {
     http_ = std::make_unique<QHttpServer>();
     for (const PageFile& file : kPageFiles) {
         QFile resource(QString::fromLatin1(file.resource));
         if (!resource.open(QIODevice::ReadOnly)) {
-            error = std::string("the classroom's page ") + file.resource + " is not built in";
-            return false;
+            return Error(std::string("the classroom's page ") + file.resource + " is not built in");
         }
         const QByteArray body = resource.readAll();
         const QByteArray type = file.type;
@@ -198,16 +197,15 @@ bool ClassroomServer::Start(std::string& error) {
     listener_ = new Listener(*this);
     listener_->setMaxPendingConnections(limits_.mostWaitingHeads);
     if (!listener_->listen(settings_.address, settings_.port)) {
-        error = "cannot serve the classroom on " +
-                HostText(settings_.address, settings_.port).toStdString() + ": " +
-                listener_->errorString().toStdString();
-        return false;
+        return Error("cannot serve the classroom on " +
+                     HostText(settings_.address, settings_.port).toStdString() + ": " +
+                     listener_->errorString().toStdString());
     }
     port_ = listener_->serverPort();
     http_->bind(listener_);
     AllowHosts();
     frameTimer_.start();
-    return true;
+    return {};
 }
 
 void ClassroomServer::AllowHosts() {

@@ -8,7 +8,7 @@
 
 namespace mirl {
 
-std::optional<ClassroomSettings> ParseClassroomAddress(std::string_view text, std::string& error) {
+Result<ClassroomSettings> ParseClassroomAddress(std::string_view text) {
     ClassroomSettings settings;
     std::string_view port = text;
     const std::size_t colon = text.rfind(':');
@@ -23,18 +23,15 @@ std::optional<ClassroomSettings> ParseClassroomAddress(std::string_view text, st
         } else if (!address.setAddress(
                        QString::fromUtf8(host.data(), static_cast<qsizetype>(host.size()))) ||
                    (address.protocol() == QAbstractSocket::IPv6Protocol) != bracketed) {
-            error = "the classroom's address " + Quoted(host) +
-                    " is no IPv4 address, [IPv6 address] or localhost";
-            return std::nullopt;
+            return Error("invalid address " + Quoted(text.substr(0, colon)));
         }
         settings.address = address;
     }
     unsigned number = 0;
     const auto [end, failure] = std::from_chars(port.data(), port.data() + port.size(), number);
     if (port.empty() || failure != std::errc() || end != port.data() + port.size() ||
-        number > 65535 || port.front() == '+') {
-        error = "the classroom's port " + Quoted(port) + " is no number from 0 to 65535";
-        return std::nullopt;
+        number > 65535) {
+        return Error("invalid port " + Quoted(port));
     }
     settings.port = static_cast<std::uint16_t>(number);
     return settings;

@@ -56,8 +56,9 @@ TEST(RequestHeadTest, OnlyThisServersHostsAndTheirOwnOrigin) {
 
 struct AddressCase {
     const char* text;
-    const char* address; ///< nullptr: refused
+    const char* address; ///< nullptr: refused, with `error`
     int port;
+    const char* error = "";
 };
 
 const AddressCase kAddressCases[] = {
@@ -67,27 +68,26 @@ const AddressCase kAddressCases[] = {
     {"localhost:80", "127.0.0.1", 80},
     {"[::1]:65535", "::1", 65535},
     {"192.168.1.20:8080", "192.168.1.20", 8080},
-    {"65536", nullptr, 0},
-    {"-1", nullptr, 0},
-    {"+80", nullptr, 0},
-    {"", nullptr, 0},
-    {"127.0.0.1:", nullptr, 0},
-    {"::1:8765", nullptr, 0},
-    {"[127.0.0.1]:80", nullptr, 0},
-    {"example.org:80", nullptr, 0},
-    {"80a", nullptr, 0},
+    {"65536", nullptr, 0, "invalid port '65536'"},
+    {"-1", nullptr, 0, "invalid port '-1'"},
+    {"+80", nullptr, 0, "invalid port '+80'"},
+    {"", nullptr, 0, "invalid port ''"},
+    {"127.0.0.1:", nullptr, 0, "invalid port ''"},
+    {"::1:8765", nullptr, 0, "invalid address '::1'"},
+    {"[127.0.0.1]:80", nullptr, 0, "invalid address '[127.0.0.1]'"},
+    {"example.org:80", nullptr, 0, "invalid address 'example.org'"},
+    {"80a", nullptr, 0, "invalid port '80a'"},
 };
 
 TEST(ClassroomAddressTest, AddressAndPort) {
     for (const AddressCase& c : kAddressCases) {
-        std::string error;
-        const std::optional<ClassroomSettings> settings = ParseClassroomAddress(c.text, error);
+        const Result<ClassroomSettings> settings = ParseClassroomAddress(c.text);
         if (c.address == nullptr) {
-            EXPECT_FALSE(settings.has_value()) << c.text;
-            EXPECT_FALSE(error.empty()) << c.text;
+            ASSERT_FALSE(settings.ok()) << c.text;
+            EXPECT_EQ(settings.error().what, c.error) << c.text;
             continue;
         }
-        ASSERT_TRUE(settings.has_value()) << c.text << ": " << error;
+        ASSERT_TRUE(settings.ok()) << c.text << ": " << settings.error().what;
         EXPECT_EQ(settings->address, QHostAddress(QString::fromLatin1(c.address))) << c.text;
         EXPECT_EQ(settings->port, c.port) << c.text;
     }

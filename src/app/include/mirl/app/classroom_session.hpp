@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "mirl/base/error.hpp"
 #include "mirl/classroom/classroom_settings.hpp"
 
 namespace mirl {
@@ -24,8 +25,8 @@ public:
     ClassroomSession(const ClassroomSession&) = delete;
     ClassroomSession& operator=(const ClassroomSession&) = delete;
 
-    /// Starts serving. On failure returns false and sets `error` to one line.
-    bool Start(std::string& error);
+    /// Starts serving.
+    Status Start();
 
     /// The line a teacher hands the class: the address to open and the join code.
     std::string InvitationLine() const;

@@ -11,6 +11,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "mirl/base/error.hpp"
 #include "mirl/classroom/classroom_settings.hpp"
 #include "mirl/classroom/join_backoff.hpp"
 #include "mirl/classroom/rate_limit.hpp"
@@ -75,8 +76,8 @@ public:
                     ClassroomLimits limits = {}, QObject* parent = nullptr);
     ~ClassroomServer() override;
 
-    /// Listens where the settings say. On failure returns false and sets `error`.
-    bool Start(std::string& error);
+    /// Listens where the settings say.
+    Status Start();
 
     /// The address to open, "http://192.168.1.5:8765/": the address listened on, or for every
     /// address the machine's first that is up and not a loopback one.

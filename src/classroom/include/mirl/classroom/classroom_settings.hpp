@@ -4,9 +4,10 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <optional>
 #include <string>
 #include <string_view>
+
+#include "mirl/base/error.hpp"
 
 namespace mirl {
 
@@ -25,7 +26,8 @@ struct ClassroomSettings {
 };
 
 /// Reads "[ADDRESS:]PORT": an IPv4 address or a bracketed IPv6 address ("[::1]:8765"), or
-/// "localhost", and a port from 0 to 65535. Sets `error` to what is wrong on failure.
-std::optional<ClassroomSettings> ParseClassroomAddress(std::string_view text, std::string& error);
+/// "localhost", and a port from 0 to 65535. The error names the part at fault ("invalid port
+/// '80a'"), for a message that goes on with where the text came from.
+Result<ClassroomSettings> ParseClassroomAddress(std::string_view text);
 
 } // namespace mirl
