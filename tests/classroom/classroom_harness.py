@@ -47,11 +47,21 @@ class Display:
              "-nolisten", "tcp", "-noreset"],
             pass_fds=(write,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         os.close(write)
-        ready, _, _ = select.select([read], [], [], 10)
-        if not ready:
-            raise AssertionError("Xvfb chose no display within 10 s")
-        number = os.read(read, 64).decode().strip()
+        # Xvfb writes the number, then a newline, then closes its end: the pipe is read up to the
+        # newline, since a reader that closed it after the number alone would make the second
+        # write fail and Xvfb end, leaving its display number free for another test's server.
+        text = b""
+        deadline = time.monotonic() + 10
+        while not text.endswith(b"\n"):
+            ready, _, _ = select.select([read], [], [], max(0, deadline - time.monotonic()))
+            chunk = os.read(read, 64) if ready else b""
+            if not chunk:
+                os.close(read)
+                self.xvfb.kill()
+                raise AssertionError("Xvfb chose no display within 10 s")
+            text += chunk
         os.close(read)
+        number = text.decode().strip()
         self.env = dict(os.environ, DISPLAY=":" + number, QT_QPA_PLATFORM="xcb",
                         HOME=folder, XDG_RUNTIME_DIR=folder)
         for name in ("QT_SCALE_FACTOR", "QT_SCREEN_SCALE_FACTORS", "QT_FONT_DPI"):
