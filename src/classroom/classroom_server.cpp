@@ -68,8 +68,9 @@ QByteArray HostText(const QHostAddress& address, std::uint16_t port) {
     return (host + u':' + QString::number(port)).toUtf8();
 }
 
-/// The address a join's wrong codes are counted against: an IPv6 address by its /64 network.
-std::string BackoffKey(const QHostAddress& address) {
+/// The address a connection's places and a join's wrong codes are counted against: an IPv6
+/// address by its /64 network, which one machine may fill.
+std::string AddressKey(const QHostAddress& address) {
     bool isIpv4 = false;
     const quint32 ipv4 = address.toIPv4Address(&isIpv4);
     if (isIpv4) return QHostAddress(ipv4).toString().toStdString();
@@ -86,8 +87,11 @@ bool NeedsUpgradeCheck(const QByteArray& peeked) {
 /// Kept with each TCP connection until its head is read, and with a page's connection after.
 class ClassroomServer::Gate final : public QObject {
 public:
-    explicit Gate(QObject* parent) : QObject(parent) { timer.setSingleShot(true); }
+    Gate(QObject* parent, ConnectionAdmission::Id place_) : QObject(parent), place(place_) {
+        timer.setSingleShot(true);
+    }
     Stage stage = Stage::Head;
+    ConnectionAdmission::Id place;
     QTimer timer{this};
 };
 
@@ -118,6 +122,7 @@ private:
 
 struct ClassroomServer::Connection {
     QWebSocket* socket = nullptr;
+    ConnectionAdmission::Id place = 0; ///< its place until it joins; 0: none
     std::string address;
     StudentId student = 0;
     RateLimit messages;
@@ -134,7 +139,11 @@ ClassroomServer::ClassroomServer(ClassroomSettings settings, ClassroomHooks hook
     : QObject(parent), settings_(std::move(settings)), hooks_(std::move(hooks)),
       decimalSeparator_(std::move(decimalSeparator)), limits_(limits),
       code_(settings_.code.empty() ? NewJoinCode() : settings_.code),
-      roster_(settings_.mostStudents, NewSessionToken) {
+      roster_(settings_.mostStudents, NewSessionToken), admission_([&] {
+          AdmissionLimits admission = limits.admission;
+          admission.joins = std::max(admission.joins, settings_.mostStudents);
+          return admission;
+      }()) {
     for (const ParameterControl& control : kControls) {
         texts_[Index(control.id)] = hooks_.text(control.id).toStdString();
     }
@@ -195,7 +204,8 @@ Status ClassroomServer::Start() {
     });
 
     listener_ = new Listener(*this);
-    listener_->setMaxPendingConnections(limits_.mostWaitingHeads);
+    listener_->setMaxPendingConnections(static_cast<int>(limits_.admission.pages));
+    listener_->setListenBacklogSize(limits_.listenBacklog);
     if (!listener_->listen(settings_.address, settings_.port)) {
         return Error("cannot serve the classroom on " +
                      HostText(settings_.address, settings_.port).toStdString() + ": " +
@@ -239,22 +249,44 @@ void ClassroomServer::AllowHosts() {
 
 void ClassroomServer::OnSocket(QTcpSocket* socket) {
     connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
-    if (waitingHeads_ >= limits_.mostWaitingHeads) {
+    const ConnectionAdmission::Id place = nextPlace_++;
+    const ConnectionAdmission::Verdict verdict =
+        admission_.Arrive(place, AddressKey(socket->peerAddress()));
+    if (!verdict.admitted) {
         socket->abort();
         socket->deleteLater();
         return;
     }
-    ++waitingHeads_;
-    auto* gate = new Gate(socket);
+    Drop(verdict.dropped);
+    placed_.emplace(place, socket);
+    auto* gate = new Gate(socket, place);
     connect(&gate->timer, &QTimer::timeout, socket, [socket] { socket->abort(); });
     gate->timer.start(limits_.headLimit);
     // The gate is the socket's child: it lives exactly as long as these connections.
     connect(socket, &QTcpSocket::readyRead, this, [this, socket, gate] { OnHead(socket, *gate); });
     connect(socket, &QTcpSocket::disconnected, this, [this, gate] {
-        if (gate->stage == Stage::Head) --waitingHeads_;
-        if (gate->stage == Stage::Page) --pageConnections_;
         gate->stage = Stage::Refused;
+        FreePlace(gate->place);
     });
+    // However the socket ends, even without a disconnection, its place goes with it.
+    connect(socket, &QObject::destroyed, this, [this, place] { FreePlace(place); });
+}
+
+void ClassroomServer::Drop(std::optional<ConnectionAdmission::Id> place) {
+    if (!place) return;
+    const auto found = placed_.find(*place);
+    if (found == placed_.end()) return;
+    QTcpSocket* socket = found->second;
+    placed_.erase(found);
+    // Not now: the newcomer's own handling is under way, and aborting runs others' handlers.
+    if (socket != nullptr) {
+        QMetaObject::invokeMethod(socket, [socket] { socket->abort(); }, Qt::QueuedConnection);
+    }
+}
+
+void ClassroomServer::FreePlace(ConnectionAdmission::Id place) {
+    admission_.Leave(place);
+    placed_.erase(place);
 }
 
 void ClassroomServer::OnHead(QTcpSocket* socket, Gate& gate) {
@@ -268,9 +300,9 @@ void ClassroomServer::OnHead(QTcpSocket* socket, Gate& gate) {
     const QByteArray peeked = socket->peek(kLongestRequestHead + 4);
     const qsizetype end = peeked.indexOf("\r\n\r\n");
     auto refuse = [&](const char* status) {
-        --waitingHeads_;
         gate.stage = Stage::Refused;
         gate.timer.stop();
+        FreePlace(gate.place);
         Answer(socket, status);
     };
     if (end < 0) {
@@ -283,13 +315,9 @@ void ClassroomServer::OnHead(QTcpSocket* socket, Gate& gate) {
     if (head->upgrade) {
         if (head->target != "/ws") return refuse("404 Not Found");
         if (!HostCheck::SameOrigin(head->origin, head->host)) return refuse("403 Forbidden");
-        const auto unjoined = std::count_if(connections_.begin(), connections_.end(),
-                                            [](const auto& c) { return c->student == 0; });
-        // A whole class may open the page at once.
-        const auto mostUnjoined = std::max<std::ptrdiff_t>(
-            limits_.mostUnjoined, static_cast<std::ptrdiff_t>(settings_.mostStudents));
-        if (unjoined >= mostUnjoined) return refuse("503 Service Unavailable");
-        --waitingHeads_;
+        const ConnectionAdmission::Verdict verdict = admission_.Advance(gate.place, Waiting::Join);
+        if (!verdict.admitted) return refuse("503 Service Unavailable");
+        Drop(verdict.dropped);
         gate.stage = Stage::WebSocket;
         gate.timer.stop();
         QObject::disconnect(socket, &QTcpSocket::readyRead, this, nullptr);
@@ -302,11 +330,9 @@ void ClassroomServer::OnHead(QTcpSocket* socket, Gate& gate) {
         webSockets_->handleConnection(socket);
     } else {
         if (NeedsUpgradeCheck(peeked)) return refuse("400 Bad Request");
-        if (pageConnections_ >= limits_.mostPageConnections) {
-            return refuse("503 Service Unavailable");
-        }
-        --waitingHeads_;
-        ++pageConnections_;
+        const ConnectionAdmission::Verdict verdict = admission_.Advance(gate.place, Waiting::Page);
+        if (!verdict.admitted) return refuse("503 Service Unavailable");
+        Drop(verdict.dropped);
         gate.stage = Stage::Page;
         gate.timer.start(limits_.httpLimit);
         listener_->Hand(socket);
@@ -320,9 +346,18 @@ void ClassroomServer::OnWebSocket(QWebSocket* socket) {
     socket->setMaxAllowedIncomingMessageSize(2 * kLongestClientMessage);
     socket->setMaxAllowedIncomingFrameSize(2 * kLongestClientMessage);
     socket->setReadBufferSize(16 * 1024);
+    // Its place is the TCP connection's it came on, the one from the same peer.
+    ConnectionAdmission::Id place = 0;
+    for (const auto& [number, tcp] : placed_) {
+        if (tcp != nullptr && tcp->peerPort() == socket->peerPort() &&
+            tcp->peerAddress() == socket->peerAddress()) {
+            place = number;
+        }
+    }
     auto connection = std::make_unique<Connection>(
         Connection{socket,
-                   BackoffKey(socket->peerAddress()),
+                   place,
+                   AddressKey(socket->peerAddress()),
                    0,
                    RateLimit(limits_.messagesPerSecond, limits_.messageBurst),
                    0,
@@ -407,6 +442,7 @@ void ClassroomServer::OnJoin(Connection& connection, const JoinMessage& join) {
     }
     connection.student = result.id;
     connection.joinTimer->stop();
+    FreePlace(std::exchange(connection.place, 0));
     changeLimits_.try_emplace(result.id, RateLimit(limits_.changesPerSecond, limits_.changeBurst));
     Send(connection, WelcomeMessage(*roster_.Find(result.id), roster_.frozen(),
                                     roster_.studentsChooseRoles(), texts_));
@@ -476,6 +512,7 @@ void ClassroomServer::Closed(QWebSocket* socket) {
     connection.student = 0;
     connection.closed = true;
     connection.joinTimer->stop();
+    FreePlace(std::exchange(connection.place, 0));
     // Whoever called may still hold the connection: it goes once the call is over.
     QMetaObject::invokeMethod(
         this,

@@ -23,6 +23,8 @@ except ImportError:
 
 STEP = 10  # seconds any one wait of a case may take
 MOST_STUDENTS = 120
+HEADS_PER_ADDRESS = 8  # connections of one address whose request head has not come
+PLACES_PER_ADDRESS = 16  # connections of one address that are not a joined student's
 
 
 def get(mirl, path, host=None, method="GET"):
@@ -155,7 +157,7 @@ async def wrong_codes_slowed_then_refused(mirl):
 
 async def join_in_time(mirl):
     # A WebSocket that never joins is closed after the join's time (10 s); a TCP connection that
-    # never sends its head is closed after the head's (5 s).
+    # never sends its head is closed after the head's (2 s).
     raw = socket.create_connection(("127.0.0.1", mirl.port), timeout=STEP)
     raw.settimeout(STEP)
     assert raw.recv(1) == b"", "a silent connection is closed"
@@ -274,28 +276,83 @@ async def flood_closes_the_flooder_only(mirl):
     await bystander.close()
 
 
-async def connection_flood_survived(mirl):
+def open_flood(mirl, source, count):
+    """`count` TCP connections from `source` that send nothing; those the system refused are
+    left out."""
     sockets = []
-    for _ in range(200):
+    for _ in range(count):
+        raw = socket.socket()
+        raw.settimeout(STEP)
+        raw.bind((source, 0))
         try:
-            sockets.append(socket.create_connection(("127.0.0.1", mirl.port), timeout=STEP))
+            raw.connect(("127.0.0.1", mirl.port))
         except OSError:
-            break
+            raw.close()
+            continue
+        sockets.append(raw)
+    return sockets
+
+
+def still_open(sockets):
+    """How many of the sockets the server has neither closed nor reset."""
+    count = 0
+    for raw in sockets:
+        raw.setblocking(False)  # a socket with a timeout would wait for it
+        try:
+            raw.recv(1, socket.MSG_PEEK)
+        except BlockingIOError:
+            count += 1
+        except OSError:
+            pass
+    return count
+
+
+def close_all(sockets):
     for raw in sockets:
         raw.close()
-    # Connections beyond the 64 whose heads are awaited are cut at once; the server is back
-    # within the head's time limit (5 s) at the latest.
-    deadline = time.monotonic() + 12
-    while True:
-        try:
-            client, _ = await joined(mirl, "After the flood")
-            break
-        except (websockets.exceptions.InvalidMessage, websockets.exceptions.InvalidStatusCode,
-                ConnectionError, asyncio.TimeoutError):
-            assert time.monotonic() < deadline, "not served again within 12 s"
-            await asyncio.sleep(0.2)
+
+
+async def connection_flood_survived(mirl):
+    # One machine floods: it keeps no more than its share, and a student elsewhere joins at once
+    # (the student's connection comes after the whole flood, so the flood has been dealt with).
+    flood = open_flood(mirl, "127.0.0.20", 200)
+    try:
+        client, _ = await joined(mirl, "During the flood")
+        kept = still_open(flood)
+        assert kept <= HEADS_PER_ADDRESS, "the flooding address kept %d connections" % kept
+        await receive(client, "state")
+        await client.close()
+        # Eleven machines flood together, more than all the places for heads: the oldest of the
+        # busiest make room, and the student still joins at once.
+        for machine in range(21, 31):
+            flood += open_flood(mirl, "127.0.0.%d" % machine, HEADS_PER_ADDRESS)
+        client, _ = await joined(mirl, "During many floods")
+        await receive(client, "state")
+        await client.close()
+    finally:
+        close_all(flood)
+    client, _ = await joined(mirl, "After the flood")
     await receive(client, "state")
     await client.close()
+
+
+async def unjoined_sockets_limited(mirl):
+    # One machine opens socket after socket and never joins: it holds its share of places, no
+    # more, and a student elsewhere joins at once.
+    opened = []
+    try:
+        for _ in range(2 * PLACES_PER_ADDRESS):
+            try:
+                opened.append(await connect(mirl, source="127.0.0.22"))
+            except (websockets.exceptions.InvalidHandshake, ConnectionError, asyncio.TimeoutError):
+                pass
+        assert len(opened) == PLACES_PER_ADDRESS, "%d sockets opened" % len(opened)
+        client, _ = await joined(mirl, "Beside the idle sockets")
+        await receive(client, "state")
+        await client.close()
+    finally:
+        for client in opened:
+            client.transport.abort()
 
 
 async def half_open_and_abrupt(mirl):
@@ -407,7 +464,9 @@ CASES = [
     ("a token brings the role back", a_token_brings_the_role_back),
     ("a student's changes are rate-limited", changes_are_rate_limited),
     ("a flood closes the flooder only", flood_closes_the_flooder_only),
-    ("a flood of connections is survived", connection_flood_survived),
+    ("a flood of connections keeps the class in, the flooder to its share",
+     connection_flood_survived),
+    ("sockets that never join keep to their address's share", unjoined_sockets_limited),
     ("abrupt and half-open connections are survived", half_open_and_abrupt),
     ("a slow reader loses frames, then its connection", slow_reader_dropped_then_disconnected),
     ("sixty students each get every frame and make a change a second", sixty_students),

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <QTimer>
 
@@ -13,6 +14,7 @@
 
 #include "mirl/base/error.hpp"
 #include "mirl/classroom/classroom_settings.hpp"
+#include "mirl/classroom/connection_admission.hpp"
 #include "mirl/classroom/join_backoff.hpp"
 #include "mirl/classroom/rate_limit.hpp"
 #include "mirl/classroom/request_head.hpp"
@@ -50,18 +52,21 @@ struct ClassroomLimits {
     qint64 mostUnsent = 64 * 1024;    ///< bytes waiting for a reader before its frames are dropped
     int socketSendBuffer = 64 * 1024; ///< the system's send buffer of a student's connection
     std::chrono::milliseconds stuckLimit{10000}; ///< dropping frames this long disconnects
-    std::chrono::milliseconds headLimit{5000};   ///< a request's head must come within this
+    std::chrono::milliseconds headLimit{2000};   ///< a request's head must come within this
     std::chrono::milliseconds joinLimit{10000};  ///< a WebSocket must join within this
     std::chrono::milliseconds httpLimit{30000};  ///< a page's connection is closed after this
-    int mostWaitingHeads = 64; ///< connections whose request head has not come yet
-    int mostPageConnections = 128;
-    int mostUnjoined = 32; ///< WebSockets that have not joined yet
-    int sendsPerPass = 4;  ///< frames sent in one pass of the event loop
+    /// The places of connections that are not a joined student's; the joins' is raised to the
+    /// class's size, so that a whole class may open the page at once.
+    AdmissionLimits admission;
+    int listenBacklog = 256; ///< connections the system holds until they are taken
+    int sendsPerPass = 4;    ///< frames sent in one pass of the event loop
 };
 
 /// The classroom's server: the page's files over HTTP and one WebSocket per student, on the
-/// thread and event loop of the window, never blocking it. Every connection starts with its
-/// request's head read whole (bounded in size and time) and its Host checked; a WebSocket
+/// thread and event loop of the window, never blocking it. Every connection holds a place until
+/// its student joins (ConnectionAdmission: a few per address, the oldest of the busiest address
+/// dropped for a newcomer) and starts with its request's head read whole (bounded in size and
+/// time) and its Host checked; a WebSocket
 /// handshake also needs the page's own origin, then a join with the code (compared in constant
 /// time; wrong codes are slowed and then refused per address). A joined student gets the
 /// dashboard at most 24 times a second, sent a few connections per pass of the event loop; a
@@ -108,6 +113,10 @@ private:
     class Listener;
 
     void OnSocket(QTcpSocket* socket);
+    /// Closes the connection whose place was given to a newcomer, once the current call is over.
+    void Drop(std::optional<ConnectionAdmission::Id> place);
+    /// The connection has joined or closed: it holds its place no more.
+    void FreePlace(ConnectionAdmission::Id place);
     void OnHead(QTcpSocket* socket, Gate& gate);
     void OnWebSocket(QWebSocket* socket);
     void OnMessage(Connection& connection, const QString& text);
@@ -140,8 +149,10 @@ private:
     std::unique_ptr<QHttpServer> http_;
     std::unique_ptr<QWebSocketServer> webSockets_;
     Listener* listener_ = nullptr;
-    int waitingHeads_ = 0;
-    int pageConnections_ = 0;
+    ConnectionAdmission admission_;
+    ConnectionAdmission::Id nextPlace_ = 1;
+    /// The connections that hold a place, by its number.
+    std::unordered_map<ConnectionAdmission::Id, QPointer<QTcpSocket>> placed_;
     std::vector<std::unique_ptr<Connection>> connections_;
     /// Each student's changes, kept across reconnections.
     std::unordered_map<StudentId, RateLimit> changeLimits_;
