@@ -17,8 +17,8 @@
 #include <toml++/toml.h>
 
 #include "mirl/base/name_suggestion.hpp"
-#include "mirl/base/text.hpp"
 #include "mirl/model/parameter_table.hpp"
+#include "mirl/scenario/change_author.hpp"
 #include "mirl/scenario/control_text.hpp"
 #include "mirl/scenario/toml_bounds.hpp"
 
@@ -165,15 +165,11 @@ std::string ControlTextOf(const toml::node& node, ControlId id, std::string_view
     return text;
 }
 
-/// Who made a change: a string of valid UTF-8, not empty, at most kLongestAuthor characters.
+/// Who made a change, as CheckChangeAuthor allows it.
 std::string AuthorOf(const toml::node& node) {
     std::string by = StringOf(node, "change.by");
-    if (!IsValidUtf8(by)) Refuse(node.source(), "change.by is not valid UTF-8");
-    const std::size_t length = CharacterCount(by);
-    if (length == 0 || length > kLongestAuthor) {
-        Refuse(node.source(), "change.by of " + std::to_string(length) +
-                                  " characters: it names its author in 1 to " +
-                                  std::to_string(kLongestAuthor));
+    if (const Status checked = CheckChangeAuthor(by); !checked) {
+        Refuse(node.source(), "change.by: " + checked.error().what);
     }
     return by;
 }
