@@ -109,12 +109,16 @@ ClassroomWindow::ClassroomWindow(ClassroomServer& server, QWidget* parent)
     Refresh();
 }
 
-void ClassroomWindow::Rebuild() {
+void ClassroomWindow::Rebuild(std::size_t from) {
+    // Rows up to `from` show the right students still; only the rest is made again, so that a
+    // join (a row at the end) costs one row, however large the class.
     const std::vector<Student>& students = server_.roster().students();
+    table_->setRowCount(static_cast<int>(from));
+    shown_.resize(from);
     table_->setRowCount(static_cast<int>(students.size()));
-    shown_.clear();
-    for (int row = 0; row < static_cast<int>(students.size()); ++row) {
-        const StudentId id = students[static_cast<std::size_t>(row)].id;
+    for (std::size_t index = from; index < students.size(); ++index) {
+        const int row = static_cast<int>(index);
+        const StudentId id = students[index].id;
         shown_.push_back(id);
         for (const int column : {kName, kChanges, kRefused, kConnected}) {
             table_->setItem(row, column, new QTableWidgetItem);
@@ -122,8 +126,8 @@ void ClassroomWindow::Rebuild() {
         auto* role = new QComboBox;
         for (const RoleName& name : kRoleNames)
             role->addItem(Text(name.label));
-        connect(role, &QComboBox::activated, this, [this, id](int index) {
-            server_.SetRole(id, kRoleNames[static_cast<std::size_t>(index)].role);
+        connect(role, &QComboBox::activated, this, [this, id](int choice) {
+            server_.SetRole(id, kRoleNames[static_cast<std::size_t>(choice)].role);
         });
         table_->setCellWidget(row, kRole, role);
         auto* remove = new QPushButton(QStringLiteral("Remove"));
@@ -134,10 +138,10 @@ void ClassroomWindow::Rebuild() {
 
 void ClassroomWindow::Refresh() {
     const std::vector<Student>& students = server_.roster().students();
-    bool same = students.size() == shown_.size();
-    for (std::size_t i = 0; same && i < students.size(); ++i)
-        same = students[i].id == shown_[i];
-    if (!same) Rebuild();
+    std::size_t same = 0;
+    while (same < students.size() && same < shown_.size() && students[same].id == shown_[same])
+        ++same;
+    if (same < students.size() || same < shown_.size()) Rebuild(same);
     for (int row = 0; row < static_cast<int>(students.size()); ++row) {
         const Student& student = students[static_cast<std::size_t>(row)];
         // Item texts are plain text: a name shows as it is written, whatever it holds.

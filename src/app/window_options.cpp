@@ -159,8 +159,7 @@ Parser::Parser() {
            "(F3 shows and hides it).  With PORT alone every IPv4 address of the machine is "
            "served; 127.0.0.1:PORT serves this machine only, and PORT 0 a free port.",
            [this](std::string_view value) { return ReadClassroom(value); }},
-          {"classroom-code", "DIGITS",
-           "the join code, 6 to 32 digits, instead of six random ones",
+          {"classroom-code", "DIGITS", "the join code, 6 to 32 digits, instead of six random ones",
            [this](std::string_view value) { return ReadClassroomCode(value); }},
           {"classroom-max", "N", "the most students who may join, 1 to 1000 (default 60)",
            [this](std::string_view value) { return ReadClassroomMax(value); }}}});

@@ -280,7 +280,8 @@ void ClassroomServer::Drop(std::optional<ConnectionAdmission::Id> place) {
     placed_.erase(found);
     // Not now: the newcomer's own handling is under way, and aborting runs others' handlers.
     if (socket != nullptr) {
-        QMetaObject::invokeMethod(socket, [socket] { socket->abort(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            socket, [socket] { socket->abort(); }, Qt::QueuedConnection);
     }
 }
 
@@ -327,6 +328,9 @@ void ClassroomServer::OnHead(QTcpSocket* socket, Gate& gate) {
         // shows in bytesToWrite(), and sixty of them cannot pin megabytes each in the kernel.
         socket->setSocketOption(QAbstractSocket::SendBufferSizeSocketOption,
                                 limits_.socketSendBuffer);
+        // Whole messages go out at once: an answer must not wait for the reader to acknowledge
+        // the frame before it (Nagle's rule against a delayed acknowledgement costs 40 ms).
+        socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
         webSockets_->handleConnection(socket);
     } else {
         if (NeedsUpgradeCheck(peeked)) return refuse("400 Bad Request");

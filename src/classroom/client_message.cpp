@@ -139,49 +139,57 @@ ClientMessage ReadJoin(const Reader& reader) {
     return join;
 }
 
-ClientMessage ReadChange(const Reader& reader, const QString& separator) {
+/// What a change and a step start with: their control, and the id the answer carries back.
+struct Target {
+    ControlId control;
+    std::optional<std::int64_t> id;
+};
+
+/// The target of a change or a step, whose fields are `fields` and no other.
+std::variant<Target, RefusedMessage> ReadTarget(const Reader& reader,
+                                                std::initializer_list<const char*> fields) {
     bool badId = false;
     const std::optional<std::int64_t> id = reader.Id(badId);
     if (badId) return Reader::Bad("id");
-    if (auto refused = reader.OnlyFields({"kind", "control", "text", "leave", "id"})) {
+    if (auto refused = reader.OnlyFields(fields)) {
         refused->id = id;
         return *refused;
     }
-    ChangeMessage change;
-    change.id = id;
     const std::optional<ControlId> control = reader.Control();
     if (!control) return Reader::Bad("control", id);
-    change.control = *control;
+    return Target{*control, id};
+}
+
+ClientMessage ReadChange(const Reader& reader, const QString& separator) {
+    const auto target = ReadTarget(reader, {"kind", "control", "text", "leave", "id"});
+    if (const auto* refused = std::get_if<RefusedMessage>(&target)) return *refused;
+    ChangeMessage change;
+    change.control = std::get<Target>(target).control;
+    change.id = std::get<Target>(target).id;
     const std::optional<QString> text = reader.String("text");
     // A line edit takes 32767 characters unless the control sets fewer.
-    const int maxLength = ControlOf(*control).maxLength > 0 ? ControlOf(*control).maxLength : 32767;
+    const int maxLength =
+        ControlOf(change.control).maxLength > 0 ? ControlOf(change.control).maxLength : 32767;
     if (!text || text->size() > maxLength || !TypedText(*text, separator)) {
-        return Reader::Bad("text", id);
+        return Reader::Bad("text", change.id);
     }
     change.text = text->toStdString();
     if (reader.Has("leave")) {
         const std::optional<bool> leave = reader.Bool("leave");
-        if (!leave) return Reader::Bad("leave", id);
+        if (!leave) return Reader::Bad("leave", change.id);
         change.leave = *leave;
     }
     return change;
 }
 
 ClientMessage ReadStep(const Reader& reader) {
-    bool badId = false;
-    const std::optional<std::int64_t> id = reader.Id(badId);
-    if (badId) return Reader::Bad("id");
-    if (auto refused = reader.OnlyFields({"kind", "control", "up", "id"})) {
-        refused->id = id;
-        return *refused;
-    }
+    const auto target = ReadTarget(reader, {"kind", "control", "up", "id"});
+    if (const auto* refused = std::get_if<RefusedMessage>(&target)) return *refused;
     StepMessage step;
-    step.id = id;
-    const std::optional<ControlId> control = reader.Control();
-    if (!control) return Reader::Bad("control", id);
-    step.control = *control;
+    step.control = std::get<Target>(target).control;
+    step.id = std::get<Target>(target).id;
     const std::optional<bool> up = reader.Bool("up");
-    if (!up) return Reader::Bad("up", id);
+    if (!up) return Reader::Bad("up", step.id);
     step.up = *up;
     return step;
 }

@@ -299,10 +299,9 @@ py::dict FieldsOf(const Scenario& scenario) {
     fields["start"] = start;
     py::list changes;
     for (const ScheduledChange& change : scenario.changes) {
-        changes.append(py::make_tuple(change.tick, std::string(ControlOf(change.control).name),
-                                      change.text,
-                                      change.by.empty() ? py::object(py::none())
-                                                        : py::object(py::str(change.by))));
+        changes.append(py::make_tuple(
+            change.tick, std::string(ControlOf(change.control).name), change.text,
+            change.by.empty() ? py::object(py::none()) : py::object(py::str(change.by))));
     }
     fields["changes"] = changes;
     fields["ticks"] = optional(scenario.run.ticks);

@@ -75,8 +75,8 @@ public:
     }
 
     bool Closed() {
-        return QTest::qWaitFor(
-            [&] { return socket_.state() == QAbstractSocket::UnconnectedState; }, kWait);
+        return QTest::qWaitFor([&] { return socket_.state() == QAbstractSocket::UnconnectedState; },
+                               kWait);
     }
 
     QWebSocket& socket() { return socket_; }

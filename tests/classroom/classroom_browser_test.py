@@ -70,7 +70,7 @@ async def forged(mirl):
             message = json.loads(await asyncio.wait_for(client.recv(), WAIT))
             if message["kind"] == "state":
                 shown_text = message["texts"]["SrefVm"]
-                if shown_text == "900":
+                if shown_text == "1000":
                     break
         await client.send(json.dumps({"kind": "change", "control": "SUw", "text": "99",
                                       "id": 1}))
@@ -127,8 +127,12 @@ def main():
         field.send_keys("\t")  # leaving the field sends the change
         wait.until(lambda p: p.execute_script(
             "return document.getElementById('control-SrefVm').value") == "900")
+        # The arrow steps as the window's does: SrefVm's step is 100.
+        page.find_element(By.CSS_SELECTOR, "#control-SrefVm ~ button[aria-label='up']").click()
+        wait.until(lambda p: p.execute_script(
+            "return document.getElementById('control-SrefVm').value") == "1000")
         window_text, reason = asyncio.run(asyncio.wait_for(forged(mirl), WAIT * 2))
-        check("the main window's control shows the new value", window_text == "900",
+        check("the main window's control shows the new value", window_text == "1000",
               repr(window_text))
         check("a forged change for another sector is refused", reason == "not-your-sector",
               reason)
@@ -139,6 +143,8 @@ def main():
         text = open(mirl.record, encoding="utf-8").read()
         check("the recording holds the change with its author",
               'control = "SrefVm"\ntext    = "900"\nby      = "Ana (plant)"' in text, text[-600:])
+        check("the recording holds the arrow's step with its author",
+              'control = "SrefVm"\ntext    = "1000"\nby      = "Ana (plant)"' in text, text[-600:])
         check("the recording holds no forged change",
               'text    = "99"' not in text)
         check("the join code and token are not in the recording", mirl.code not in text)

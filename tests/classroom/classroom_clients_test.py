@@ -496,7 +496,7 @@ def main():
                 print("FAIL mirl005 ended")
                 failed += 1
                 break
-        print("memory: %d kB resident, %d kB at the most" % (mirl.resident_kb(), mirl.peak_kb()))
+        print("memory: %d kB resident, %d kB at the most" % (mirl.status_kb("VmRSS"), mirl.status_kb("VmHWM")))
         status = mirl.close()
         if status != 0:
             failed += 1

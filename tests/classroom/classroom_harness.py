@@ -120,17 +120,11 @@ class Mirl:
     def running(self):
         return self.process.poll() is None
 
-    def resident_kb(self):
+    def status_kb(self, name):
+        """A figure in kB of the process's /proc status: "VmRSS", "VmHWM"."""
         with open("/proc/%d/status" % self.process.pid) as status:
             for line in status:
-                if line.startswith("VmRSS:"):
-                    return int(line.split()[1])
-        return 0
-
-    def peak_kb(self):
-        with open("/proc/%d/status" % self.process.pid) as status:
-            for line in status:
-                if line.startswith("VmHWM:"):
+                if line.startswith(name + ":"):
                     return int(line.split()[1])
         return 0
 

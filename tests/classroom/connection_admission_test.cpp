@@ -26,7 +26,9 @@ struct Scenario {
     AdmissionLimits limits;
     std::vector<Step> steps;
     /// After the steps: the places of each kind, and those of address "a".
-    std::size_t heads, pages, joins, heldByA;
+    struct {
+        std::size_t heads, pages, joins, heldByA;
+    } after;
 };
 
 constexpr AdmissionLimits Limits(std::size_t heads, std::size_t pages, std::size_t joins,
@@ -44,7 +46,7 @@ const Scenario kScenarios[] = {
       {Act::Arrive, 5, "b"},
       {Act::Leave, 1},
       {Act::Arrive, 6, "a"}},
-     4, 0, 0, 3},
+     {4, 0, 0, 3}},
     {"an address has its share of places, whatever they wait for",
      Limits(64, 128, 32, 2, 4),
      {{Act::Arrive, 1, "a"},
@@ -57,7 +59,7 @@ const Scenario kScenarios[] = {
       {Act::Page, 3},
       {Act::Arrive, 6, "a", false},
       {Act::Arrive, 7, "b"}},
-     2, 2, 1, 4},
+     {2, 2, 1, 4}},
     {"all heads taken: the oldest of the busiest address is dropped for a newcomer",
      Limits(4, 128, 32, 3, 16),
      {{Act::Arrive, 1, "a"},
@@ -69,14 +71,14 @@ const Scenario kScenarios[] = {
       // c holds two now, a and b one each.
       {Act::Arrive, 7, "b", true, 5},
       {Act::Arrive, 8, "c", true, 2}},
-     4, 0, 0, 1},
+     {4, 0, 0, 1}},
     {"the busiest address may be the newcomer's own",
      Limits(3, 128, 32, 3, 16),
      {{Act::Arrive, 1, "b"},
       {Act::Arrive, 2, "a"},
       {Act::Arrive, 3, "a"},
       {Act::Arrive, 4, "a", true, 2}},
-     3, 0, 0, 2},
+     {3, 0, 0, 2}},
     {"all pages taken: the oldest page of the address with most pages is dropped",
      Limits(64, 2, 32, 8, 16),
      {{Act::Arrive, 1, "a"},
@@ -89,7 +91,7 @@ const Scenario kScenarios[] = {
       {Act::Page, 1, "", true, 2},
       // a holds both pages now: its older one goes.
       {Act::Page, 4, "", true, 1}},
-     0, 2, 0, 1},
+     {0, 2, 0, 1}},
     {"all joins taken: likewise, and a connection is never dropped for itself",
      Limits(64, 128, 1, 8, 16),
      {{Act::Arrive, 1, "a"},
@@ -97,7 +99,7 @@ const Scenario kScenarios[] = {
       {Act::Join, 1},
       {Act::Join, 2, "", true, 1},
       {Act::Join, 2, "", true}},
-     0, 0, 1, 1},
+     {0, 0, 1, 1}},
     {"a dropped connection holds no place and gets none",
      Limits(1, 128, 32, 8, 16),
      {{Act::Arrive, 1, "a"},
@@ -106,7 +108,7 @@ const Scenario kScenarios[] = {
       {Act::Join, 1, "", false},
       {Act::Leave, 1},
       {Act::Page, 2}},
-     0, 1, 0, 0},
+     {0, 1, 0, 0}},
     {"joined students hold no place: a class behind one address joins whole",
      Limits(64, 128, 32, 2, 2),
      {{Act::Arrive, 1, "a"},
@@ -123,11 +125,11 @@ const Scenario kScenarios[] = {
       {Act::Leave, 4},
       {Act::Leave, 4},
       {Act::Arrive, 5, "a"}},
-     1, 0, 0, 1},
+     {1, 0, 0, 1}},
     {"a number comes once",
      Limits(64, 128, 32, 8, 16),
      {{Act::Arrive, 1, "a"}, {Act::Arrive, 1, "b", false}},
-     1, 0, 0, 1},
+     {1, 0, 0, 1}},
 };
 
 TEST(ConnectionAdmissionTest, PlacesAsEachScenarioTakesThem) {
@@ -154,10 +156,10 @@ TEST(ConnectionAdmissionTest, PlacesAsEachScenarioTakesThem) {
             EXPECT_EQ(verdict.admitted, step.admitted) << where;
             EXPECT_EQ(verdict.dropped, step.dropped) << where;
         }
-        EXPECT_EQ(admission.count(Waiting::Head), scenario.heads) << scenario.what;
-        EXPECT_EQ(admission.count(Waiting::Page), scenario.pages) << scenario.what;
-        EXPECT_EQ(admission.count(Waiting::Join), scenario.joins) << scenario.what;
-        EXPECT_EQ(admission.held("a"), scenario.heldByA) << scenario.what;
+        EXPECT_EQ(admission.count(Waiting::Head), scenario.after.heads) << scenario.what;
+        EXPECT_EQ(admission.count(Waiting::Page), scenario.after.pages) << scenario.what;
+        EXPECT_EQ(admission.count(Waiting::Join), scenario.after.joins) << scenario.what;
+        EXPECT_EQ(admission.held("a"), scenario.after.heldByA) << scenario.what;
     }
 }
 

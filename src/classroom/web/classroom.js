@@ -115,6 +115,18 @@ function roleLabel(role) {
   return option ? option.textContent : role;
 }
 
+// An arrow button of a control: one step up or down, as the window's arrows make it.
+function stepButton(control, up) {
+  const button = document.createElement("button");
+  button.type = "button";
+  button.textContent = up ? "▲" : "▼";
+  button.setAttribute("aria-label", up ? "up" : "down");
+  button.disabled = page.frozen;
+  button.addEventListener("click", () => send({ kind: "step", control: control.name, up: up,
+                                                id: page.nextId++ }));
+  return button;
+}
+
 function buildControls() {
   $("who").textContent = page.name + " (" + roleLabel(page.role) + ")";
   const list = $("controlList");
@@ -140,20 +152,8 @@ function buildControls() {
       send({ kind: "change", control: control.name, text: input.value, leave: true,
              id: page.nextId++ });
     });
-    const up = document.createElement("button");
-    up.type = "button";
-    up.textContent = "▲";
-    up.setAttribute("aria-label", "up");
-    up.disabled = page.frozen;
-    up.addEventListener("click", () => send({ kind: "step", control: control.name, up: true,
-                                               id: page.nextId++ }));
-    const down = document.createElement("button");
-    down.type = "button";
-    down.textContent = "▼";
-    down.setAttribute("aria-label", "down");
-    down.disabled = page.frozen;
-    down.addEventListener("click", () => send({ kind: "step", control: control.name, up: false,
-                                                 id: page.nextId++ }));
+    const up = stepButton(control, true);
+    const down = stepButton(control, false);
     const range = document.createElement("div");
     range.className = "range";
     range.textContent = String(control.min) + " to " + String(control.max) + ", step " +

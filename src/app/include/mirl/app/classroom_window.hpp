@@ -3,6 +3,7 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <cstddef>
 #include <vector>
 
 #include "mirl/classroom/roster.hpp"
@@ -33,7 +34,8 @@ public:
     const QLabel& qrLabel() const { return *qr_; }
 
 private:
-    void Rebuild();
+    /// Makes the rows from `from` on again, for the roster's students from there.
+    void Rebuild(std::size_t from);
 
     ClassroomServer& server_;
     QLabel* address_;

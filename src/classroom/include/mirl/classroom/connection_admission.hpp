@@ -23,10 +23,10 @@ enum class Waiting : unsigned char { Head, Page, Join };
 
 /// The places for connections that are not a joined student's.
 struct AdmissionLimits {
-    std::size_t heads = 64;           ///< connections whose request head has not come whole
-    std::size_t pages = 128;          ///< connections of the page's files
-    std::size_t joins = 32;           ///< WebSockets that have not joined yet
-    std::size_t headsPerAddress = 8;  ///< of the heads, from one address
+    std::size_t heads = 64;            ///< connections whose request head has not come whole
+    std::size_t pages = 128;           ///< connections of the page's files
+    std::size_t joins = 32;            ///< WebSockets that have not joined yet
+    std::size_t headsPerAddress = 8;   ///< of the heads, from one address
     std::size_t placesPerAddress = 16; ///< heads, pages and joins together, from one address
 };
 
