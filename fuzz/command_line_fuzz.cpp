@@ -125,8 +125,7 @@ void CheckControlText(ControlId id, std::string_view text) {
 }
 
 bool IsMarketVariable(double Market::*member) {
-    return std::any_of(kMarketVariables.begin(), kMarketVariables.end(),
-                       [&](const MarketVariable& v) { return v.member == member; });
+    return VariableOf(member).has_value();
 }
 
 void CheckSettings(const RunSettings& settings) {

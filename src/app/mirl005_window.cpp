@@ -21,6 +21,7 @@
 #include "mirl/platform/performance_counter.hpp"
 #include "mirl/platform/picture_box.hpp"
 #include "mirl/platform/spin_edit.hpp"
+#include "mirl/qtext/qt_string.hpp"
 #include "mirl/shell/paint_backdrop.hpp"
 
 namespace mirl {
@@ -28,10 +29,6 @@ namespace mirl {
 namespace {
 
 constexpr std::chrono::milliseconds kExposeLimit{2000};
-
-QString ToQString(std::string_view text) {
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
 
 /// A font height as the layout gives it: a negative height is a character height in pixels.
 QFont WindowFont(int height) {

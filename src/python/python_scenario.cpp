@@ -194,10 +194,7 @@ EndState EndOf(py::handle value, const std::string& what) {
     for (const auto& [key, number] : DictOf(values, what + ".values")) {
         const std::string name = TextOf(key, "a variable's name in " + what + ".values");
         const MarketVariable variable = VariableNamed(name, what + ".values");
-        const auto index = static_cast<std::size_t>(
-            std::find_if(kMarketVariables.begin(), kMarketVariables.end(),
-                         [&](const MarketVariable& v) { return v.member == variable.member; }) -
-            kMarketVariables.begin());
+        const std::size_t index = *VariableIndexOf(variable.member);
         end.values[index] = NumberOf(number, what + ".values[" + Quoted(name) + "]");
         given[index] = true;
     }
@@ -277,10 +274,8 @@ py::dict FieldsOf(const Scenario& scenario) {
     fields["controls"] = controls;
     py::dict start;
     for (const VariableSetting& setting : scenario.start) {
-        for (const MarketVariable& variable : kMarketVariables) {
-            if (variable.member == setting.member) {
-                start[py::str(std::string(variable.name))] = setting.value;
-            }
+        if (const std::optional<MarketVariable> variable = VariableOf(setting.member)) {
+            start[py::str(std::string(variable->name))] = setting.value;
         }
     }
     fields["start"] = start;

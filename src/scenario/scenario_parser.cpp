@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
-#include <charconv>
 #include <cmath>
 #include <cstring>
 #include <fcntl.h>
@@ -16,6 +15,7 @@
 
 #include <toml++/toml.h>
 
+#include "mirl/base/text.hpp"
 #include "mirl/model/parameter_table.hpp"
 #include "mirl/scenario/control_text.hpp"
 #include "mirl/scenario/toml_bounds.hpp"
@@ -30,7 +30,6 @@ namespace mirl {
 
 namespace {
 
-constexpr std::size_t kLongestEcho = 60;
 /// A recording of kMostChanges changes takes some 7 MB; the rest leaves room for comments and
 /// long texts. toml++ takes up to 36 times the size of what it reads, so the cap bounds its memory
 /// together with kScenarioBounds.
@@ -47,40 +46,6 @@ struct Refusal {
 
 [[noreturn]] void Refuse(const toml::source_region& region, std::string message) {
     throw Refusal{region.begin, std::move(message)};
-}
-
-/// A name from the file as it appears in a message: control characters escaped, cut after
-/// kLongestEcho characters, so that the message stays one line of sensible length.
-std::string Shown(std::string_view text) {
-    std::string shown;
-    std::size_t characters = 0;
-    for (const char c : text) {
-        const auto byte = static_cast<unsigned char>(c);
-        const bool starts = (byte & 0xC0U) != 0x80U;
-        if (starts && ++characters > kLongestEcho) return shown + "...";
-        if (byte < 0x20U || byte == 0x7FU) {
-            constexpr std::string_view kHex = "0123456789ABCDEF";
-            shown += "\\u00";
-            shown += kHex[byte >> 4U];
-            shown += kHex[byte & 0xFU];
-        } else {
-            shown += c;
-        }
-    }
-    return shown;
-}
-
-std::string Quoted(std::string_view text) {
-    std::string quoted(1, '\'');
-    quoted += Shown(text);
-    quoted += '\'';
-    return quoted;
-}
-
-std::string NumberText(double value) {
-    char digits[32];
-    const char* const end = std::to_chars(std::begin(digits), std::end(digits), value).ptr;
-    return std::string(digits, static_cast<std::size_t>(end - digits));
 }
 
 /// What a value is, for "expected ..., found ..." messages.
@@ -182,7 +147,7 @@ double NumberOf(const toml::node& node, std::string_view what) {
     if (number == nullptr) RefuseType(node, "a number", what);
     if (!std::isfinite(number->get())) {
         Refuse(node.source(), "expected a finite number for " + std::string(what) + ", found " +
-                                  NumberText(number->get()));
+                                  ShortestText(number->get()));
     }
     return number->get();
 }
@@ -197,13 +162,6 @@ MarketVariable VariableNamed(std::string_view name, const toml::source_region& w
     const std::optional<MarketVariable> variable = FindVariable(name);
     if (!variable) Refuse(where, "unknown variable " + Quoted(name));
     return *variable;
-}
-
-std::size_t IndexOf(const MarketVariable& variable) {
-    const auto found =
-        std::find_if(kMarketVariables.begin(), kMarketVariables.end(),
-                     [&](const MarketVariable& v) { return v.member == variable.member; });
-    return static_cast<std::size_t>(found - kMarketVariables.begin());
 }
 
 class Reader {
@@ -386,7 +344,7 @@ void Reader::OnEnd(const toml::node& node) {
             ticksGiven = true;
             continue;
         }
-        const std::size_t index = IndexOf(VariableNamed(key->str(), key->source()));
+        const std::size_t index = *VariableIndexOf(VariableNamed(key->str(), key->source()).member);
         end.values[index] = NumberOf(*value, "end." + std::string(key->str()));
         given[index] = true;
     }
@@ -412,28 +370,10 @@ void Reader::CheckWhole() const {
     }
 }
 
-/// toml++'s description of a syntax error, starting in lower case like the program's own.
-/// The parser's description of a syntax error, as one line: it may quote the character it saw,
-/// a line break among them, which is shown escaped.
+/// toml++'s description of a syntax error, as one line starting in lower case like the
+/// program's own: it may quote the character it saw, a line break among them.
 std::string SyntaxMessage(std::string_view description) {
-    std::string message;
-    for (const char c : description) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (c == '\n') {
-            message += "\\n";
-        } else if (c == '\r') {
-            message += "\\r";
-        } else if (c == '\t') {
-            message += "\\t";
-        } else if (byte < 0x20 || byte == 0x7F) {
-            constexpr std::string_view kDigits = "0123456789abcdef";
-            message += "\\x";
-            message += kDigits[byte >> 4U];
-            message += kDigits[byte & 0xFU];
-        } else {
-            message += c;
-        }
-    }
+    std::string message = Escaped(description);
     if (!message.empty() && message.front() >= 'A' && message.front() <= 'Z') {
         message.front() = static_cast<char>(message.front() - 'A' + 'a');
     }

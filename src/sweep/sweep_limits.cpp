@@ -7,17 +7,12 @@
 #include <string>
 #include <vector>
 
-#include "mirl/scenario/csv_rows.hpp"
+#include "mirl/base/text.hpp"
 #include "mirl/scenario/variable_setting.hpp"
 
 namespace mirl {
 
 namespace {
-
-std::string ShortestText(double value) {
-    char text[32];
-    return std::string(text, AppendShortest(text, value));
-}
 
 /// An error about no file: what is wrong.
 Error Problem(std::string what) {

@@ -172,8 +172,8 @@ TEST(ScenarioParserTest, BadFilesGetOneErrorWithItsPlace) {
         {"unknown variable in run.vars", "[run]\nvars = [\"Vm\", \"Foo\"]\n",
          "2:15: unknown variable 'Foo'"},
         {"unknown variable in end", "[end]\nticks = 1\nFoo = 1.0\n", "3:1: unknown variable 'Foo'"},
-        {"a name with a control character", "\"a\\u0001b\" = 1\n", "1:1: unknown key 'a\\u0001b'"},
-        {"a table name with a line break", "[\"a\\nb\"]\n", "1:2: unknown table [a\\u000Ab]"},
+        {"a name with a control character", "\"a\\u0001b\" = 1\n", "1:1: unknown key 'a\\x01b'"},
+        {"a table name with a line break", "[\"a\\nb\"]\n", "1:2: unknown table [a\\nb]"},
         {"a long name is cut", "[start]\n" + std::string(70, 'v') + " = 1\n",
          "2:1: unknown variable '" + std::string(60, 'v') + "...'"},
         // Wrong types.
