@@ -2,19 +2,15 @@
 
 #include <algorithm>
 #include <array>
-#include <cerrno>
 #include <cmath>
-#include <cstring>
-#include <fcntl.h>
 #include <optional>
-#include <sys/stat.h>
 #include <tuple>
-#include <unistd.h>
 #include <utility>
 #include <vector>
 
 #include <toml++/toml.h>
 
+#include "mirl/base/read_whole_file.hpp"
 #include "mirl/base/text.hpp"
 #include "mirl/model/parameter_table.hpp"
 #include "mirl/scenario/control_text.hpp"
@@ -409,40 +405,11 @@ ScenarioOrError ParseScenario(std::string_view text, std::string_view fileName) 
 }
 
 ScenarioOrError ReadScenarioFile(const std::string& path) {
-    const auto failure = [&path](std::string reason) {
-        return ScenarioError{path, 0, 0, "cannot read: " + std::move(reason)};
-    };
-    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return failure(std::strerror(errno));
-    const ScenarioError tooLarge{path, 0, 0,
-                                 "larger than " + std::to_string(kLargestFile >> 20U) +
-                                     " MiB, more than a scenario holds"};
-    struct stat status {};
-    if (fstat(fd, &status) != 0) status.st_mode = 0;
-    if (S_ISREG(status.st_mode) && static_cast<std::uintmax_t>(status.st_size) > kLargestFile) {
-        close(fd);
-        return tooLarge;
-    }
-    std::string text;
-    if (S_ISREG(status.st_mode)) text.reserve(static_cast<std::size_t>(status.st_size));
-    char buffer[65536];
-    while (true) {
-        const ssize_t got = read(fd, buffer, sizeof buffer);
-        if (got < 0 && errno == EINTR) continue;
-        if (got < 0) {
-            const int error = errno;
-            close(fd);
-            return failure(std::strerror(error));
-        }
-        if (got == 0) break;
-        text.append(buffer, static_cast<std::size_t>(got));
-        if (text.size() > kLargestFile) {
-            close(fd);
-            return tooLarge;
-        }
-    }
-    close(fd);
-    return ParseScenario(text, path);
+    const Result<std::string> text = ReadWholeFile(
+        path, kLargestFile,
+        "larger than " + std::to_string(kLargestFile >> 20U) + " MiB, more than a scenario holds");
+    if (!text) return ScenarioError{path, 0, 0, text.error().what};
+    return ParseScenario(*text, path);
 }
 
 } // namespace mirl

@@ -8,13 +8,12 @@
 #include <QTest>
 #include <QToolButton>
 
-#include <csignal>
 #include <string>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <variant>
 #include <vector>
 
+#include "file_size_limit.hpp"
 #include "mirl/app/session_recording.hpp"
 #include "mirl/app/window_program.hpp"
 #include "mirl/model/parameter_table.hpp"
@@ -187,29 +186,6 @@ TEST_F(WindowRecordingTest, ARunEndedBeforeItsFirstTickRecordsNoTicks) {
     ASSERT_TRUE(recorded.end);
     EXPECT_EQ(recorded.end->ticks, 0);
 }
-
-/// Limits the size of the files this process writes, as a full disk would: a write past the
-/// limit fails with EFBIG instead of raising SIGXFSZ.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes) {
-        getrlimit(RLIMIT_FSIZE, &saved_);
-        previous_ = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit limit = saved_;
-        limit.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~FileSizeLimit() {
-        setrlimit(RLIMIT_FSIZE, &saved_);
-        std::signal(SIGXFSZ, previous_);
-    }
-    FileSizeLimit(const FileSizeLimit&) = delete;
-    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
-
-private:
-    rlimit saved_{};
-    void (*previous_)(int) = nullptr;
-};
 
 TEST_F(WindowRecordingTest, ARecordingThatFailsIsReportedOnceAndTheWindowGoesOn) {
     RunTicks(1);
