@@ -12,6 +12,7 @@
 #include "mirl/platform/application.hpp"
 #include "mirl/platform/message_loop.hpp"
 #include "mirl/platform/performance_counter.hpp"
+#include "mirl/scenario/merged_run.hpp"
 #include "mirl/scenario/scenario_parser.hpp"
 
 namespace mirl {
@@ -71,6 +72,10 @@ int RunWindow(Application& application, PerformanceCounter& counter, const Windo
             return kWindowFailureStatus;
         }
         opening = std::get<Scenario>(std::move(read));
+        if (const Status checked = CheckStartTexts(opening); !checked) {
+            application.ReportException(checked.error().Text());
+            return kWindowFailureStatus;
+        }
     }
 
     MessageLoop loop(application);

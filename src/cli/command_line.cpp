@@ -119,7 +119,9 @@ void Parser::CheckWhole() {
     CheckCombinations();
 
     const Scenario file = ReadScenario();
-    Scenario merged = MergeScenarios(file, options_);
+    Result<Scenario> read = MergeScenarios(file, options_);
+    if (!read) throw CliError(read.error().Text());
+    Scenario merged = std::move(read).value();
     RunSettings& settings = result_.settings;
     settings.run = MergedRunOf(merged);
 

@@ -257,7 +257,9 @@ void SweepParser::CheckWhole() {
     CheckFiles();
 
     const Scenario file = ReadScenario();
-    plan.base = MergedRunOf(MergeScenarios(file, options_));
+    const Result<Scenario> merged = MergeScenarios(file, options_);
+    if (!merged) throw CliError(merged.error().Text());
+    plan.base = MergedRunOf(*merged);
     CheckChangeTicks(plan.base.ticks);
     if (plan.base.ticks < 1) {
         throw CliError("the runs of a sweep need at least one tick: give --ticks");

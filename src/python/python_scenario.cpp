@@ -5,11 +5,13 @@
 #include <optional>
 #include <string_view>
 #include <utility>
+#include <variant>
 #include <vector>
 
 #include "mirl/base/text.hpp"
 #include "mirl/model/parameter_table.hpp"
 #include "mirl/scenario/control_text.hpp"
+#include "mirl/scenario/scenario_parser.hpp"
 #include "mirl/scenario/variable_setting.hpp"
 
 namespace py = pybind11;
@@ -320,9 +322,33 @@ Scenario OptionsOf(py::handle controls, py::handle start, py::handle changes, py
     return options;
 }
 
+void RaiseScenarioError(const std::string& file, std::uint32_t line, std::uint32_t column,
+                        const std::string& message) {
+    const py::object type = py::module_::import("mirl").attr("ScenarioError");
+    PyErr_SetObject(type.ptr(), type(file, line, column, message).ptr());
+    throw py::error_already_set();
+}
+
 MergedRun MergedRunOf(py::handle scenario, const Scenario& options) {
-    const Scenario file = scenario.is_none() ? Scenario{} : ScenarioOf(scenario, "scenario");
-    MergedRun run = mirl::MergedRunOf(MergeScenarios(file, options));
+    Scenario file;
+    if (py::isinstance<py::str>(scenario)) {
+        // Read here rather than into a mirl.Scenario, so that the file keeps its places.
+        ScenarioOrError read = ReadScenarioFile(scenario.cast<std::string>());
+        if (const ScenarioError* error = std::get_if<ScenarioError>(&read)) {
+            RaiseScenarioError(error->file, error->line, error->column, error->message);
+        }
+        file = std::get<Scenario>(std::move(read));
+    } else if (!scenario.is_none()) {
+        file = ScenarioOf(scenario, "scenario");
+    }
+    Result<Scenario> merged = MergeScenarios(file, options);
+    if (!merged) {
+        const Error& error = merged.error();
+        if (!error.file.empty())
+            RaiseScenarioError(error.file, error.line, error.column, error.what);
+        throw py::value_error(error.what);
+    }
+    MergedRun run = mirl::MergedRunOf(*merged);
     for (std::size_t i = 0; i < options.changes.size(); ++i) {
         if (std::optional<std::string> error =
                 CheckChangeTick(options.changes[i].tick, run.ticks)) {

@@ -203,6 +203,7 @@ const std::array<Reader::Section, 7> Reader::kSections{{
 // clang-format on
 
 Scenario Reader::Read(const toml::table& root) {
+    scenario_.source.emplace();
     for (const auto& [key, node] : InFileOrder(root)) {
         const std::string_view name = key->str();
         const auto section = std::find_if(kSections.begin(), kSections.end(),
@@ -236,6 +237,8 @@ void Reader::OnControls(const toml::node& node) {
         const ControlId id = ControlNamed(key->str(), key->source());
         scenario_.controls[Index(id)] =
             ControlTextOf(*value, id, "controls." + std::string(key->str()));
+        const toml::source_position& place = value->source().begin;
+        scenario_.source->controlTexts[Index(id)] = {place.line, place.column};
     }
 }
 
@@ -396,7 +399,9 @@ ScenarioOrError ParseScenario(std::string_view text, std::string_view fileName) 
     }
     try {
         const toml::table root = toml::parse(text, fileName);
-        return Reader{}.Read(root);
+        Scenario scenario = Reader{}.Read(root);
+        scenario.source->file = fileName;
+        return scenario;
     } catch (const toml::parse_error& error) {
         return ErrorAt(fileName, error.source().begin, SyntaxMessage(error.description()));
     } catch (const Refusal& refusal) {

@@ -85,6 +85,9 @@ protected:
         EXPECT_EQ(recorded.end->ticks, window->ticksDone());
         EXPECT_EQ(BitsOf(*recorded.end), BitsOf(window->market()));
         EXPECT_EQ(BitsOf(Replay(recorded)), BitsOf(*recorded.end)) << "the replay ends elsewhere";
+        // The runner takes the file as it is: its start texts agree with its start.
+        const Result<Scenario> asRun = MergeScenarios(recorded, {});
+        EXPECT_TRUE(asRun) << (asRun ? "" : asRun.error().Text());
         return recorded;
     }
 
@@ -179,6 +182,28 @@ TEST_F(WindowRecordingTest, AChangeAfterTheLastTickIsRecordedForTheTickAfterTheE
     const Scenario recorded = FinishAndCheck();
     EXPECT_EQ(recorded.changes, (std::vector<ScheduledChange>{{4, ControlId::SrefVm, "9"}}));
     EXPECT_EQ(window->market().refVm, 9) << "the end holds what the change did";
+}
+
+// A session opened with a wage and a productivity of its own, one shown in its control and one not:
+// the recording holds the texts the controls showed and the start values, and reads as they do.
+class WindowRecordingOfItsOwnStartTest : public WindowRecordingTest {
+protected:
+    Scenario Opening() const override {
+        Scenario scenario = test::Opening();
+        scenario.controls[Index(ControlId::Sw)] = "250";
+        scenario.start.push_back({&Market::w, 250});
+        scenario.start.push_back({&Market::Ep, 150});
+        return scenario;
+    }
+};
+
+TEST_F(WindowRecordingOfItsOwnStartTest, TheRecordingReadsWithItsStartTexts) {
+    RunTicks(2);
+    const Scenario recorded = FinishAndCheck();
+    EXPECT_EQ(recorded.controls[Index(ControlId::Sw)], "250");
+    EXPECT_EQ(recorded.controls[Index(ControlId::SEp)], "200");
+    EXPECT_EQ(window->market().w, 250);
+    EXPECT_EQ(window->market().Ep, 150);
 }
 
 TEST_F(WindowRecordingTest, ARunEndedBeforeItsFirstTickRecordsNoTicks) {
