@@ -384,6 +384,28 @@ ScenarioError ErrorAt(std::string_view fileName, const toml::source_position& wh
     return {std::string(fileName), where.line, where.column, std::move(message)};
 }
 
+/// toml++ says of a string left open that a line break is a control character it may not hold,
+/// or that the file ended: say that the string is not closed, where it opens.
+std::optional<ScenarioError> UnclosedStringError(std::string_view text, std::string_view fileName,
+                                                 const toml::parse_error& error) {
+    const std::string_view description = error.description();
+    if (!description.starts_with("Error while parsing string") &&
+        !description.starts_with("Error while parsing literal string")) {
+        return std::nullopt;
+    }
+    const std::optional<UnclosedString> open = FindUnclosedString(text);
+    if (!open) return std::nullopt;
+    const toml::source_position& where = error.source().begin;
+    const bool fileEnded = description.find("end-of-file") != std::string_view::npos;
+    const bool lineEnded =
+        !open->multiLine && open->line == where.line && open->column < where.column;
+    if (open->multiLine ? !fileEnded : !lineEnded) return std::nullopt;
+    return ScenarioError{std::string(fileName), open->line, open->column,
+                         open->multiLine
+                             ? "string not closed: the file ends before its closing quotes"
+                             : "string not closed: its line ends before the closing quote"};
+}
+
 } // namespace
 
 std::string FormatScenarioError(const ScenarioError& error) {
@@ -403,6 +425,9 @@ ScenarioOrError ParseScenario(std::string_view text, std::string_view fileName) 
         scenario.source->file = fileName;
         return scenario;
     } catch (const toml::parse_error& error) {
+        if (std::optional<ScenarioError> open = UnclosedStringError(text, fileName, error)) {
+            return std::move(*open);
+        }
         return ErrorAt(fileName, error.source().begin, SyntaxMessage(error.description()));
     } catch (const Refusal& refusal) {
         return ErrorAt(fileName, refusal.where, refusal.message);
