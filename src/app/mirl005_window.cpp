@@ -1,6 +1,7 @@
 #include "mirl/app/mirl005_window.hpp"
 
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QFont>
 #include <QFontMetrics>
 #include <QLabel>
@@ -12,6 +13,7 @@
 #include <algorithm>
 #include <chrono>
 
+#include "mirl/app/picture_lookup.hpp"
 #include "mirl/app/trends_window.hpp"
 #include "mirl/app/window_geometry.hpp"
 #include "mirl/model/parameter_table.hpp"
@@ -200,7 +202,8 @@ void TMirl005::MirlCreate(const Scenario& opening) {
     // Last: when the picture fails to load, everything else is in place; the report comes before
     // the window is shown and the picture area stays white.
     try {
-        picture_->LoadFromFile(ToQString(kPictureFileName));
+        picture_->LoadFromFile(ToQString(PictureFileToLoad(
+            QCoreApplication::applicationDirPath().toStdString(), ".", InstalledPictureFromBin())));
     } catch (...) {
         application_.ReportCurrentException();
     }
