@@ -15,7 +15,7 @@ set(MIRL_LAYERS
     "qtext||Core"
     "chart|qtext shell model|Core Gui Svg"
     "raster|qtext shell|Core Gui"
-    "platform|raster qtext shell model|Core Gui Widgets"
+    "platform|base raster qtext shell model|Core Gui Widgets"
     "app|base chart csv dashboard platform qtext scenario shell model|Core Gui Svg Widgets"
     "cli|base csv model scenario sweep chart dashboard shell raster qtext|Core Gui Svg"
     "python|sweep scenario base model|"

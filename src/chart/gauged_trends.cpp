@@ -49,7 +49,7 @@ std::vector<TrendPanel> TrendPanelsOf(std::span<const MarketVariable> variables)
     const GaugeTable gauges = MakeGaugeTable();
     std::vector<TrendPanel> panels;
     for (const Sector& sector : kSectors)
-        panels.push_back({QString::fromUtf8(sector.title), {}});
+        panels.push_back({ToQString(sector.title), {}});
     for (std::size_t i = 0; i < variables.size(); ++i) {
         const MarketVariable& variable = variables[i];
         TrendVariable trend{ToQString(variable.name), ToQString(variable.unit), PaletteColour(i),

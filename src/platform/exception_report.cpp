@@ -2,12 +2,24 @@
 
 #include <QMessageBox>
 
+#include "mirl/qtext/qt_string.hpp"
+
 namespace mirl {
 
 QString ReportText(QStringView message) {
     QString text = message.toString();
     if (!message.isEmpty() && message.back() > u'.') text += u'.';
     return text;
+}
+
+QString ErrorSentence(const Error& error) {
+    QString text = ToQString(error.Text());
+    if (error.file.empty() && !text.isEmpty()) {
+        // The first character may take two UTF-16 units, and its capital may be longer than it.
+        const qsizetype first = text.front().isHighSurrogate() && text.size() > 1 ? 2 : 1;
+        text = text.left(first).toUpper() + text.mid(first);
+    }
+    return ReportText(text);
 }
 
 QString ApplicationTitle(QStringView executablePath) {

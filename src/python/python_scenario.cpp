@@ -8,6 +8,7 @@
 #include <variant>
 #include <vector>
 
+#include "mirl/base/name_suggestion.hpp"
 #include "mirl/base/text.hpp"
 #include "mirl/model/parameter_table.hpp"
 #include "mirl/scenario/control_text.hpp"
@@ -85,20 +86,22 @@ py::sequence SequenceOf(py::handle value, const std::string& what, const char* e
 
 ControlId ControlNamed(const std::string& name, const std::string& what) {
     const std::optional<ControlId> id = FindControl(name);
-    if (!id) throw py::value_error("unknown control " + Quoted(name) + " in " + what);
+    if (!id) throw py::value_error(UnknownName("control", name, ControlNames(), " in " + what));
     return *id;
 }
 
 MarketVariable VariableNamed(const std::string& name, const std::string& what) {
     const std::optional<MarketVariable> variable = FindVariable(name);
-    if (!variable) throw py::value_error("unknown variable " + Quoted(name) + " in " + what);
+    if (!variable) {
+        throw py::value_error(UnknownName("variable", name, VariableNames(), " in " + what));
+    }
     return *variable;
 }
 
 std::string ControlTextOf(ControlId id, py::handle value, const std::string& what) {
     std::string text = TextOf(value, what);
-    if (std::optional<std::string> error = CheckControlText(id, text)) {
-        throw py::value_error(*error + " in " + what);
+    if (const Status checked = CheckControlText(id, text); !checked) {
+        throw py::value_error(checked.error().what + " in " + what);
     }
     return text;
 }
@@ -120,8 +123,8 @@ std::vector<VariableSetting> StartOf(py::handle value, const std::string& what) 
         const std::string name = TextOf(key, "a variable's name in " + what);
         const MarketVariable variable = VariableNamed(name, what);
         const double parsed = NumberOf(number, what + "[" + Quoted(name) + "]");
-        if (std::optional<std::string> error = CheckStartValue(variable, parsed)) {
-            throw py::value_error(*error + " in " + what);
+        if (const Status checked = CheckStartValue(variable, parsed); !checked) {
+            throw py::value_error(checked.error().what + " in " + what);
         }
         start.push_back({variable.member, parsed});
     }
@@ -333,11 +336,12 @@ MergedRun MergedRunOf(py::handle scenario, const Scenario& options) {
     Scenario file;
     if (py::isinstance<py::str>(scenario)) {
         // Read here rather than into a mirl.Scenario, so that the file keeps its places.
-        ScenarioOrError read = ReadScenarioFile(scenario.cast<std::string>());
-        if (const ScenarioError* error = std::get_if<ScenarioError>(&read)) {
-            RaiseScenarioError(error->file, error->line, error->column, error->message);
+        Result<Scenario> read = ReadScenarioFile(scenario.cast<std::string>());
+        if (!read) {
+            const Error& error = read.error();
+            RaiseScenarioError(error.file, error.line, error.column, error.what);
         }
-        file = std::get<Scenario>(std::move(read));
+        file = std::move(read).value();
     } else if (!scenario.is_none()) {
         file = ScenarioOf(scenario, "scenario");
     }
@@ -350,9 +354,8 @@ MergedRun MergedRunOf(py::handle scenario, const Scenario& options) {
     }
     MergedRun run = mirl::MergedRunOf(*merged);
     for (std::size_t i = 0; i < options.changes.size(); ++i) {
-        if (std::optional<std::string> error =
-                CheckChangeTick(options.changes[i].tick, run.ticks)) {
-            throw py::value_error(*error + " in changes[" + std::to_string(i) + "]");
+        if (const Status checked = CheckChangeTick(options.changes[i].tick, run.ticks); !checked) {
+            throw py::value_error(checked.error().what + " in changes[" + std::to_string(i) + "]");
         }
     }
     return run;

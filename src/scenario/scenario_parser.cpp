@@ -10,6 +10,7 @@
 
 #include <toml++/toml.h>
 
+#include "mirl/base/name_suggestion.hpp"
 #include "mirl/base/read_whole_file.hpp"
 #include "mirl/base/text.hpp"
 #include "mirl/model/parameter_table.hpp"
@@ -118,8 +119,8 @@ std::string ControlTextOf(const toml::node& node, ControlId id, std::string_view
                                   "\"");
     }
     std::string text = StringOf(node, what);
-    if (std::optional<std::string> error = CheckControlText(id, text)) {
-        Refuse(node.source(), std::move(*error));
+    if (const Status checked = CheckControlText(id, text); !checked) {
+        Refuse(node.source(), checked.error().what);
     }
     return text;
 }
@@ -150,13 +151,14 @@ double NumberOf(const toml::node& node, std::string_view what) {
 
 ControlId ControlNamed(std::string_view name, const toml::source_region& where) {
     const std::optional<ControlId> id = FindControl(name);
-    if (!id) Refuse(where, "unknown control " + Quoted(name));
+    if (!id) Refuse(where, "unknown control " + Quoted(name) + DidYouMean(name, ControlNames()));
     return *id;
 }
 
 MarketVariable VariableNamed(std::string_view name, const toml::source_region& where) {
     const std::optional<MarketVariable> variable = FindVariable(name);
-    if (!variable) Refuse(where, "unknown variable " + Quoted(name));
+    if (!variable)
+        Refuse(where, "unknown variable " + Quoted(name) + DidYouMean(name, VariableNames()));
     return *variable;
 }
 
@@ -246,8 +248,8 @@ void Reader::OnStart(const toml::node& node) {
     for (const auto& [key, value] : InFileOrder(TableOf(node, "start"))) {
         const MarketVariable variable = VariableNamed(key->str(), key->source());
         const double number = NumberOf(*value, "start." + std::string(key->str()));
-        if (std::optional<std::string> error = CheckStartValue(variable, number)) {
-            Refuse(value->source(), std::move(*error));
+        if (const Status checked = CheckStartValue(variable, number); !checked) {
+            Refuse(value->source(), checked.error().what);
         }
         scenario_.start.push_back({variable.member, number});
     }
@@ -284,8 +286,8 @@ void Reader::ReadChange(const toml::table& table) {
           std::pair{!text.has_value(), "text"}}) {
         if (missing) Refuse(table.source(), std::string("missing ") + name + " in [[change]]");
     }
-    if (std::optional<std::string> error = CheckControlText(*control, *text)) {
-        Refuse(textNode->source(), std::move(*error));
+    if (const Status checked = CheckControlText(*control, *text); !checked) {
+        Refuse(textNode->source(), checked.error().what);
     }
     if (scenario_.changes.size() == kMostChanges) {
         Refuse(table.source(),
@@ -379,15 +381,14 @@ std::string SyntaxMessage(std::string_view description) {
     return message;
 }
 
-ScenarioError ErrorAt(std::string_view fileName, const toml::source_position& where,
-                      std::string message) {
-    return {std::string(fileName), where.line, where.column, std::move(message)};
+Error ErrorAt(std::string_view fileName, const toml::source_position& where, std::string message) {
+    return Error(std::move(message), std::string(fileName), where.line, where.column);
 }
 
 /// toml++ says of a string left open that a line break is a control character it may not hold,
 /// or that the file ended: say that the string is not closed, where it opens.
-std::optional<ScenarioError> UnclosedStringError(std::string_view text, std::string_view fileName,
-                                                 const toml::parse_error& error) {
+std::optional<Error> UnclosedStringError(std::string_view text, std::string_view fileName,
+                                         const toml::parse_error& error) {
     const std::string_view description = error.description();
     if (!description.starts_with("Error while parsing string") &&
         !description.starts_with("Error while parsing literal string")) {
@@ -400,24 +401,18 @@ std::optional<ScenarioError> UnclosedStringError(std::string_view text, std::str
     const bool lineEnded =
         !open->multiLine && open->line == where.line && open->column < where.column;
     if (open->multiLine ? !fileEnded : !lineEnded) return std::nullopt;
-    return ScenarioError{std::string(fileName), open->line, open->column,
-                         open->multiLine
-                             ? "string not closed: the file ends before its closing quotes"
-                             : "string not closed: its line ends before the closing quote"};
+    return Error(open->multiLine ? "string not closed: the file ends before its closing quotes"
+                                 : "string not closed: its line ends before the closing quote",
+                 std::string(fileName), open->line, open->column);
 }
 
 } // namespace
 
-std::string FormatScenarioError(const ScenarioError& error) {
-    if (error.line == 0) return error.file + ": " + error.message;
-    return error.file + ":" + std::to_string(error.line) + ":" + std::to_string(error.column) +
-           ": " + error.message;
-}
-
-ScenarioOrError ParseScenario(std::string_view text, std::string_view fileName) {
-    if (std::optional<TomlBoundsFault> fault = CheckTomlBounds(text, kScenarioBounds)) {
-        return ScenarioError{std::string(fileName), fault->line, fault->column,
-                             std::move(fault->message)};
+Result<Scenario> ParseScenario(std::string_view text, std::string_view fileName) {
+    if (Status bounded = CheckTomlBounds(text, kScenarioBounds); !bounded) {
+        Error error = bounded.error();
+        error.file = std::string(fileName);
+        return error;
     }
     try {
         const toml::table root = toml::parse(text, fileName);
@@ -425,7 +420,7 @@ ScenarioOrError ParseScenario(std::string_view text, std::string_view fileName) 
         scenario.source->file = fileName;
         return scenario;
     } catch (const toml::parse_error& error) {
-        if (std::optional<ScenarioError> open = UnclosedStringError(text, fileName, error)) {
+        if (std::optional<Error> open = UnclosedStringError(text, fileName, error)) {
             return std::move(*open);
         }
         return ErrorAt(fileName, error.source().begin, SyntaxMessage(error.description()));
@@ -434,11 +429,11 @@ ScenarioOrError ParseScenario(std::string_view text, std::string_view fileName) 
     }
 }
 
-ScenarioOrError ReadScenarioFile(const std::string& path) {
+Result<Scenario> ReadScenarioFile(const std::string& path) {
     const Result<std::string> text = ReadWholeFile(
         path, kLargestFile,
         "larger than " + std::to_string(kLargestFile >> 20U) + " MiB, more than a scenario holds");
-    if (!text) return ScenarioError{path, 0, 0, text.error().what};
+    if (!text) return text.error();
     return ParseScenario(*text, path);
 }
 

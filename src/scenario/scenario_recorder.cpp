@@ -7,7 +7,7 @@
 
 namespace mirl {
 
-bool ScenarioRecorder::Start(const std::string& path, const Scenario& opening, std::string& error) {
+Status ScenarioRecorder::Start(const std::string& path, const Scenario& opening) {
     file_ = AppendingFile();
     error_.clear();
 
@@ -18,12 +18,9 @@ bool ScenarioRecorder::Start(const std::string& path, const Scenario& opening, s
     if (written) written = replacement.Write(FormatScenarioHead(opening));
     Result<AppendingFile> committed =
         written ? replacement.CommitForAppending() : Result<AppendingFile>(written.error());
-    if (!committed) {
-        error = committed.error().Text();
-        return false;
-    }
+    if (!committed) return committed.error();
     file_ = std::move(committed).value();
-    return true;
+    return {};
 }
 
 bool ScenarioRecorder::RecordChange(std::int64_t ticksDone, ControlId control,

@@ -4,10 +4,10 @@
 
 namespace mirl {
 
-std::optional<std::string> CheckStartValue(const MarketVariable& variable, double value) {
-    if (IsAllowedStartValue(variable, value)) return std::nullopt;
-    return std::string(variable.name) + " must be positive (the model divides by it), not " +
-           ShortestText(value);
+Status CheckStartValue(const MarketVariable& variable, double value) {
+    if (IsAllowedStartValue(variable, value)) return {};
+    return Error(std::string(variable.name) + " must be positive (the model divides by it), not " +
+                 ShortestText(value));
 }
 
 } // namespace mirl

@@ -10,7 +10,6 @@
 
 #include <string>
 #include <sys/stat.h>
-#include <variant>
 #include <vector>
 
 #include "file_size_limit.hpp"
@@ -38,12 +37,12 @@ Scenario Opening() {
 
 /// Reads a scenario file; a failure to read it fails the test.
 Scenario Read(const std::string& path) {
-    ScenarioOrError read = ReadScenarioFile(path);
-    if (const auto* error = std::get_if<ScenarioError>(&read)) {
-        ADD_FAILURE() << FormatScenarioError(*error);
+    Result<Scenario> read = ReadScenarioFile(path);
+    if (!read) {
+        ADD_FAILURE() << read.error().Text();
         return {};
     }
-    return std::get<Scenario>(std::move(read));
+    return std::move(read).value();
 }
 
 class WindowRecordingTest : public WindowTest {
@@ -54,8 +53,8 @@ protected:
         WindowTest::SetUp();
         ShowWithClientSize({1000, 700});
         path = folder.filePath(QStringLiteral("session.toml")).toStdString();
-        std::string error;
-        ASSERT_TRUE(recording.Start(path, *window, error)) << error;
+        const Status started = recording.Start(path, *window);
+        ASSERT_TRUE(started) << started.error().Text();
         Reports().reports.clear(); // the window's picture is missing, which is not our business
     }
 

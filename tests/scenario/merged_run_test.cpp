@@ -224,17 +224,18 @@ TEST(MergedRunTest, AChangeOfTheOptionsFallsWithinTheRun) {
     const struct {
         std::int64_t tick;
         std::int64_t ticks;
-        std::optional<std::string> error;
+        std::string error; ///< empty: none
     } cases[] = {
-        {1, 10, std::nullopt},
-        {10, 10, std::nullopt},
+        {1, 10, ""},
+        {10, 10, ""},
         {11, 10, "tick 11 outside 1..10"},
         {0, 10, "tick 0 outside 1..10"},
         {-3, 10, "tick -3 outside 1..10"},
         {1, 0, "tick 1 outside a run of 0 ticks"},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(CheckChangeTick(c.tick, c.ticks), c.error) << c.tick << " of " << c.ticks;
+        const Status checked = CheckChangeTick(c.tick, c.ticks);
+        EXPECT_EQ(checked ? "" : checked.error().what, c.error) << c.tick << " of " << c.ticks;
     }
 }
 
@@ -317,10 +318,10 @@ TEST(MergedRunTest, AStartTextTheStartDoesNotReadMustAgreeWithTheStart) {
 
 // A text read from a file is named by its place, and the way out is said in the file's words.
 TEST(MergedRunTest, AStartTextOfAFileIsRefusedAtItsPlace) {
-    const ScenarioOrError read = ParseScenario(
+    const Result<Scenario> read = ParseScenario(
         "title = 'class'\n[controls]\nSrefVm = \"900\"\nSEp   =  \"150\"\n", "a.toml");
-    ASSERT_TRUE(std::holds_alternative<Scenario>(read));
-    const Scenario& file = std::get<Scenario>(read);
+    ASSERT_TRUE(read) << read.error().Text();
+    const Scenario& file = *read;
     const Result<Scenario> merged = MergeScenarios(file, {});
     ASSERT_FALSE(merged);
     EXPECT_EQ(merged.error().Text(),

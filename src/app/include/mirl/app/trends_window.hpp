@@ -5,6 +5,8 @@
 
 #include <array>
 
+#include "mirl/base/error.hpp"
+
 class QComboBox;
 class QCloseEvent;
 class QPushButton;
@@ -41,16 +43,16 @@ public:
     int spanDays() const { return spanDays_; }
 
     /// Writes the strip charts as they are shown to `path`: SVG when the name ends in ".svg",
-    /// PNG otherwise. The file is replaced whole or not at all. On failure returns false and sets
-    /// `error` to a line naming the file and the reason.
-    bool SavePicture(const QString& path, QString& error) const;
+    /// PNG otherwise. The file is replaced whole or not at all. The error names the file and the
+    /// reason.
+    Status SavePicture(const QString& path) const;
 
     /// Writes the history, as mirl-sim writes its CSV (tick, days, the variables), to `path`.
-    bool ExportCsv(const QString& path, QString& error) const;
+    Status ExportCsv(const QString& path) const;
 
     /// Writes the session so far as a scenario, as --record writes it: the start, every change
     /// and the end the market has now.
-    bool SaveScenario(const QString& path, QString& error) const;
+    Status SaveScenario(const QString& path) const;
 
     QPushButton& PauseButton() const { return *pause_; }
     QPushButton& StepButton() const { return *step_; }
@@ -71,7 +73,7 @@ private:
     void AskAndSavePicture();
     void AskAndExportCsv();
     void AskAndSaveScenario();
-    void ReportFailure(const QString& error);
+    void ReportFailure(const Status& status);
 
     TMirl005& main_;
     const TrendHistory& history_;
