@@ -16,6 +16,7 @@
 
 #include "mirl/classroom/classroom_server.hpp"
 #include "mirl/classroom/qr_code.hpp"
+#include "mirl/qtext/qt_string.hpp"
 
 namespace mirl {
 
@@ -26,10 +27,6 @@ constexpr int kQrQuietModules = 4; // the white border a reader needs around the
 constexpr std::chrono::milliseconds kRefreshInterval{250};
 
 enum Column { kName, kRole, kChanges, kRefused, kConnected, kRemove, kColumnCount };
-
-QString Text(std::string_view text) {
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
 
 QPixmap QrPicture(const QString& text) {
     const std::optional<QrCode> code = EncodeQr(text.toStdString());
@@ -62,7 +59,7 @@ ClassroomWindow::ClassroomWindow(ClassroomServer& server, QWidget* parent)
     address_->setTextInteractionFlags(Qt::TextSelectableByMouse);
     code_->setObjectName(QStringLiteral("code"));
     code_->setTextFormat(Qt::PlainText);
-    code_->setText(QStringLiteral("Join code: ") + Text(server_.code()));
+    code_->setText(QStringLiteral("Join code: ") + ToQString(server_.code()));
     QFont big = code_->font();
     big.setPointSize(big.pointSize() * 2);
     big.setBold(true);
@@ -125,7 +122,7 @@ void ClassroomWindow::Rebuild(std::size_t from) {
         }
         auto* role = new QComboBox;
         for (const RoleName& name : kRoleNames)
-            role->addItem(Text(name.label));
+            role->addItem(ToQString(name.label));
         connect(role, &QComboBox::activated, this, [this, id](int choice) {
             server_.SetRole(id, kRoleNames[static_cast<std::size_t>(choice)].role);
         });
@@ -145,7 +142,7 @@ void ClassroomWindow::Refresh() {
     for (int row = 0; row < static_cast<int>(students.size()); ++row) {
         const Student& student = students[static_cast<std::size_t>(row)];
         // Item texts are plain text: a name shows as it is written, whatever it holds.
-        table_->item(row, kName)->setText(Text(student.name));
+        table_->item(row, kName)->setText(ToQString(student.name));
         table_->item(row, kChanges)->setText(QString::number(student.changes));
         table_->item(row, kRefused)->setText(QString::number(student.refused));
         table_->item(row, kConnected)

@@ -17,6 +17,7 @@
 #include "mirl/chart/trend_chart.hpp"
 #include "mirl/platform/application.hpp"
 #include "mirl/platform/screen_bound.hpp"
+#include "mirl/qtext/qt_string.hpp"
 #include "mirl/scenario/scenario_writer.hpp"
 
 namespace mirl {
@@ -24,10 +25,6 @@ namespace mirl {
 namespace {
 
 const QString kTitle = QStringLiteral("Mirl Trends");
-
-QString ToQString(std::string_view text) {
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
 
 /// Writes `bytes` to `path`, replacing the file whole or not at all as every output of the
 /// programs is. The error names the file and the reason.

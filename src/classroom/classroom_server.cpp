@@ -21,6 +21,7 @@
 #include "mirl/classroom/rate_limit.hpp"
 #include "mirl/classroom/secret.hpp"
 #include "mirl/model/parameter_table.hpp"
+#include "mirl/qtext/qt_string.hpp"
 
 namespace mirl {
 
@@ -399,10 +400,7 @@ void ClassroomServer::OnMessage(Connection& connection, const QString& text) {
     if (const auto* join = std::get_if<JoinMessage>(&message)) return OnJoin(connection, *join);
     if (const auto* change = std::get_if<ChangeMessage>(&message)) {
         return OnChange(connection, change->control, change->id, [&](const std::string& by) {
-            hooks_.change(
-                change->control,
-                QString::fromUtf8(change->text.data(), static_cast<qsizetype>(change->text.size())),
-                change->leave, by);
+            hooks_.change(change->control, ToQString(change->text), change->leave, by);
         });
     }
     if (const auto* step = std::get_if<StepMessage>(&message)) {

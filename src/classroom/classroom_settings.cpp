@@ -5,6 +5,7 @@
 #include <charconv>
 
 #include "mirl/base/text.hpp"
+#include "mirl/qtext/qt_string.hpp"
 
 namespace mirl {
 
@@ -20,8 +21,7 @@ Result<ClassroomSettings> ParseClassroomAddress(std::string_view text) {
         QHostAddress address;
         if (host == "localhost") {
             address = QHostAddress(QHostAddress::LocalHost);
-        } else if (!address.setAddress(
-                       QString::fromUtf8(host.data(), static_cast<qsizetype>(host.size()))) ||
+        } else if (!address.setAddress(ToQString(host)) ||
                    (address.protocol() == QAbstractSocket::IPv6Protocol) != bracketed) {
             return Error("invalid address " + Quoted(text.substr(0, colon)));
         }

@@ -8,6 +8,7 @@
 
 #include "mirl/base/text.hpp"
 #include "mirl/classroom/secret.hpp"
+#include "mirl/qtext/qt_string.hpp"
 
 namespace mirl {
 
@@ -26,14 +27,14 @@ bool Forbidden(char32_t c) {
 }
 
 QString Folded(std::string_view name) {
-    return QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size())).toCaseFolded();
+    return ToQString(name).toCaseFolded();
 }
 
 } // namespace
 
 std::optional<std::string> CheckStudentName(std::string_view name) {
     if (!IsValidUtf8(name)) return std::string("a name must be valid UTF-8");
-    const QString text = QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size()));
+    const QString text = ToQString(name);
     if (text.trimmed() != text) return std::string("a name has no blanks at either end");
     const std::size_t length = CharacterCount(name);
     if (length == 0 || length > kLongestName) {

@@ -8,25 +8,22 @@
 
 #include "mirl/model/parameter_table.hpp"
 #include "mirl/model/sector.hpp"
+#include "mirl/qtext/qt_string.hpp"
 #include "mirl/shell/window_layout.hpp"
 
 namespace mirl {
 
 namespace {
 
-QString Text(std::string_view text) {
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
-
 /// The sector's name in messages: the role that steers it.
 QString SectorId(Sector sector) {
     switch (sector) {
     case Sector::Plant:
-        return Text(NameOf(Role::Plant).id);
+        return ToQString(NameOf(Role::Plant).id);
     case Sector::WageConsumer:
-        return Text(NameOf(Role::WageConsumer).id);
+        return ToQString(NameOf(Role::WageConsumer).id);
     case Sector::CapitalConsumer:
-        return Text(NameOf(Role::CapitalConsumer).id);
+        return ToQString(NameOf(Role::CapitalConsumer).id);
     }
     return {};
 }
@@ -44,7 +41,7 @@ QString Json(const QJsonObject& object) {
 QJsonObject Texts(const ControlTexts& texts) {
     QJsonObject object;
     for (const ParameterControl& control : kControls) {
-        object.insert(Text(control.name), Text(texts[Index(control.id)]));
+        object.insert(ToQString(control.name), ToQString(texts[Index(control.id)]));
     }
     return object;
 }
@@ -58,27 +55,27 @@ QString WelcomeMessage(const Student& student, bool frozen, bool studentsChoose,
                        const ControlTexts& texts) {
     QJsonArray panels;
     for (std::size_t i = 0; i < kPanelSectors.size(); ++i) {
-        panels.append(QJsonObject{{QStringLiteral("title"), Text(kSectionTitles[i].caption)},
+        panels.append(QJsonObject{{QStringLiteral("title"), ToQString(kSectionTitles[i].caption)},
                                   {QStringLiteral("sector"), SectorId(kPanelSectors[i])}});
     }
     QJsonArray controls;
     for (const ParameterControl& control : kControls) {
         controls.append(QJsonObject{
-            {QStringLiteral("name"), Text(control.name)},
-            {QStringLiteral("caption"), Text(control.caption).trimmed()},
+            {QStringLiteral("name"), ToQString(control.name)},
+            {QStringLiteral("caption"), ToQString(control.caption).trimmed()},
             {QStringLiteral("sector"), SectorId(SectorOf(control.id))},
             {QStringLiteral("min"), control.minValue},
             {QStringLiteral("max"), control.maxValue},
             {QStringLiteral("step"), control.increment},
             {QStringLiteral("maxLength"), control.maxLength > 0 ? control.maxLength : 32767},
-            {QStringLiteral("text"), Text(texts[Index(control.id)])},
+            {QStringLiteral("text"), ToQString(texts[Index(control.id)])},
         });
     }
     return Json(QJsonObject{
         {QStringLiteral("kind"), QStringLiteral("welcome")},
-        {QStringLiteral("name"), Text(student.name)},
-        {QStringLiteral("role"), Text(NameOf(student.role).id)},
-        {QStringLiteral("token"), Text(student.token)},
+        {QStringLiteral("name"), ToQString(student.name)},
+        {QStringLiteral("role"), ToQString(NameOf(student.role).id)},
+        {QStringLiteral("token"), ToQString(student.token)},
         {QStringLiteral("frozen"), frozen},
         {QStringLiteral("studentsChooseRoles"), studentsChoose},
         {QStringLiteral("panels"), panels},
@@ -88,7 +85,7 @@ QString WelcomeMessage(const Student& student, bool frozen, bool studentsChoose,
 
 QString YouMessage(const Student& student, bool frozen) {
     return Json(QJsonObject{{QStringLiteral("kind"), QStringLiteral("you")},
-                            {QStringLiteral("role"), Text(NameOf(student.role).id)},
+                            {QStringLiteral("role"), ToQString(NameOf(student.role).id)},
                             {QStringLiteral("frozen"), frozen}});
 }
 
@@ -99,9 +96,9 @@ QString StateMessage(std::int64_t tick, const DashboardReading& reading,
         QJsonArray gauges;
         for (const GaugeReading& gauge : panel) {
             gauges.append(QJsonObject{
-                {QStringLiteral("caption"), Text(gauge.caption)},
+                {QStringLiteral("caption"), ToQString(gauge.caption)},
                 {QStringLiteral("colour"), Colour(gauge.colour)},
-                {QStringLiteral("number"), Text(gauge.number)},
+                {QStringLiteral("number"), ToQString(gauge.number)},
                 {QStringLiteral("length"), gauge.length},
                 {QStringLiteral("marker"),
                  gauge.marker ? QJsonValue(*gauge.marker) : QJsonValue(QJsonValue::Null)},
@@ -115,13 +112,13 @@ QString StateMessage(std::int64_t tick, const DashboardReading& reading,
     return Json(QJsonObject{{QStringLiteral("kind"), QStringLiteral("state")},
                             {QStringLiteral("tick"), static_cast<double>(tick)},
                             {QStringLiteral("panels"), panels},
-                            {QStringLiteral("status"), Text(reading.status)},
+                            {QStringLiteral("status"), ToQString(reading.status)},
                             {QStringLiteral("texts"), Texts(texts)}});
 }
 
 QString AppliedMessage(std::optional<std::int64_t> id, ControlId control, const QString& text) {
     QJsonObject object{{QStringLiteral("kind"), QStringLiteral("applied")},
-                       {QStringLiteral("control"), Text(ControlOf(control).name)},
+                       {QStringLiteral("control"), ToQString(ControlOf(control).name)},
                        {QStringLiteral("text"), text}};
     if (id) object.insert(QStringLiteral("id"), static_cast<double>(*id));
     return Json(object);
@@ -131,9 +128,9 @@ QString RefusedMessageText(Refusal refusal, const std::string& detail,
                            std::optional<std::int64_t> id, std::optional<int> retryAfter) {
     const RefusalName& name = NameOf(refusal);
     QJsonObject object{{QStringLiteral("kind"), QStringLiteral("refused")},
-                       {QStringLiteral("reason"), Text(name.id)},
-                       {QStringLiteral("message"), Text(name.text)}};
-    if (!detail.empty()) object.insert(QStringLiteral("detail"), Text(detail));
+                       {QStringLiteral("reason"), ToQString(name.id)},
+                       {QStringLiteral("message"), ToQString(name.text)}};
+    if (!detail.empty()) object.insert(QStringLiteral("detail"), ToQString(detail));
     if (id) object.insert(QStringLiteral("id"), static_cast<double>(*id));
     if (retryAfter) object.insert(QStringLiteral("retryAfter"), *retryAfter);
     return Json(object);
