@@ -165,9 +165,15 @@ ClassroomServer::~ClassroomServer() {
     connections_.clear();
     changeLimits_.clear();
     if (listener_ != nullptr) {
-        QObject::disconnect(listener_, nullptr, this, nullptr);
+        QObject::disconnect(listener_.data(), nullptr, this, nullptr);
         listener_->close();
     }
+    // The connections still waiting (a page's kept open, a head half sent, a handshake) end now,
+    // while the places they free are still here: left to the members' own ends, they would free
+    // them after the places had gone.
+    http_.reset();
+    webSockets_.reset();
+    delete listener_.data();
 }
 
 Status ClassroomServer::Start() {
@@ -213,7 +219,7 @@ Status ClassroomServer::Start() {
                      listener_->errorString().toStdString());
     }
     port_ = listener_->serverPort();
-    http_->bind(listener_);
+    http_->bind(listener_.data());
     AllowHosts();
     frameTimer_.start();
     return {};

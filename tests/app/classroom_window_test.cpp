@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTableWidget>
+#include <QTcpSocket>
 #include <QTest>
 #include <QUrl>
 #include <QWebSocket>
@@ -312,6 +313,35 @@ TEST_F(ClassroomWindowTest, TheTeachersRoleMenuFreezeBoxAndRemoveButtonReachTheS
     EXPECT_TRUE(QTest::qWaitFor([&] { return RowOf(QStringLiteral("Ana")) < 0; }, kWait));
     EXPECT_EQ(table().rowCount(), 1);
     EXPECT_EQ(Cell(QStringLiteral("Bo"), kRole), QStringLiteral("wage-income consumer"));
+}
+
+TEST_F(ClassroomWindowTest, EndsWithEveryKindOfConnectionStillOpen) {
+    const quint16 port = session->server().port();
+    // A page's connection kept open after its answer, one that has sent half a head, a socket
+    // that has not joined and a student: the classroom ends while all of them are open.
+    QTcpSocket page;
+    page.connectToHost(QHostAddress(QHostAddress::LocalHost), port);
+    ASSERT_TRUE(page.waitForConnected(kWait));
+    page.write("GET / HTTP/1.1\r\nHost: 127.0.0.1:" + QByteArray::number(port) + "\r\n\r\n");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return page.bytesAvailable() > 0; }, kWait));
+    EXPECT_TRUE(page.readAll().startsWith("HTTP/1.1 200"));
+    QTcpSocket half;
+    half.connectToHost(QHostAddress(QHostAddress::LocalHost), port);
+    ASSERT_TRUE(half.waitForConnected(kWait));
+    half.write("GET / HTTP/1.1\r\nHo");
+    Student unjoined(session->server());
+    ASSERT_TRUE(unjoined.Open());
+    Student& ana = Joined(QStringLiteral("Ana"), QStringLiteral("plant"));
+    ASSERT_EQ(page.state(), QAbstractSocket::ConnectedState);
+
+    session.reset();
+    for (QAbstractSocket* socket :
+         {static_cast<QAbstractSocket*>(&page), static_cast<QAbstractSocket*>(&half)}) {
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] { return socket->state() == QAbstractSocket::UnconnectedState; }, kWait));
+    }
+    EXPECT_TRUE(unjoined.Closed());
+    EXPECT_TRUE(ana.Closed());
 }
 
 } // namespace

@@ -153,11 +153,8 @@ def main():
     finally:
         if page is not None:
             page.quit()
-        if mirl is not None:
-            mirl.kill()
-        display.stop()
-    print("%d passed, %d failed" % (passed, failed))
-    sys.exit(1 if failed else 0)
+        harness.stop(mirl, display)
+    harness.report(passed, failed)
 
 
 if __name__ == "__main__":

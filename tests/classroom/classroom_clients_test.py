@@ -518,11 +518,8 @@ def main():
             passed += 1
             print("ok   the replay is identical: " + line)
     finally:
-        if mirl is not None:
-            mirl.kill()
-        display.stop()
-    print("%d passed, %d failed" % (passed, failed))
-    sys.exit(1 if failed else 0)
+        harness.stop(mirl, display)
+    harness.report(passed, failed)
 
 
 if __name__ == "__main__":

@@ -151,5 +151,18 @@ def replay_identical(mirl_sim, recording):
     return done.returncode, (done.stdout + done.stderr).strip()
 
 
+def stop(mirl, display):
+    """Ends a test's program, if it started, and its display."""
+    if mirl is not None:
+        mirl.kill()
+    display.stop()
+
+
+def report(passed, failed):
+    """Prints the count of checks and exits: 1 when one failed."""
+    print("%d passed, %d failed" % (passed, failed))
+    sys.exit(1 if failed else 0)
+
+
 def temporary_folder():
     return tempfile.mkdtemp(prefix="mirl-classroom-")

@@ -148,7 +148,8 @@ private:
 
     std::unique_ptr<QHttpServer> http_;
     std::unique_ptr<QWebSocketServer> webSockets_;
-    Listener* listener_ = nullptr;
+    /// The HTTP server owns it once bound to it.
+    QPointer<Listener> listener_;
     ConnectionAdmission admission_;
     ConnectionAdmission::Id nextPlace_ = 1;
     /// The connections that hold a place, by its number.
