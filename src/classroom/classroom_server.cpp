@@ -51,7 +51,6 @@ constexpr int kClosedWrongCode = 4003;
 constexpr int kClosedTryLater = 4004;
 constexpr int kClosedFlood = 4005;
 constexpr int kClosedNoJoin = 4006;
-constexpr int kClosedStuck = 4007;
 
 /// Where a connection stands before it is handed on.
 enum class Stage : unsigned char { Head, Page, WebSocket, Refused };

@@ -9,7 +9,10 @@ std::optional<RequestHead> ReadRequestHead(const QByteArray& head) {
     const QList<QByteArray> lines = head.split('\n');
     if (lines.isEmpty()) return std::nullopt;
     const QList<QByteArray> request = lines.front().trimmed().split(' ');
-    if (request.size() != 3 || !request[2].startsWith("HTTP/1.")) return std::nullopt;
+    if (request.size() != 3 || request[0].isEmpty() || request[1].isEmpty() ||
+        !request[2].startsWith("HTTP/1.")) {
+        return std::nullopt;
+    }
     RequestHead result;
     result.method = request[0];
     result.target = request[1];

@@ -30,6 +30,8 @@ TEST(RequestHeadTest, BadHeadsAreRefused) {
         "GET / HTTP/1.1\r\nHost : a\r\n",
         "GET / HTTP/1.1\r\nHost: a\r\n folded\r\n",
         "GET / HTTP/1.1\r\nno colon\r\nHost: a\r\n",
+        "GET  HTTP/1.1\r\nHost: a\r\n",
+        " / HTTP/1.1\r\nHost: a\r\n",
     };
     for (const char* head : kBad)
         EXPECT_FALSE(ReadRequestHead(head).has_value()) << head;
