@@ -1,23 +1,35 @@
 #include "mirl/app/trends_window.hpp"
 
+#include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPainter>
 #include <QPushButton>
 #include <QShortcut>
 #include <QVBoxLayout>
 
+#include <initializer_list>
+#include <optional>
+
 #include "mirl/app/mirl005_window.hpp"
+#include "mirl/app/save_folder.hpp"
+#include "mirl/app/scenario_opening.hpp"
+#include "mirl/app/session_recording.hpp"
 #include "mirl/app/trend_history.hpp"
 #include "mirl/app/trend_view.hpp"
 #include "mirl/base/file_replacement.hpp"
 #include "mirl/chart/chart_output.hpp"
+#include "mirl/chart/chart_style.hpp"
 #include "mirl/chart/trend_chart.hpp"
 #include "mirl/platform/screen_bound.hpp"
 #include "mirl/scenario/scenario_writer.hpp"
+#include "mirl/shell/zoom.hpp"
 
 namespace mirl {
 
@@ -27,6 +39,17 @@ const QString kTitle = QStringLiteral("Mirl Trends");
 
 QString ToQString(std::string_view text) {
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+/// A file's name as the system gave it, as text.
+QString FileNameText(const std::string& name) {
+    return QFile::decodeName(QByteArray::fromStdString(name));
+}
+
+/// "cannot write 'FILE': reason" as a box's sentence.
+QString Sentence(QString line) {
+    if (!line.isEmpty()) line[0] = line[0].toUpper();
+    return line;
 }
 
 /// Writes `bytes` to `path`, replacing the file whole or not at all as every output of the
@@ -47,21 +70,45 @@ bool WriteWholeFile(const QString& path, const QByteArray& bytes, QString& error
 } // namespace
 
 TrendsWindow::TrendsWindow(TMirl005& main, const TrendHistory& history)
-    : main_(main), history_(history) {
+    : main_(main), history_(history), baseFont_(font()) {
     setObjectName(QStringLiteral("MirlTrends"));
     setWindowTitle(kTitle);
     setAttribute(Qt::WA_QuitOnClose, false);
 
-    auto* bar = new QWidget(this);
-    BuildToolBar(*bar);
+    auto* runBar = new QWidget(this);
+    runBar->setObjectName(QStringLiteral("runBar"));
+    auto* runRow = new QHBoxLayout(runBar);
+    runRow->setContentsMargins(4, 4, 4, 0);
+    BuildRunRow(*runRow);
+
+    auto* sessionBar = new QWidget(this);
+    sessionBar->setObjectName(QStringLiteral("sessionBar"));
+    auto* sessionRow = new QHBoxLayout(sessionBar);
+    sessionRow->setContentsMargins(4, 4, 4, 4);
+    BuildSessionRow(*sessionRow);
+
+    scenarioDescription_ = new QLabel(this);
+    scenarioDescription_->setObjectName(QStringLiteral("scenarioDescription"));
+    scenarioDescription_->setTextFormat(Qt::PlainText);
+    scenarioDescription_->setWordWrap(true);
+    scenarioDescription_->setContentsMargins(8, 0, 8, 4);
+
     view_ = new TrendView([this] { return history_.Chart(spanDays_); }, this);
     view_->setObjectName(QStringLiteral("trends"));
+
+    recording_ = new QLabel(this);
+    recording_->setObjectName(QStringLiteral("recording"));
+    recording_->setTextFormat(Qt::PlainText);
+    recording_->setContentsMargins(8, 2, 8, 2);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    layout->addWidget(bar);
+    layout->addWidget(runBar);
+    layout->addWidget(sessionBar);
+    layout->addWidget(scenarioDescription_);
     layout->addWidget(view_, 1);
+    layout->addWidget(recording_);
 
     // However large the window manager makes it, the window and its picture stay within the
     // screens, as the main window does.
@@ -70,12 +117,12 @@ TrendsWindow::TrendsWindow(TMirl005& main, const TrendHistory& history)
     auto* toggle = new QShortcut(QKeySequence(Qt::Key_F2), this);
     connect(toggle, &QShortcut::activated, this, [this] { close(); });
     ShowRunState();
+    ShowSession();
+    ShowTick();
 }
 
-void TrendsWindow::BuildToolBar(QWidget& bar) {
-    auto* row = new QHBoxLayout(&bar);
-    row->setContentsMargins(4, 4, 4, 4);
-
+void TrendsWindow::BuildRunRow(QHBoxLayout& row) {
+    QWidget& bar = *row.parentWidget();
     pause_ = new QPushButton(&bar);
     pause_->setObjectName(QStringLiteral("pause"));
     connect(pause_, &QPushButton::clicked, this, [this] {
@@ -89,6 +136,9 @@ void TrendsWindow::BuildToolBar(QWidget& bar) {
         main_.Step();
         ShowRunState();
     });
+    tick_ = new QLabel(&bar);
+    tick_->setObjectName(QStringLiteral("tick"));
+    tick_->setTextFormat(Qt::PlainText);
 
     pace_ = new QComboBox(&bar);
     pace_->setObjectName(QStringLiteral("pace"));
@@ -109,28 +159,75 @@ void TrendsWindow::BuildToolBar(QWidget& bar) {
     connect(span_, &QComboBox::activated, this,
             [this](int index) { SetSpanDays(kTrendSpanDays[static_cast<std::size_t>(index)]); });
 
-    const struct {
-        const char* name;
-        const char* text;
-        void (TrendsWindow::*action)();
-    } kFileButtons[] = {
-        {"savePicture", "Save picture...", &TrendsWindow::AskAndSavePicture},
-        {"exportCsv", "Export CSV...", &TrendsWindow::AskAndExportCsv},
-        {"saveScenario", "Save scenario...", &TrendsWindow::AskAndSaveScenario},
-    };
+    applyOnEnter_ = new QCheckBox(QStringLiteral("Apply typed numbers on Enter"), &bar);
+    applyOnEnter_->setObjectName(QStringLiteral("applyOnEnter"));
+    applyOnEnter_->setToolTip(
+        QStringLiteral("A typed number takes effect on Enter or on leaving the control"));
+    connect(applyOnEnter_, &QCheckBox::clicked, this,
+            [this](bool checked) { main_.SetApplyOnEnter(checked); });
+    gentle_ = new QCheckBox(QStringLiteral("Gentle pacing"), &bar);
+    gentle_->setObjectName(QStringLiteral("gentle"));
+    gentle_->setToolTip(
+        QStringLiteral("Wait for each tick instead of polling the clock: the same pace, far less "
+                       "processor time"));
+    connect(gentle_, &QCheckBox::clicked, this, [this](bool checked) { main_.SetGentle(checked); });
 
-    row->addWidget(pause_);
-    row->addWidget(step_);
-    row->addWidget(pace_);
-    row->addWidget(span_);
-    row->addStretch(1);
-    for (const auto& button : kFileButtons) {
-        auto* widget = new QPushButton(QString::fromLatin1(button.text), &bar);
-        widget->setObjectName(QString::fromLatin1(button.name));
-        connect(widget, &QPushButton::clicked, this,
-                [this, action = button.action] { (this->*action)(); });
-        row->addWidget(widget);
-    }
+    row.addWidget(pause_);
+    row.addWidget(step_);
+    row.addWidget(tick_);
+    row.addSpacing(8);
+    row.addWidget(pace_);
+    row.addWidget(span_);
+    row.addStretch(1);
+    row.addWidget(applyOnEnter_);
+    row.addWidget(gentle_);
+}
+
+namespace {
+
+/// A button of the session's row: its object name, its text, its tooltip and what it does.
+struct ConsoleAction {
+    const char* name;
+    const char* text;
+    const char* tip;
+    void (TrendsWindow::*action)();
+};
+
+} // namespace
+
+void TrendsWindow::BuildSessionRow(QHBoxLayout& row) {
+    QWidget& bar = *row.parentWidget();
+    const auto addButtons = [&](std::initializer_list<ConsoleAction> actions) {
+        for (const ConsoleAction& each : actions) {
+            auto* button = new QPushButton(QString::fromLatin1(each.text), &bar);
+            button->setObjectName(QString::fromLatin1(each.name));
+            if (*each.tip != '\0') button->setToolTip(QString::fromLatin1(each.tip));
+            connect(button, &QPushButton::clicked, this,
+                    [this, action = each.action] { (this->*action)(); });
+            row.addWidget(button);
+        }
+    };
+    // What starts a session, left of its title; the files it writes at the right.
+    addButtons({
+        {"openScenario", "Open scenario...", "Start again with a scenario file, as --scenario does",
+         &TrendsWindow::AskAndOpenScenario},
+        {"reset", "Reset", "Start again from the start of the scenario opened last",
+         &TrendsWindow::Reset},
+    });
+    scenarioTitle_ = new QLabel(&bar);
+    scenarioTitle_->setObjectName(QStringLiteral("scenarioTitle"));
+    scenarioTitle_->setTextFormat(Qt::PlainText);
+    row.addSpacing(8);
+    row.addWidget(scenarioTitle_, 1);
+    addButtons({
+        {"savePicture", "Save picture...", "", &TrendsWindow::AskAndSavePicture},
+        {"exportCsv", "Export CSV...", "", &TrendsWindow::AskAndExportCsv},
+        {"saveScenario", "Save scenario...", "", &TrendsWindow::AskAndSaveScenario},
+    });
+}
+
+void TrendsWindow::Reset() {
+    main_.Reset();
 }
 
 void TrendsWindow::closeEvent(QCloseEvent* event) {
@@ -140,7 +237,73 @@ void TrendsWindow::closeEvent(QCloseEvent* event) {
 }
 
 void TrendsWindow::Refresh() {
-    if (isVisible()) view_->Refresh();
+    if (!isVisible()) return;
+    view_->Refresh();
+    ShowTick();
+}
+
+void TrendsWindow::ShowTick() {
+    tick_->setText(QStringLiteral("Tick %1, day %2")
+                       .arg(main_.ticksDone())
+                       .arg(main_.market().days, 0, 'f', 3));
+}
+
+void TrendsWindow::SetZoom(double zoom) {
+    QFont zoomed = baseFont_;
+    if (baseFont_.pointSizeF() > 0) {
+        zoomed.setPointSizeF(baseFont_.pointSizeF() * zoom);
+    } else {
+        zoomed.setPixelSize(Zoomed(baseFont_.pixelSize(), zoom));
+    }
+    setFont(zoomed);
+    QFont bold = zoomed;
+    bold.setBold(true);
+    scenarioTitle_->setFont(bold);
+    view_->SetStyle(ZoomedChartStyle(ChartStyle{}, zoom));
+}
+
+void TrendsWindow::ShowSession() {
+    const Scenario& opening = main_.opening();
+    const QString file = QFileInfo(FileNameText(main_.openingName())).fileName();
+    QString title;
+    if (opening.title) {
+        title = ToQString(*opening.title);
+        if (!file.isEmpty()) title += QStringLiteral(" (%1)").arg(file);
+    } else {
+        title = file.isEmpty() ? QStringLiteral("The defaults, no scenario opened") : file;
+    }
+    scenarioTitle_->setText(title);
+    scenarioTitle_->setToolTip(FileNameText(main_.openingName()));
+    const QString description = opening.description ? ToQString(*opening.description) : QString();
+    scenarioDescription_->setText(description);
+    scenarioDescription_->setVisible(!description.isEmpty());
+
+    const SessionRecording* recording = main_.recording();
+    recording_->setVisible(recording != nullptr);
+    if (recording == nullptr) return;
+    const QString path = FileNameText(recording->path());
+    const QString name = QFileInfo(path).fileName();
+    QString text;
+    if (!recording->error().empty()) {
+        text =
+            QStringLiteral("Recording stopped: %1").arg(QString::fromLocal8Bit(recording->error()));
+    } else if (recording->recording()) {
+        const std::int64_t changes = recording->changes();
+        text = QStringLiteral("Recording to %1: %2 %3")
+                   .arg(name)
+                   .arg(changes)
+                   .arg(changes == 1 ? QStringLiteral("change") : QStringLiteral("changes"));
+    } else {
+        text = QStringLiteral("Recorded to %1; the recording has ended").arg(name);
+    }
+    if (recording_->text() != text) recording_->setText(text);
+    recording_->setToolTip(path);
+}
+
+void TrendsWindow::SessionStarted() {
+    view_->Reset();
+    ShowSession();
+    ShowTick();
 }
 
 void TrendsWindow::SetSpanDays(int days) {
@@ -157,6 +320,8 @@ void TrendsWindow::ShowRunState() {
     for (std::size_t i = 0; i < kPaceChoices.size(); ++i) {
         if (kPaceChoices[i].pace == main_.pace()) pace_->setCurrentIndex(static_cast<int>(i));
     }
+    applyOnEnter_->setChecked(main_.applyOnEnter());
+    gentle_->setChecked(main_.gentle());
 }
 
 bool TrendsWindow::SavePicture(const QString& path, QString& error) const {
@@ -188,34 +353,59 @@ bool TrendsWindow::SaveScenario(const QString& path, QString& error) const {
                           error);
 }
 
-void TrendsWindow::AskAndSavePicture() {
-    const QString path = QFileDialog::getSaveFileName(
-        this, QStringLiteral("Save picture"), QStringLiteral("trends.png"),
-        QStringLiteral("PNG picture (*.png);;SVG picture (*.svg)"));
+bool TrendsWindow::OpenScenario(const QString& path, QString& error) {
+    const std::string name = QFile::encodeName(path).toStdString();
+    std::string failure;
+    std::optional<Scenario> scenario = ReadOpeningScenario(name, failure);
+    if (!scenario) {
+        error = QString::fromLocal8Bit(failure);
+        return false;
+    }
+    main_.Open(std::move(*scenario), name);
+    return true;
+}
+
+void TrendsWindow::AskAndOpenScenario() {
+    // In the folder of the scenario opened last, else in the current folder.
+    const QString opened = FileNameText(main_.openingName());
+    const QString folder = opened.isEmpty() ? QDir::currentPath() : QFileInfo(opened).path();
+    const QString path =
+        QFileDialog::getOpenFileName(this, QStringLiteral("Open scenario"), folder,
+                                     QStringLiteral("Scenario (*.toml);;All files (*)"));
     QString error;
-    if (!path.isEmpty() && !SavePicture(path, error)) ReportFailure(error);
+    if (!path.isEmpty() && !OpenScenario(path, error)) ReportFailure(error);
+}
+
+QString TrendsWindow::AskSavePath(const QString& caption, const QString& name,
+                                  const QString& filter) {
+    return QFileDialog::getSaveFileName(this, caption, QDir(SaveDialogFolder()).filePath(name),
+                                        filter);
+}
+
+void TrendsWindow::AskAndSavePicture() {
+    const QString path = AskSavePath(QStringLiteral("Save picture"), QStringLiteral("trends.png"),
+                                     QStringLiteral("PNG picture (*.png);;SVG picture (*.svg)"));
+    QString error;
+    if (!path.isEmpty() && !SavePicture(path, error)) ReportFailure(Sentence(error));
 }
 
 void TrendsWindow::AskAndExportCsv() {
-    const QString path =
-        QFileDialog::getSaveFileName(this, QStringLiteral("Export CSV"),
-                                     QStringLiteral("trends.csv"), QStringLiteral("CSV (*.csv)"));
+    const QString path = AskSavePath(QStringLiteral("Export CSV"), QStringLiteral("trends.csv"),
+                                     QStringLiteral("CSV (*.csv)"));
     QString error;
-    if (!path.isEmpty() && !ExportCsv(path, error)) ReportFailure(error);
+    if (!path.isEmpty() && !ExportCsv(path, error)) ReportFailure(Sentence(error));
 }
 
 void TrendsWindow::AskAndSaveScenario() {
-    const QString path = QFileDialog::getSaveFileName(this, QStringLiteral("Save scenario"),
-                                                      QStringLiteral("session.toml"),
-                                                      QStringLiteral("Scenario (*.toml)"));
+    const QString path =
+        AskSavePath(QStringLiteral("Save scenario"), QStringLiteral("session.toml"),
+                    QStringLiteral("Scenario (*.toml)"));
     QString error;
-    if (!path.isEmpty() && !SaveScenario(path, error)) ReportFailure(error);
+    if (!path.isEmpty() && !SaveScenario(path, error)) ReportFailure(Sentence(error));
 }
 
 void TrendsWindow::ReportFailure(const QString& error) {
-    QString sentence = error;
-    if (!sentence.isEmpty()) sentence[0] = sentence[0].toUpper();
-    QMessageBox::warning(this, kTitle, sentence);
+    QMessageBox::warning(this, kTitle, error);
 }
 
 } // namespace mirl

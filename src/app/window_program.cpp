@@ -1,18 +1,18 @@
 #include "mirl/app/window_program.hpp"
 
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <string_view>
-#include <variant>
 #include <vector>
 
+#include "mirl/app/scenario_opening.hpp"
 #include "mirl/app/session_recording.hpp"
 #include "mirl/base/process_signals.hpp"
 #include "mirl/base/text.hpp"
 #include "mirl/platform/application.hpp"
 #include "mirl/platform/message_loop.hpp"
 #include "mirl/platform/performance_counter.hpp"
-#include "mirl/scenario/scenario_parser.hpp"
 
 namespace mirl {
 
@@ -65,16 +65,18 @@ int RunWindow(Application& application, PerformanceCounter& counter, const Windo
               AfterTickObserver afterTick) {
     Scenario opening;
     if (!options.scenarioPath.empty()) {
-        ScenarioOrError read = ReadScenarioFile(options.scenarioPath);
-        if (const auto* error = std::get_if<ScenarioError>(&read)) {
-            application.ReportException(FormatScenarioError(*error));
+        std::string error;
+        std::optional<Scenario> read = ReadOpeningScenario(options.scenarioPath, error);
+        if (!read) {
+            application.ReportException(error);
             return kWindowFailureStatus;
         }
-        opening = std::get<Scenario>(std::move(read));
+        opening = std::move(*read);
     }
 
     MessageLoop loop(application);
     TMirl005 window(application, loop, counter, opening);
+    window.SetOpeningName(options.scenarioPath);
     SessionRecording recording(application);
     if (!options.recordPath.empty()) {
         std::string error;
@@ -86,6 +88,7 @@ int RunWindow(Application& application, PerformanceCounter& counter, const Windo
             application.ReportException(error);
             return kWindowFailureStatus;
         }
+        window.SetRecording(&recording);
     }
     window.SetAfterTick(std::move(afterTick));
     window.ShowMaximised();

@@ -1,12 +1,16 @@
 #pragma once
 
+#include <QFont>
 #include <QString>
 #include <QWidget>
 
 #include <array>
 
+class QCheckBox;
 class QComboBox;
 class QCloseEvent;
+class QHBoxLayout;
+class QLabel;
 class QPushButton;
 
 namespace mirl {
@@ -24,21 +28,28 @@ inline constexpr std::array<int, 4> kTrendSpanDays{1, 5, 25, 100};
 /// span slides the whole plots at every redraw.
 inline constexpr int kDefaultTrendSpanDays = 100;
 
-/// The trends window, "Mirl Trends": strip charts of the gauged variables of the three sectors
-/// over the last days, brought up to date at every dashboard redraw, and a tool bar that pauses,
-/// steps and paces the market and saves what the window shows. It is a top-level window of its
-/// own; closing it only hides it.
+/// The trends window, "Mirl Trends", the teacher's console: strip charts of the gauged variables
+/// of the three sectors over the last days, brought up to date at every dashboard redraw (and at
+/// every Step), and above them two rows of controls. The first runs the market: Pause, Step and
+/// the tick shown, the pace, the span, and the two ways of working (typed numbers applied on
+/// Enter, gentle pacing). The second is the session's: Open scenario and Reset, the opened
+/// scenario's title and description, and the files it writes (a table of actions, kFileActions).
+/// Beneath the charts a line says whether and where the session is recorded. It is a top-level
+/// window of its own; closing it only hides it.
 class TrendsWindow final : public QWidget {
 public:
     /// The trends of `main`'s market, from `history`; both outlive the window.
     TrendsWindow(TMirl005& main, const TrendHistory& history);
 
-    /// Draws the newest points, when the window is shown.
+    /// Draws the newest points and shows the tick, when the window is shown.
     void Refresh();
 
     /// Shows the last `days` days (one of kTrendSpanDays).
     void SetSpanDays(int days);
     int spanDays() const { return spanDays_; }
+
+    /// Draws every text `zoom` times larger, the charts' as well (the main window's zoom).
+    void SetZoom(double zoom);
 
     /// Writes the strip charts as they are shown to `path`: SVG when the name ends in ".svg",
     /// PNG otherwise. The file is replaced whole or not at all. On failure returns false and sets
@@ -52,14 +63,26 @@ public:
     /// and the end the market has now.
     bool SaveScenario(const QString& path, QString& error) const;
 
+    /// Reads the scenario file at `path` and opens it in the main window (TMirl005::Open). A file
+    /// that cannot be read changes nothing: returns false with `error` saying what is wrong.
+    bool OpenScenario(const QString& path, QString& error);
+
     QPushButton& PauseButton() const { return *pause_; }
     QPushButton& StepButton() const { return *step_; }
     QComboBox& PaceBox() const { return *pace_; }
     QComboBox& SpanBox() const { return *span_; }
     TrendView& View() const { return *view_; }
 
-    /// The pause button's text and the pace box's choice, from the main window's state.
+    /// The pause button's text, the pace box's choice and the two ways of working, from the main
+    /// window's state.
     void ShowRunState();
+
+    /// The opened scenario and the recording, from the main window's state: after every change
+    /// of a control, so that the count of recorded changes is always the file's.
+    void ShowSession();
+
+    /// The main window's session has started again: the charts begin afresh.
+    void SessionStarted();
 
 protected:
     /// Closed, the window leaves the market running at the normal pace: its toolbar is the only
@@ -67,19 +90,32 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    void BuildToolBar(QWidget& bar);
+    void BuildRunRow(QHBoxLayout& row);
+    void Reset();
+    void BuildSessionRow(QHBoxLayout& row);
+    void ShowTick();
+    void AskAndOpenScenario();
     void AskAndSavePicture();
     void AskAndExportCsv();
     void AskAndSaveScenario();
+    /// The file name a save dialog asks for, `name` offered in the folder to start in.
+    QString AskSavePath(const QString& caption, const QString& name, const QString& filter);
     void ReportFailure(const QString& error);
 
     TMirl005& main_;
     const TrendHistory& history_;
     int spanDays_ = kDefaultTrendSpanDays;
+    QFont baseFont_;
     QPushButton* pause_ = nullptr;
     QPushButton* step_ = nullptr;
+    QLabel* tick_ = nullptr;
     QComboBox* pace_ = nullptr;
     QComboBox* span_ = nullptr;
+    QCheckBox* applyOnEnter_ = nullptr;
+    QCheckBox* gentle_ = nullptr;
+    QLabel* scenarioTitle_ = nullptr;
+    QLabel* scenarioDescription_ = nullptr;
+    QLabel* recording_ = nullptr;
     TrendView* view_ = nullptr;
 };
 
