@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QScrollBar>
+#include <QToolButton>
 #include <QTest>
 
 #include "mirl/app/trend_view.hpp"
@@ -61,6 +62,7 @@ struct ZoomCase {
     double zoom;
     QSize content;
     int windowFont;
+    int arrowWidth; ///< a spin edit's arrow buttons, 15 pixels wide at zoom 1
     std::vector<ZoomedWidget> widgets;
 };
 
@@ -69,6 +71,7 @@ TEST_F(WindowZoomTest, EveryWidgetStandsAtItsZoomedPlaceInItsZoomedFont) {
         {2.0,
          {1602, 1038},
          22,
+         30,
          {
              {"Sw", {224, 32, 98, 46}, 0},
              {"SgainRk", {224, 992, 98, 46}, 0},
@@ -82,6 +85,7 @@ TEST_F(WindowZoomTest, EveryWidgetStandsAtItsZoomedPlaceInItsZoomedFont) {
          // 801 x 1.5 = 1201.5 and 519 x 1.5 = 778.5, rounded away from zero
          {1202, 779},
          17,
+         23,
          {
              {"Sw", {168, 24, 74, 35}, 0},
              {"LW", {0, 24, 96, 21}, 17},
@@ -96,6 +100,7 @@ TEST_F(WindowZoomTest, EveryWidgetStandsAtItsZoomedPlaceInItsZoomedFont) {
         EXPECT_EQ(window->zoom(), c.zoom);
         EXPECT_EQ(ClientOf(*window).widget()->size(), c.content) << c.zoom;
         EXPECT_EQ(window->font().pixelSize(), c.windowFont) << c.zoom;
+        EXPECT_EQ(EditOf(*window, ControlId::SrefVk).upButton()->width(), c.arrowWidth) << c.zoom;
         for (const ZoomedWidget& expected : c.widgets) {
             SCOPED_TRACE(std::string(expected.name) + " at " + std::to_string(c.zoom));
             const auto* widget = window->findChild<QWidget*>(QString::fromLatin1(expected.name));
