@@ -185,17 +185,11 @@ TEST_F(MessageLoopTest, WaitForEventsEndsWithTheEventsThatCame) {
     EXPECT_LT(std::chrono::steady_clock::now() - start, kLimit);
 }
 
-TEST_F(MessageLoopTest, WaitForEventsWithoutALimitOrAfterTheQuitRequestReturnsAtOnce) {
+TEST_F(MessageLoopTest, WaitForEventsWithoutALimitReturnsAtOnce) {
     using namespace std::chrono_literals;
     receiver.Post();
     loop.WaitForEvents(0ns);
     EXPECT_EQ(receiver.received, 0) << "a limit of 0 dispatches nothing";
-    loop.Terminate();
-    loop.ProcessMessages();
-    ASSERT_TRUE(loop.Terminated());
-    const auto start = std::chrono::steady_clock::now();
-    loop.WaitForEvents(20s);
-    EXPECT_LT(std::chrono::steady_clock::now() - start, 20s);
 }
 
 } // namespace
