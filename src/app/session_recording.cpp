@@ -16,14 +16,14 @@ std::string NumberedRecordingPath(const std::string& path, int number) {
     return path.substr(0, dot) + "-" + std::to_string(number) + path.substr(dot);
 }
 
-bool SessionRecording::Start(const std::string& path, TMirl005& window, std::string& error) {
+Status SessionRecording::Start(const std::string& path, TMirl005& window) {
     // The recorder writes the session's head only; its changes come one by one from now on.
-    if (!recorder_.Start(path, window.Session(), error)) return false;
+    if (Status started = recorder_.Start(path, window.Session()); !started) return started;
     started_ = true;
     firstPath_ = path_ = path;
     changes_ = 0;
     Follow(window);
-    return true;
+    return {};
 }
 
 void SessionRecording::Follow(TMirl005& window) {
@@ -53,10 +53,9 @@ void SessionRecording::EndSession(TMirl005& window) {
 void SessionRecording::BeginSession(TMirl005& window) {
     if (!started_ || reported_ || ended_ || recorder_.recording()) return;
     const std::string next = NextPath();
-    std::string error;
     path_ = next;
-    if (!recorder_.Start(next, window.Session(), error)) {
-        ReportFailure(error);
+    if (const Status started = recorder_.Start(next, window.Session()); !started) {
+        ReportFailure(started.error().Text());
         return;
     }
     changes_ = 0;
@@ -89,7 +88,7 @@ void SessionRecording::ReportFailure(const std::string& reason) {
     reported_ = true;
     failure_ = reason;
     // The box is modal: the window waits, without ticking, until it is confirmed.
-    application_.ReportException("Recording stopped: " + reason);
+    application_.ReportError(Error("recording stopped: " + reason));
 }
 
 } // namespace mirl

@@ -8,18 +8,16 @@
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QMessageBox>
 #include <QPainter>
 #include <QPushButton>
 #include <QShortcut>
 #include <QVBoxLayout>
 
 #include <initializer_list>
-#include <optional>
 
 #include "mirl/app/mirl005_window.hpp"
 #include "mirl/app/save_folder.hpp"
-#include "mirl/app/scenario_opening.hpp"
+#include "mirl/scenario/scenario_parser.hpp"
 #include "mirl/app/session_recording.hpp"
 #include "mirl/app/trend_history.hpp"
 #include "mirl/app/trend_view.hpp"
@@ -27,6 +25,7 @@
 #include "mirl/chart/chart_output.hpp"
 #include "mirl/chart/chart_style.hpp"
 #include "mirl/chart/trend_chart.hpp"
+#include "mirl/platform/application.hpp"
 #include "mirl/platform/screen_bound.hpp"
 #include "mirl/scenario/scenario_writer.hpp"
 #include "mirl/shell/zoom.hpp"
@@ -46,15 +45,9 @@ QString FileNameText(const std::string& name) {
     return QFile::decodeName(QByteArray::fromStdString(name));
 }
 
-/// "cannot write 'FILE': reason" as a box's sentence.
-QString Sentence(QString line) {
-    if (!line.isEmpty()) line[0] = line[0].toUpper();
-    return line;
-}
-
 /// Writes `bytes` to `path`, replacing the file whole or not at all as every output of the
-/// programs is. On failure sets `error` to a line naming the file and the reason.
-bool WriteWholeFile(const QString& path, const QByteArray& bytes, QString& error) {
+/// programs is. The error names the file and the reason.
+Status WriteWholeFile(const QString& path, const QByteArray& bytes) {
     FileReplacement file;
     Status written = file.Open(QFile::encodeName(path).toStdString());
     if (written) {
@@ -62,9 +55,7 @@ bool WriteWholeFile(const QString& path, const QByteArray& bytes, QString& error
             file.Write(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
     }
     if (written) written = file.Commit();
-    if (written) return true;
-    error = QString::fromLocal8Bit(written.error().Text());
-    return false;
+    return written;
 }
 
 } // namespace
@@ -324,7 +315,7 @@ void TrendsWindow::ShowRunState() {
     gentle_->setChecked(main_.gentle());
 }
 
-bool TrendsWindow::SavePicture(const QString& path, QString& error) const {
+Status TrendsWindow::SavePicture(const QString& path) const {
     QByteArray bytes;
     if (path.endsWith(QStringLiteral(".svg"), Qt::CaseInsensitive)) {
         const TrendChart chart = history_.Chart(spanDays_);
@@ -336,33 +327,27 @@ bool TrendsWindow::SavePicture(const QString& path, QString& error) const {
         bytes = EncodePng(view_->canvas().image());
     }
     if (bytes.isEmpty()) {
-        error = QStringLiteral("cannot write '%1': the picture could not be made").arg(path);
-        return false;
+        return Error("cannot write '" + path.toStdString() + "': the picture could not be made");
     }
-    return WriteWholeFile(path, bytes, error);
+    return WriteWholeFile(path, bytes);
 }
 
-bool TrendsWindow::ExportCsv(const QString& path, QString& error) const {
+Status TrendsWindow::ExportCsv(const QString& path) const {
     const std::string csv = history_.Csv();
-    return WriteWholeFile(path, QByteArray(csv.data(), static_cast<qsizetype>(csv.size())), error);
+    return WriteWholeFile(path, QByteArray(csv.data(), static_cast<qsizetype>(csv.size())));
 }
 
-bool TrendsWindow::SaveScenario(const QString& path, QString& error) const {
+Status TrendsWindow::SaveScenario(const QString& path) const {
     const std::string text = FormatScenario(main_.Session());
-    return WriteWholeFile(path, QByteArray(text.data(), static_cast<qsizetype>(text.size())),
-                          error);
+    return WriteWholeFile(path, QByteArray(text.data(), static_cast<qsizetype>(text.size())));
 }
 
-bool TrendsWindow::OpenScenario(const QString& path, QString& error) {
+Status TrendsWindow::OpenScenario(const QString& path) {
     const std::string name = QFile::encodeName(path).toStdString();
-    std::string failure;
-    std::optional<Scenario> scenario = ReadOpeningScenario(name, failure);
-    if (!scenario) {
-        error = QString::fromLocal8Bit(failure);
-        return false;
-    }
-    main_.Open(std::move(*scenario), name);
-    return true;
+    Result<Scenario> scenario = ReadScenarioFile(name);
+    if (!scenario) return scenario.error();
+    main_.Open(std::move(scenario).value(), name);
+    return {};
 }
 
 void TrendsWindow::AskAndOpenScenario() {
@@ -372,8 +357,7 @@ void TrendsWindow::AskAndOpenScenario() {
     const QString path =
         QFileDialog::getOpenFileName(this, QStringLiteral("Open scenario"), folder,
                                      QStringLiteral("Scenario (*.toml);;All files (*)"));
-    QString error;
-    if (!path.isEmpty() && !OpenScenario(path, error)) ReportFailure(error);
+    if (!path.isEmpty()) ReportFailure(OpenScenario(path));
 }
 
 QString TrendsWindow::AskSavePath(const QString& caption, const QString& name,
@@ -385,27 +369,24 @@ QString TrendsWindow::AskSavePath(const QString& caption, const QString& name,
 void TrendsWindow::AskAndSavePicture() {
     const QString path = AskSavePath(QStringLiteral("Save picture"), QStringLiteral("trends.png"),
                                      QStringLiteral("PNG picture (*.png);;SVG picture (*.svg)"));
-    QString error;
-    if (!path.isEmpty() && !SavePicture(path, error)) ReportFailure(Sentence(error));
+    if (!path.isEmpty()) ReportFailure(SavePicture(path));
 }
 
 void TrendsWindow::AskAndExportCsv() {
     const QString path = AskSavePath(QStringLiteral("Export CSV"), QStringLiteral("trends.csv"),
                                      QStringLiteral("CSV (*.csv)"));
-    QString error;
-    if (!path.isEmpty() && !ExportCsv(path, error)) ReportFailure(Sentence(error));
+    if (!path.isEmpty()) ReportFailure(ExportCsv(path));
 }
 
 void TrendsWindow::AskAndSaveScenario() {
     const QString path =
         AskSavePath(QStringLiteral("Save scenario"), QStringLiteral("session.toml"),
                     QStringLiteral("Scenario (*.toml)"));
-    QString error;
-    if (!path.isEmpty() && !SaveScenario(path, error)) ReportFailure(Sentence(error));
+    if (!path.isEmpty()) ReportFailure(SaveScenario(path));
 }
 
-void TrendsWindow::ReportFailure(const QString& error) {
-    QMessageBox::warning(this, kTitle, error);
+void TrendsWindow::ReportFailure(const Status& status) {
+    if (!status) Application::instance().ReportError(status.error(), kTitle);
 }
 
 } // namespace mirl

@@ -14,7 +14,6 @@
 
 #include <cmath>
 #include <string>
-#include <variant>
 
 #include "mirl/app/session_recording.hpp"
 #include "mirl/app/trend_view.hpp"
@@ -232,16 +231,17 @@ TEST_F(TrendsWindowTest, AHugeSizeIsBoundedByTheScreensAndTheLinesGoOn) {
 TEST_F(TrendsWindowTest, SavePictureWritesWhatTheWindowShows) {
     TrendsWindow& trends = OpenTrends();
     RunTicks(200);
-    QString error;
     const QString png = PathOf("trends.png");
-    ASSERT_TRUE(trends.SavePicture(png, error)) << error.toStdString();
+    const Status pngSaved = trends.SavePicture(png);
+    ASSERT_TRUE(pngSaved) << pngSaved.error().Text();
     const QImage saved(png);
     ASSERT_FALSE(saved.isNull());
     EXPECT_EQ(saved.convertToFormat(QImage::Format_RGB32),
               trends.View().canvas().image().convertToFormat(QImage::Format_RGB32));
 
     const QString svg = PathOf("trends.SVG");
-    ASSERT_TRUE(trends.SavePicture(svg, error)) << error.toStdString();
+    const Status svgSaved = trends.SavePicture(svg);
+    ASSERT_TRUE(svgSaved) << svgSaved.error().Text();
     QFile file(svg);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     const QByteArray text = file.readAll();
@@ -252,9 +252,9 @@ TEST_F(TrendsWindowTest, SavePictureWritesWhatTheWindowShows) {
 TEST_F(TrendsWindowTest, ExportCsvWritesTheHistoryInMirlSimsColumns) {
     TrendsWindow& trends = OpenTrends();
     RunTicks(101);
-    QString error;
     const QString path = PathOf("trends.csv");
-    ASSERT_TRUE(trends.ExportCsv(path, error)) << error.toStdString();
+    const Status exported = trends.ExportCsv(path);
+    ASSERT_TRUE(exported) << exported.error().Text();
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     const QList<QByteArray> lines = file.readAll().split('\n');
@@ -270,17 +270,17 @@ TEST_F(TrendsWindowTest, ExportCsvWritesTheHistoryInMirlSimsColumns) {
 TEST_F(TrendsWindowTest, SaveScenarioWritesWhatTheRecordingWrites) {
     const std::string recorded = PathOf("recorded.toml").toStdString();
     SessionRecording recording(Application::instance());
-    std::string startError;
-    ASSERT_TRUE(recording.Start(recorded, *window, startError)) << startError;
+    const Status started = recording.Start(recorded, *window);
+    ASSERT_TRUE(started) << started.error().Text();
     TrendsWindow& trends = OpenTrends();
     RunTicks(5);
     window->ApplyChange(ControlId::SEp, QStringLiteral("12"));
     RunTicks(3);
     window->ApplyChange(ControlId::Sw, QStringLiteral("61"));
 
-    QString error;
     const QString saved = PathOf("saved.toml");
-    ASSERT_TRUE(trends.SaveScenario(saved, error)) << error.toStdString();
+    const Status savedSaved = trends.SaveScenario(saved);
+    ASSERT_TRUE(savedSaved) << savedSaved.error().Text();
     ASSERT_TRUE(recording.Finish(*window));
     QFile savedFile(saved);
     QFile recordedFile(QString::fromStdString(recorded));
@@ -289,25 +289,25 @@ TEST_F(TrendsWindowTest, SaveScenarioWritesWhatTheRecordingWrites) {
     const QByteArray text = savedFile.readAll();
     EXPECT_EQ(text, recordedFile.readAll());
     EXPECT_TRUE(text.contains("[[change]]\ntick    = 9\ncontrol = \"Sw\""));
-    EXPECT_TRUE(std::holds_alternative<Scenario>(ReadScenarioFile(saved.toStdString())));
+    EXPECT_TRUE(ReadScenarioFile(saved.toStdString()));
 }
 
 TEST_F(TrendsWindowTest, AFileThatCannotBeWrittenIsNamedAndNothingIsLeft) {
     TrendsWindow& trends = OpenTrends();
     const QString missing = PathOf("no-such-folder/out");
-    using Save = bool (TrendsWindow::*)(const QString&, QString&) const;
+    using Save = Status (TrendsWindow::*)(const QString&) const;
     for (const Save save :
          {&TrendsWindow::SavePicture, &TrendsWindow::ExportCsv, &TrendsWindow::SaveScenario}) {
-        QString error;
-        EXPECT_FALSE((trends.*save)(missing, error));
-        EXPECT_TRUE(error.startsWith(QStringLiteral("cannot write '%1': ").arg(missing)))
-            << error.toStdString();
+        const Status saved = (trends.*save)(missing);
+        ASSERT_FALSE(saved);
+        EXPECT_TRUE(
+            saved.error().Text().starts_with("cannot write '" + missing.toStdString() + "': "))
+            << saved.error().Text();
     }
     // A folder in the file's place stays as it was.
     const QString taken = PathOf("taken");
     ASSERT_TRUE(QDir(folder.path()).mkdir(QStringLiteral("taken")));
-    QString error;
-    EXPECT_FALSE(trends.ExportCsv(taken, error));
+    EXPECT_FALSE(trends.ExportCsv(taken));
     EXPECT_TRUE(QFileInfo(taken).isDir());
     EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden), QStringList{})
         << "no temporary file is left behind";

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string>
 
+#include "mirl/base/error.hpp"
 #include "mirl/scenario/scenario_recorder.hpp"
 #include "mirl/scenario/scheduled_change.hpp"
 
@@ -36,10 +37,9 @@ public:
     explicit SessionRecording(Application& application) : application_(application) {}
 
     /// Starts recording the session of `window`, which has just opened, to `path` (its head as
-    /// TMirl005::Session gives it), and follows its changes from now on. On failure returns false
-    /// and sets `error` to a line naming the file and the reason; the window is then not followed
-    /// and `path` is as it was.
-    bool Start(const std::string& path, TMirl005& window, std::string& error);
+    /// TMirl005::Session gives it), and follows its changes from now on. The error names the
+    /// file and the reason; the window is then not followed and `path` is as it was.
+    Status Start(const std::string& path, TMirl005& window);
 
     /// The window's session ends, to start again: the file gets its [end] now.
     void EndSession(TMirl005& window);

@@ -6,6 +6,8 @@
 
 #include <array>
 
+#include "mirl/base/error.hpp"
+
 class QCheckBox;
 class QComboBox;
 class QCloseEvent;
@@ -52,20 +54,20 @@ public:
     void SetZoom(double zoom);
 
     /// Writes the strip charts as they are shown to `path`: SVG when the name ends in ".svg",
-    /// PNG otherwise. The file is replaced whole or not at all. On failure returns false and sets
-    /// `error` to a line naming the file and the reason.
-    bool SavePicture(const QString& path, QString& error) const;
+    /// PNG otherwise. The file is replaced whole or not at all. The error names the file and the
+    /// reason.
+    Status SavePicture(const QString& path) const;
 
     /// Writes the history, as mirl-sim writes its CSV (tick, days, the variables), to `path`.
-    bool ExportCsv(const QString& path, QString& error) const;
+    Status ExportCsv(const QString& path) const;
 
     /// Writes the session so far as a scenario, as --record writes it: the start, every change
     /// and the end the market has now.
-    bool SaveScenario(const QString& path, QString& error) const;
+    Status SaveScenario(const QString& path) const;
 
     /// Reads the scenario file at `path` and opens it in the main window (TMirl005::Open). A file
-    /// that cannot be read changes nothing: returns false with `error` saying what is wrong.
-    bool OpenScenario(const QString& path, QString& error);
+    /// that cannot be read changes nothing; the error says what is wrong and where.
+    Status OpenScenario(const QString& path);
 
     QPushButton& PauseButton() const { return *pause_; }
     QPushButton& StepButton() const { return *step_; }
@@ -100,7 +102,7 @@ private:
     void AskAndSaveScenario();
     /// The file name a save dialog asks for, `name` offered in the folder to start in.
     QString AskSavePath(const QString& caption, const QString& name, const QString& filter);
-    void ReportFailure(const QString& error);
+    void ReportFailure(const Status& status);
 
     TMirl005& main_;
     const TrendHistory& history_;

@@ -23,7 +23,7 @@ public:
     void WriteHeader();
     void WriteRow(std::int64_t tick, const Market& market);
 
-    /// Sends what is buffered; throws CliError when the descriptor takes it not.
+    /// Sends what is buffered; throws Failure when the descriptor takes it not.
     void Flush();
 
 private:
