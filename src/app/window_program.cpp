@@ -76,7 +76,7 @@ int RunWindow(Application& application, PerformanceCounter& counter, const Windo
     }
 
     MessageLoop loop(application);
-    TMirl005 window(application, loop, counter, opening);
+    TMirl005 window(application, loop, counter, opening, options.settings);
     window.SetOpeningName(options.scenarioPath);
     SessionRecording recording(application);
     if (!options.recordPath.empty()) {
