@@ -423,22 +423,29 @@ void TMirl005::SetPace(Pace pace) {
 }
 
 void TMirl005::ShowTrends() {
-    if (!trends_) {
+    const bool first = !trends_;
+    if (first) {
         trends_ = std::make_unique<TrendsWindow>(*this, history_);
         trends_->SetZoom(settings_.zoom);
-        PlaceTrends();
     }
+    // Its frame is not known before it is shown; this window's frame stands in for it until then.
+    const QWindow* handle = windowHandle();
+    const QMargins guessed = handle != nullptr && isVisible() ? handle->frameMargins() : QMargins();
+    if (first) PlaceTrends(guessed);
     trends_->ShowRunState();
     trends_->ShowSession();
     trends_->show();
     trends_->raise();
+    if (first) {
+        // A maximised window has no side borders: once the window manager has framed the trends
+        // window, its own frame tells where it fits.
+        loop_.WaitUntilExposed(*trends_, kExposeLimit);
+        const QWindow* own = trends_->windowHandle();
+        if (own != nullptr && own->frameMargins() != guessed) PlaceTrends(own->frameMargins());
+    }
 }
 
-void TMirl005::PlaceTrends() {
-    // Its frame is not known before it is shown; the window manager gives it the frame it gives
-    // this window, so this window's frame stands in for it.
-    const QWindow* handle = windowHandle();
-    const QMargins frame = handle != nullptr && isVisible() ? handle->frameMargins() : QMargins();
+void TMirl005::PlaceTrends(const QMargins& frame) {
     const QRect mainClient(mapToGlobal(QPoint(0, 0)), size());
     const QRect placed = ConsoleFrame(screen()->availableGeometry(), mainClient, ControlsOnScreen(),
                                       trends_->sizeHint(), frame);

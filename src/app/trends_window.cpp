@@ -17,7 +17,6 @@
 
 #include "mirl/app/mirl005_window.hpp"
 #include "mirl/app/save_folder.hpp"
-#include "mirl/scenario/scenario_parser.hpp"
 #include "mirl/app/session_recording.hpp"
 #include "mirl/app/trend_history.hpp"
 #include "mirl/app/trend_view.hpp"
@@ -26,7 +25,9 @@
 #include "mirl/chart/chart_style.hpp"
 #include "mirl/chart/trend_chart.hpp"
 #include "mirl/platform/application.hpp"
+#include "mirl/platform/flow_layout.hpp"
 #include "mirl/platform/screen_bound.hpp"
+#include "mirl/scenario/scenario_parser.hpp"
 #include "mirl/scenario/scenario_writer.hpp"
 #include "mirl/shell/zoom.hpp"
 
@@ -66,18 +67,18 @@ TrendsWindow::TrendsWindow(TMirl005& main, const TrendHistory& history)
     setWindowTitle(kTitle);
     setAttribute(Qt::WA_QuitOnClose, false);
 
-    auto* runBar = new QWidget(this);
-    runBar->setObjectName(QStringLiteral("runBar"));
-    auto* runRow = new QHBoxLayout(runBar);
-    runRow->setContentsMargins(4, 4, 4, 0);
-    BuildRunRow(*runRow);
+    // The tool bar's groups flow into as many rows as the window's width needs, at any zoom.
+    auto* bar = new QWidget(this);
+    bar->setObjectName(QStringLiteral("toolBar"));
+    auto* flow = new FlowLayout(bar);
+    flow->setContentsMargins(4, 4, 4, 4);
+    BuildToolBar(*flow);
 
-    auto* sessionBar = new QWidget(this);
-    sessionBar->setObjectName(QStringLiteral("sessionBar"));
-    auto* sessionRow = new QHBoxLayout(sessionBar);
-    sessionRow->setContentsMargins(4, 4, 4, 4);
-    BuildSessionRow(*sessionRow);
-
+    scenarioTitle_ = new QLabel(this);
+    scenarioTitle_->setObjectName(QStringLiteral("scenarioTitle"));
+    scenarioTitle_->setTextFormat(Qt::PlainText);
+    scenarioTitle_->setWordWrap(true);
+    scenarioTitle_->setContentsMargins(8, 0, 8, 0);
     scenarioDescription_ = new QLabel(this);
     scenarioDescription_->setObjectName(QStringLiteral("scenarioDescription"));
     scenarioDescription_->setTextFormat(Qt::PlainText);
@@ -95,8 +96,8 @@ TrendsWindow::TrendsWindow(TMirl005& main, const TrendHistory& history)
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    layout->addWidget(runBar);
-    layout->addWidget(sessionBar);
+    layout->addWidget(bar);
+    layout->addWidget(scenarioTitle_);
     layout->addWidget(scenarioDescription_);
     layout->addWidget(view_, 1);
     layout->addWidget(recording_);
@@ -112,26 +113,57 @@ TrendsWindow::TrendsWindow(TMirl005& main, const TrendHistory& history)
     ShowTick();
 }
 
-void TrendsWindow::BuildRunRow(QHBoxLayout& row) {
-    QWidget& bar = *row.parentWidget();
-    pause_ = new QPushButton(&bar);
+namespace {
+
+/// A group of the tool bar, kept in one row: a widget of `bar`'s with a row layout.
+QHBoxLayout& Group(FlowLayout& bar, const char* name) {
+    auto* group = new QWidget(bar.parentWidget());
+    group->setObjectName(QString::fromLatin1(name));
+    auto* row = new QHBoxLayout(group);
+    row->setContentsMargins(0, 0, 0, 0);
+    bar.addWidget(group);
+    return *row;
+}
+
+} // namespace
+
+void TrendsWindow::AddButtons(QHBoxLayout& row, std::initializer_list<Action> actions) {
+    for (const Action& each : actions) {
+        auto* button = new QPushButton(QString::fromLatin1(each.text), row.parentWidget());
+        button->setObjectName(QString::fromLatin1(each.name));
+        if (*each.tip != '\0') button->setToolTip(QString::fromLatin1(each.tip));
+        connect(button, &QPushButton::clicked, this,
+                [this, action = each.action] { (this->*action)(); });
+        row.addWidget(button);
+    }
+}
+
+// The groups, in the order they flow: running the market (Pause, Step, the tick shown), its pace
+// and the span shown, the session (Open scenario, Reset), the files written, the ways of working.
+void TrendsWindow::BuildToolBar(FlowLayout& bar) {
+    QHBoxLayout& run = Group(bar, "runGroup");
+    pause_ = new QPushButton(run.parentWidget());
     pause_->setObjectName(QStringLiteral("pause"));
     connect(pause_, &QPushButton::clicked, this, [this] {
         main_.SetPaused(!main_.paused());
         ShowRunState();
     });
-    step_ = new QPushButton(QStringLiteral("Step"), &bar);
+    step_ = new QPushButton(QStringLiteral("&Step"), run.parentWidget());
     step_->setObjectName(QStringLiteral("step"));
-    step_->setToolTip(QStringLiteral("Pause, then run exactly one tick"));
+    step_->setToolTip(QStringLiteral("Pause, then run exactly one tick and show it"));
     connect(step_, &QPushButton::clicked, this, [this] {
         main_.Step();
         ShowRunState();
     });
-    tick_ = new QLabel(&bar);
+    tick_ = new QLabel(run.parentWidget());
     tick_->setObjectName(QStringLiteral("tick"));
     tick_->setTextFormat(Qt::PlainText);
+    run.addWidget(pause_);
+    run.addWidget(step_);
+    run.addWidget(tick_);
 
-    pace_ = new QComboBox(&bar);
+    QHBoxLayout& pace = Group(bar, "paceGroup");
+    pace_ = new QComboBox(pace.parentWidget());
     pace_->setObjectName(QStringLiteral("pace"));
     for (const PaceChoice& choice : kPaceChoices) {
         pace_->addItem(ToQString(choice.label));
@@ -139,8 +171,7 @@ void TrendsWindow::BuildRunRow(QHBoxLayout& row) {
     connect(pace_, &QComboBox::activated, this, [this](int index) {
         main_.SetPace(kPaceChoices[static_cast<std::size_t>(index)].pace);
     });
-
-    span_ = new QComboBox(&bar);
+    span_ = new QComboBox(pace.parentWidget());
     span_->setObjectName(QStringLiteral("span"));
     for (const int days : kTrendSpanDays) {
         span_->addItem(days == 1 ? QStringLiteral("Last day")
@@ -149,72 +180,40 @@ void TrendsWindow::BuildRunRow(QHBoxLayout& row) {
     }
     connect(span_, &QComboBox::activated, this,
             [this](int index) { SetSpanDays(kTrendSpanDays[static_cast<std::size_t>(index)]); });
+    pace.addWidget(pace_);
+    pace.addWidget(span_);
 
-    applyOnEnter_ = new QCheckBox(QStringLiteral("Apply typed numbers on Enter"), &bar);
+    AddButtons(Group(bar, "sessionGroup"),
+               {
+                   {"openScenario", "&Open scenario...",
+                    "Start again with a scenario file, as --scenario does",
+                    &TrendsWindow::AskAndOpenScenario},
+                   {"reset", "&Reset", "Start again from the start of the scenario opened last",
+                    &TrendsWindow::Reset},
+               });
+    AddButtons(Group(bar, "fileGroup"),
+               {
+                   {"savePicture", "Save picture...", "", &TrendsWindow::AskAndSavePicture},
+                   {"exportCsv", "Export CSV...", "", &TrendsWindow::AskAndExportCsv},
+                   {"saveScenario", "Save scenario...", "", &TrendsWindow::AskAndSaveScenario},
+               });
+
+    QHBoxLayout& ways = Group(bar, "waysGroup");
+    applyOnEnter_ =
+        new QCheckBox(QStringLiteral("Apply typed numbers on Enter"), ways.parentWidget());
     applyOnEnter_->setObjectName(QStringLiteral("applyOnEnter"));
     applyOnEnter_->setToolTip(
         QStringLiteral("A typed number takes effect on Enter or on leaving the control"));
     connect(applyOnEnter_, &QCheckBox::clicked, this,
             [this](bool checked) { main_.SetApplyOnEnter(checked); });
-    gentle_ = new QCheckBox(QStringLiteral("Gentle pacing"), &bar);
+    gentle_ = new QCheckBox(QStringLiteral("Gentle pacing"), ways.parentWidget());
     gentle_->setObjectName(QStringLiteral("gentle"));
     gentle_->setToolTip(
         QStringLiteral("Wait for each tick instead of polling the clock: the same pace, far less "
                        "processor time"));
     connect(gentle_, &QCheckBox::clicked, this, [this](bool checked) { main_.SetGentle(checked); });
-
-    row.addWidget(pause_);
-    row.addWidget(step_);
-    row.addWidget(tick_);
-    row.addSpacing(8);
-    row.addWidget(pace_);
-    row.addWidget(span_);
-    row.addStretch(1);
-    row.addWidget(applyOnEnter_);
-    row.addWidget(gentle_);
-}
-
-namespace {
-
-/// A button of the session's row: its object name, its text, its tooltip and what it does.
-struct ConsoleAction {
-    const char* name;
-    const char* text;
-    const char* tip;
-    void (TrendsWindow::*action)();
-};
-
-} // namespace
-
-void TrendsWindow::BuildSessionRow(QHBoxLayout& row) {
-    QWidget& bar = *row.parentWidget();
-    const auto addButtons = [&](std::initializer_list<ConsoleAction> actions) {
-        for (const ConsoleAction& each : actions) {
-            auto* button = new QPushButton(QString::fromLatin1(each.text), &bar);
-            button->setObjectName(QString::fromLatin1(each.name));
-            if (*each.tip != '\0') button->setToolTip(QString::fromLatin1(each.tip));
-            connect(button, &QPushButton::clicked, this,
-                    [this, action = each.action] { (this->*action)(); });
-            row.addWidget(button);
-        }
-    };
-    // What starts a session, left of its title; the files it writes at the right.
-    addButtons({
-        {"openScenario", "Open scenario...", "Start again with a scenario file, as --scenario does",
-         &TrendsWindow::AskAndOpenScenario},
-        {"reset", "Reset", "Start again from the start of the scenario opened last",
-         &TrendsWindow::Reset},
-    });
-    scenarioTitle_ = new QLabel(&bar);
-    scenarioTitle_->setObjectName(QStringLiteral("scenarioTitle"));
-    scenarioTitle_->setTextFormat(Qt::PlainText);
-    row.addSpacing(8);
-    row.addWidget(scenarioTitle_, 1);
-    addButtons({
-        {"savePicture", "Save picture...", "", &TrendsWindow::AskAndSavePicture},
-        {"exportCsv", "Export CSV...", "", &TrendsWindow::AskAndExportCsv},
-        {"saveScenario", "Save scenario...", "", &TrendsWindow::AskAndSaveScenario},
-    });
+    ways.addWidget(applyOnEnter_);
+    ways.addWidget(gentle_);
 }
 
 void TrendsWindow::Reset() {
@@ -289,6 +288,11 @@ void TrendsWindow::ShowSession() {
     }
     if (recording_->text() != text) recording_->setText(text);
     recording_->setToolTip(path);
+}
+
+QSize TrendsWindow::sizeHint() const {
+    const int width = view_->sizeHint().width();
+    return QSize(width, layout()->totalHeightForWidth(width));
 }
 
 void TrendsWindow::SessionStarted() {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QMargins>
 #include <QRect>
 #include <QWidget>
 
@@ -185,8 +186,8 @@ private:
     /// The status line's place in the layout's pixels, from the start client height.
     void PlaceStatusLine();
     void ApplyScheduledChanges();
-    /// Places the trends window beside this one (see ConsoleFrame).
-    void PlaceTrends();
+    /// Places the trends window beside this one (see ConsoleFrame), its frame's margins `frame`.
+    void PlaceTrends(const QMargins& frame);
     void Cleanup(QCloseEvent& event);
     SpinEdit& Edit(ControlId id) const { return *edits_[Index(id)]; }
     /// The client area's current size, pixels.

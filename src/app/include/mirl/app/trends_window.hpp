@@ -5,6 +5,7 @@
 #include <QWidget>
 
 #include <array>
+#include <initializer_list>
 
 #include "mirl/base/error.hpp"
 
@@ -17,6 +18,7 @@ class QPushButton;
 
 namespace mirl {
 
+class FlowLayout;
 class TMirl005;
 class TrendHistory;
 class TrendView;
@@ -32,12 +34,12 @@ inline constexpr int kDefaultTrendSpanDays = 100;
 
 /// The trends window, "Mirl Trends", the teacher's console: strip charts of the gauged variables
 /// of the three sectors over the last days, brought up to date at every dashboard redraw (and at
-/// every Step), and above them two rows of controls. The first runs the market: Pause, Step and
-/// the tick shown, the pace, the span, and the two ways of working (typed numbers applied on
-/// Enter, gentle pacing). The second is the session's: Open scenario and Reset, the opened
-/// scenario's title and description, and the files it writes (a table of actions, kFileActions).
-/// Beneath the charts a line says whether and where the session is recorded. It is a top-level
-/// window of its own; closing it only hides it.
+/// every Step), and above them a tool bar whose groups flow into as many rows as the width needs:
+/// Pause, Step and the tick shown; the pace and the span; Open scenario and Reset; the files it
+/// writes; the two ways of working (typed numbers applied on Enter, gentle pacing). A group of
+/// buttons is a list of actions (AddButtons). Under the tool bar stand the opened scenario's
+/// title and description, beneath the charts a line that says whether and where the session is
+/// recorded. It is a top-level window of its own; closing it only hides it.
 class TrendsWindow final : public QWidget {
 public:
     /// The trends of `main`'s market, from `history`; both outlive the window.
@@ -86,15 +88,27 @@ public:
     /// The main window's session has started again: the charts begin afresh.
     void SessionStarted();
 
+    /// As wide as the charts ask for, the tool bar's rows flowing within that width.
+    QSize sizeHint() const override;
+
 protected:
     /// Closed, the window leaves the market running at the normal pace: its toolbar is the only
     /// way to resume or to change the pace.
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    void BuildRunRow(QHBoxLayout& row);
+    /// A button of the tool bar: its object name, its text, its tooltip and what it does.
+    struct Action {
+        const char* name;
+        const char* text;
+        const char* tip;
+        void (TrendsWindow::*action)();
+    };
+
+    void BuildToolBar(FlowLayout& bar);
+    /// Buttons in a row of the tool bar, one for each action.
+    void AddButtons(QHBoxLayout& row, std::initializer_list<Action> actions);
     void Reset();
-    void BuildSessionRow(QHBoxLayout& row);
     void ShowTick();
     void AskAndOpenScenario();
     void AskAndSavePicture();
