@@ -141,8 +141,10 @@ Parser::Parser() {
            "[start] of the --scenario file, every change of a control's text as a [[change]] at "
            "the tick it comes before, and, once the window is closed, an [end] table with the "
            "ticks run and every model variable.  Each change is in the file as soon as it is "
-           "made.  An existing FILE is replaced once the recording has started.  mirl-sim "
-           "--scenario FILE --check-end replays it.",
+           "made.  Reset and Open scenario in the trends window end FILE as a close does, and "
+           "the recording goes on in FILE's name numbered (class.toml, class-2.toml, ...).  An "
+           "existing FILE is replaced once the recording has started.  mirl-sim --scenario FILE "
+           "--check-end replays it.",
            [this](std::string_view value) { return FileName(result_.recordPath, "record", value); },
            "file"},
           {"trends",
