@@ -36,7 +36,7 @@ sim=${2:?missing mirl-sim}
 picture=${3:?missing picture}
 artefacts=${4:?missing artefact folder}
 
-for tool in Xvfb openbox xdotool xwininfo xprop import compare; do
+for tool in Xvfb openbox xdotool xwininfo xprop import compare convert; do
     if ! command -v "$tool" >/dev/null 2>&1; then
         echo "SKIP: $tool is not installed (tools/install-deps.sh --tests installs it)"
         exit "$kSkip"
@@ -158,6 +158,13 @@ differing() {
     compare -metric AE "$work/$1.png" "$work/$2.png" null: 2>&1 | awk '{print int($1)}'
 }
 
+# inked <name>: the image holds dark pixels, such as a text's.
+inked() {
+    local darkest
+    darkest=$(convert "$work/$1.png" -colorspace Gray -format '%[fx:minima]' info: 2>/dev/null)
+    awk -v v="${darkest:-1}" 'BEGIN { exit !(v < 0.3) }'
+}
+
 # changed_from <shooter> <name> <before>: takes the shot again until it differs from <before>.
 changed_from() {
     "$1" "$2"
@@ -222,6 +229,7 @@ note "main client ${m[2]}x${m[3]}+${m[0]}+${m[1]}; console frame" \
     "the main window's controls (they end at $((m[0] + kControlsRight)))"
 
 line_shot line-a
+inked line-a || flunk "the console shows no recording line"
 activate "$main"
 xdotool key Up # Sw, the control with the focus: one change
 await "the recording line counting the change" changed_from line_shot line-b line-a
