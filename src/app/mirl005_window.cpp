@@ -469,7 +469,7 @@ QRect TMirl005::ControlsOnScreen() const {
 
 void TMirl005::ToggleTrends() {
     if (trends_ && trends_->isVisible()) {
-        trends_->close();
+        trends_->Dismiss();
     } else {
         ShowTrends();
     }

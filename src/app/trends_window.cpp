@@ -1,5 +1,6 @@
 #include "mirl/app/trends_window.hpp"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
@@ -61,8 +62,14 @@ Status WriteWholeFile(const QString& path, const QByteArray& bytes) {
 
 } // namespace
 
+// A window of its own that belongs to the main window, so that the window manager keeps it
+// above the maximised main window however the user clicks there; it takes the application's font
+// and colours rather than the main window's.
 TrendsWindow::TrendsWindow(TMirl005& main, const TrendHistory& history)
-    : main_(main), history_(history), baseFont_(font()) {
+    : QWidget(&main, Qt::Window), main_(main), history_(history),
+      baseFont_(QApplication::font()) {
+    setFont(baseFont_);
+    setPalette(QApplication::palette());
     setObjectName(QStringLiteral("MirlTrends"));
     setWindowTitle(kTitle);
     setAttribute(Qt::WA_QuitOnClose, false);
@@ -107,7 +114,7 @@ TrendsWindow::TrendsWindow(TMirl005& main, const TrendHistory& history)
     KeepWithinScreens(*this, [this](QSize bound) { view_->SetImageLimit(bound); });
 
     auto* toggle = new QShortcut(QKeySequence(Qt::Key_F2), this);
-    connect(toggle, &QShortcut::activated, this, [this] { close(); });
+    connect(toggle, &QShortcut::activated, this, [this] { Dismiss(); });
     ShowRunState();
     ShowSession();
     ShowTick();
@@ -224,6 +231,12 @@ void TrendsWindow::closeEvent(QCloseEvent* event) {
     main_.SetPaused(false);
     main_.SetPace(Pace::Normal);
     QWidget::closeEvent(event);
+}
+
+void TrendsWindow::Dismiss() {
+    close();
+    // The keys go back to the main window, whose F2 opens this one again.
+    if (main_.isVisible()) main_.activateWindow();
 }
 
 void TrendsWindow::Refresh() {

@@ -39,7 +39,8 @@ inline constexpr int kDefaultTrendSpanDays = 100;
 /// writes; the two ways of working (typed numbers applied on Enter, gentle pacing). A group of
 /// buttons is a list of actions (AddButtons). Under the tool bar stand the opened scenario's
 /// title and description, beneath the charts a line that says whether and where the session is
-/// recorded. It is a top-level window of its own; closing it only hides it.
+/// recorded. It is a top-level window of its own, kept above the main window it belongs to;
+/// closing it only hides it.
 class TrendsWindow final : public QWidget {
 public:
     /// The trends of `main`'s market, from `history`; both outlive the window.
@@ -87,6 +88,9 @@ public:
 
     /// The main window's session has started again: the charts begin afresh.
     void SessionStarted();
+
+    /// Closes the window (F2) and gives the keys back to the main window.
+    void Dismiss();
 
     /// As wide as the charts ask for, the tool bar's rows flowing within that width.
     QSize sizeHint() const override;
