@@ -62,11 +62,11 @@ Status WriteWholeFile(const QString& path, const QByteArray& bytes) {
 
 } // namespace
 
-// A window of its own that belongs to the main window, so that the window manager keeps it
-// above the maximised main window however the user clicks there; it takes the application's font
-// and colours rather than the main window's.
+// A window of its own that belongs to the main window, as a dialog does, so that the window
+// manager keeps it above the maximised main window however the user clicks there; it takes the
+// application's font and colours rather than the main window's.
 TrendsWindow::TrendsWindow(TMirl005& main, const TrendHistory& history)
-    : QWidget(&main, Qt::Window), main_(main), history_(history),
+    : QWidget(&main, Qt::Dialog), main_(main), history_(history),
       baseFont_(QApplication::font()) {
     setFont(baseFont_);
     setPalette(QApplication::palette());

@@ -3,7 +3,7 @@
 # windows), driven by real keys and checked on screenshots and on the recordings it leaves:
 #   1. mirl005 --trends --record: the console stands beside the main window, within the screen,
 #      its title bar showing, over neither the main window's title bar nor its controls; its
-#      recording line is there and counts a change made in the main window;
+#      recording line is there, and stays above the main window and counts a change made there;
 #   2. Reset (Alt+R) pauses nothing and starts again: the first file ends, the second begins;
 #   3. Step (Alt+S), three times from a paused start: the status line shows each step at once;
 #   4. Open scenario (Alt+O), a file typed into its dialog: the second file ends after exactly the
@@ -234,7 +234,8 @@ activate "$main"
 xdotool key Up # Sw, the control with the focus: one change
 await "the recording line counting the change" changed_from line_shot line-b line-a
 await "the change in class.toml" test "$(changes_in "$work/run/class.toml")" -ge 1
-note "the recording line changed as the change was recorded"
+inked line-b || flunk "with the main window active the console's recording line is hidden"
+note "the recording line changed as the change was recorded, the main window active beneath it"
 
 echo "2. Reset starts the session again in a second file"
 activate "$trends"
