@@ -28,6 +28,7 @@
 #include "mirl/platform/application.hpp"
 #include "mirl/platform/flow_layout.hpp"
 #include "mirl/platform/screen_bound.hpp"
+#include "mirl/qtext/qt_string.hpp"
 #include "mirl/scenario/scenario_parser.hpp"
 #include "mirl/scenario/scenario_writer.hpp"
 #include "mirl/shell/zoom.hpp"
@@ -37,10 +38,6 @@ namespace mirl {
 namespace {
 
 const QString kTitle = QStringLiteral("Mirl Trends");
-
-QString ToQString(std::string_view text) {
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
 
 /// A file's name as the system gave it, as text.
 QString FileNameText(const std::string& name) {

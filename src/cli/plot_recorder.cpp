@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "mirl/model/parameter_table.hpp"
+#include "mirl/qtext/qt_string.hpp"
 
 namespace mirl {
 
@@ -65,8 +66,7 @@ void PlotRecorder::Changed(const Market& market, std::span<const ScheduledChange
         if (std::find(named.begin(), named.end(), change.control) != named.end()) continue;
         named.push_back(change.control);
         if (!label.isEmpty()) label += QLatin1String(", ");
-        const std::string_view name = ControlOf(change.control).name;
-        label += QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size()));
+        label += ToQString(ControlOf(change.control).name);
     }
     markers_.push_back({day, label});
 }

@@ -316,7 +316,9 @@ Status SweepParser::CheckWhole() {
 
     Result<Scenario> file = setup_.ReadScenario();
     if (!file) return file.error();
-    plan.base = MergedRunOf(MergeScenarios(*file, setup_.options));
+    const Result<Scenario> merged = MergeScenarios(*file, setup_.options);
+    if (!merged) return merged.error();
+    plan.base = MergedRunOf(*merged);
     if (const Status ticks = setup_.CheckChangeTicks(plan.base.ticks); !ticks) return ticks;
     if (const Status ticks = CheckRunTicks(plan); !ticks) return ticks;
     settings.runs = ShardRange(RunCount(plan.parameters), settings.shard, settings.shards);
