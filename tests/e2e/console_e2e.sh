@@ -4,10 +4,10 @@
 #   1. mirl005 --trends --record: the console stands beside the main window, within the screen,
 #      its title bar showing, over neither the main window's title bar nor its controls; its
 #      recording line is there, and stays above the main window and counts a change made there;
-#   2. Reset (Alt+R) pauses nothing and starts again: the first file ends, the second begins;
+#   2. Reset (Alt+R) starts again: the first file ends, the second begins;
 #   3. Step (Alt+S), three times from a paused start: the status line shows each step at once;
-#   4. Open scenario (Alt+O), a file typed into its dialog: the second file ends after exactly the
-#      three steps, the third begins with the opened scenario's title;
+#   4. Open scenario (Alt+O), a file typed into its dialog: the paused session's file ends after
+#      exactly the three steps, the next begins with the opened scenario's title and texts;
 #   5. a change, then Alt+F4: status 0, and every file, replayed by mirl-sim --check-end, ends
 #      identical to its [end].
 #
@@ -17,145 +17,53 @@
 
 set -uo pipefail
 
-# shellcheck source-path=SCRIPTDIR source=../../tools/virtual_display.sh
-source "$(dirname "${BASH_SOURCE[0]}")/../../tools/virtual_display.sh"
+# shellcheck source-path=SCRIPTDIR source=e2e_preamble.sh
+source "$(dirname "${BASH_SOURCE[0]}")/e2e_preamble.sh"
 
-readonly kSkip=77
 readonly kTitle="Mirl Trends"
-# The screen, and the controls' right edge in the main window's client area (the last caption
-# ends left of it, the edits end at 112 + 49) at zoom 1.
-readonly kScreenWidth=1280 kScreenHeight=1024 kControlsRight=161
+# The controls' right edge in the main window's client area at zoom 1: the edits end at
+# 112 + 49, the captions left of them.
+readonly kControlsRight=161
 # The status line, in client coordinates from the bottom, and the console's recording line, the
 # bottom of its client area.
 readonly kStatusWidth=150 kStatusTopFromBottom=25 kStatusHeight=20 kLineHeight=18
-# How long any one thing may take to show, ms.
-readonly kPatience=20000
+# The Pause/Resume button, the tool bar's first, in the console's client coordinates.
+readonly kPauseX=24 kPauseY=16
+# How long any one thing may take to show, s.
+readonly kSignLimit=20
 
 app=${1:?usage: console_e2e.sh <mirl005> <mirl-sim> <picture.bmp> <artefact folder>}
 sim=${2:?missing mirl-sim}
 picture=${3:?missing picture}
-artefacts=${4:?missing artefact folder}
-
-for tool in Xvfb openbox xdotool xwininfo xprop import compare convert; do
-    if ! command -v "$tool" >/dev/null 2>&1; then
-        echo "SKIP: $tool is not installed (tools/install-deps.sh --tests installs it)"
-        exit "$kSkip"
-    fi
-done
+e2e_begin "${4:?missing artefact folder}" import convert compare
 for file in "$app" "$sim"; do
-    [[ -x $file ]] || { echo "FAIL: $file is not an executable"; exit 1; }
+    [[ -x $file ]] || fail "$file is not an executable"
 done
-[[ -f $picture ]] || { echo "FAIL: no picture at $picture"; exit 1; }
+[[ -f $picture ]] || fail "no picture at $picture"
 app=$(realpath "$app") sim=$(realpath "$sim") picture=$(realpath "$picture")
+main="" trends="" dialog="" run="$work/run"
 
-work=$(mktemp -d "${TMPDIR:-/tmp}/mirl-console-e2e.XXXXXX") || exit 1
-rm -rf "$artefacts" && mkdir -p "$artefacts" || exit 1
-app_pid="" main="" trends="" failures=0
-
-keep_artefacts() {
-    if [[ -n ${DISPLAY:-} ]] && import -window root "$artefacts/at-failure.png" 2>/dev/null; then
-        echo "  screenshot: $artefacts/at-failure.png"
-    fi
-    cp "$work"/*.png "$work"/*.log "$work"/run/*.toml "$artefacts"/ 2>/dev/null
-}
-
-cleanup() {
-    [[ -n $app_pid ]] && kill "$app_pid" 2>/dev/null && wait "$app_pid" 2>/dev/null
-    stop_virtual_display
-    rm -rf "$work"
-}
-trap cleanup EXIT
-trap 'exit 1' INT TERM
-
-note() { echo "  $*"; }
-
-# fail: a fault after which the test cannot go on.
-fail() {
-    echo "FAIL: $*"
-    keep_artefacts
-    echo "  artefacts in $artefacts"
-    exit 1
-}
-
-# flunk: a check that failed; the test goes on and fails at the end. Returns 1.
-flunk() {
-    echo "FAIL: $*"
-    if ((++failures == 1)); then keep_artefacts; fi
-    return 1
-}
-
-now_ms() { echo $(($(date +%s%N) / 1000000)); }
-
-app_running() {
-    [[ -e /proc/$app_pid && $(awk '{print $3}' "/proc/$app_pid/stat" 2>/dev/null) != Z ]]
-}
-
-# await <what> <command...>: runs the command every 0.05 s until it succeeds, for kPatience at
-# most; fails the test with "<what>" otherwise.
-await() {
-    local what=$1 limit=$(($(now_ms) + kPatience))
-    shift
-    until "$@"; do
-        app_running || fail "mirl005 ended while waiting for $what"
-        (($(now_ms) < limit)) || fail "$what: not within $((kPatience / 1000)) s"
-        sleep 0.05
-    done
-}
-
-# visible_window <title>: the program's visible window with exactly that title, if any.
-visible_window() {
-    local id
-    for id in $(xdotool search --onlyvisible --pid "$app_pid" 2>/dev/null); do
-        if [[ $(xdotool getwindowname "$id" 2>/dev/null) == "$1" ]]; then
-            echo "$id"
-            return 0
-        fi
-    done
-    return 1
-}
-
-# activate <window>
-activate() {
-    xdotool windowactivate --sync "$1" 2>/dev/null || xdotool windowfocus --sync "$1"
-}
-
-# client <window>: "x y width height" of its client area on the screen.
-client() {
-    xwininfo -id "$1" | awk '/Absolute upper-left X/ { x = $4 } /Absolute upper-left Y/ { y = $4 }
-                             /Width:/ { w = $2 } /Height:/ { h = $2 } END { print x, y, w, h }'
-}
+e2e_keep() { cp "$run"/*.toml "$artefacts"/ 2>/dev/null; }
 
 # extents <window>: "left right top bottom" of the frame the window manager put around it.
-extents() {
-    xprop -id "$1" _NET_FRAME_EXTENTS | sed -n 's/.*= //p' | tr -d ','
-}
+extents() { xprop -id "$1" _NET_FRAME_EXTENTS | sed -n 's/.*= //p' | tr -d ','; }
 
 # framed <window>: the window manager has told the window its frame.
 framed() { [[ -n $(extents "$1") ]]; }
 
-# shot <name> <window> <x> <y> <width> <height>: a part of a window's client area as an image.
-shot() {
-    import -window "$2" -crop "${5}x${6}+${3}+${4}" +repage "$work/$1.png" ||
-        fail "import cannot take a screenshot"
-}
-
 # status_shot <name>: the main window's status line.
 status_shot() {
-    local geometry
-    read -r -a geometry <<<"$(client "$main")"
-    shot "$1" "$main" 0 $((geometry[3] - kStatusTopFromBottom)) "$kStatusWidth" "$kStatusHeight"
+    read_client_geometry "$main"
+    import -window "$main" -crop \
+        "${kStatusWidth}x${kStatusHeight}+0+$((client_h - kStatusTopFromBottom))" +repage \
+        "$work/$1.png" || fail "import cannot take a screenshot"
 }
 
 # line_shot <name>: the console's recording line.
 line_shot() {
-    local geometry
-    read -r -a geometry <<<"$(client "$trends")"
-    shot "$1" "$trends" 0 $((geometry[3] - kLineHeight)) 300 "$kLineHeight"
-}
-
-# differing <a> <b>: how many pixels of two images of one size differ.
-differing() {
-    compare -metric AE "$work/$1.png" "$work/$2.png" null: 2>&1 | awk '{print int($1)}'
+    read_client_geometry "$trends"
+    import -window "$trends" -crop "300x${kLineHeight}+0+$((client_h - kLineHeight))" +repage \
+        "$work/$1.png" || fail "import cannot take a screenshot"
 }
 
 # inked <name>: the image holds dark pixels, such as a text's.
@@ -165,15 +73,9 @@ inked() {
     awk -v v="${darkest:-1}" 'BEGIN { exit !(v < 0.3) }'
 }
 
-# changed_from <shooter> <name> <before>: takes the shot again until it differs from <before>.
-changed_from() {
-    "$1" "$2"
-    (($(differing "$3" "$2") > 0))
-}
-
 has_end() { grep -q '^\[end\]$' "$1" 2>/dev/null; }
 end_ticks() { awk '/^\[end\]$/ { end = 1 } end && $1 == "ticks" { print $3 }' "$1"; }
-changes_in() { grep -c '^\[\[change\]\]$' "$1"; }
+has_changes() { (($(grep -c '^\[\[change\]\]$' "$1" 2>/dev/null) >= $2)); }
 
 # check_replay <file>: mirl-sim replays the recording and finds its end identical.
 check_replay() {
@@ -186,119 +88,94 @@ check_replay() {
     fi
 }
 
-export HOME="$work/home" XDG_RUNTIME_DIR="$work/runtime"
-mkdir -p "$HOME" "$work/run" && mkdir -m 700 "$XDG_RUNTIME_DIR"
-cp "$picture" "$work/run/Mirl004a.bmp"
-cat >"$work/run/lesson.toml" <<'EOF'
+mkdir -p "$run" && cp "$picture" "$run/Mirl004a.bmp"
+cat >"$run/lesson.toml" <<'EOF'
 title = "A lesson opened in class"
 description = "The plant aims at a larger inventory"
 
 [controls]
 SrefVm = "900"
 EOF
-start_virtual_display "$work" "$kScreenWidth" "$kScreenHeight" 2>"$work/x-start.log" ||
-    fail "no X server: $(cat "$work/x-start.log")"
-note "X server $DISPLAY with openbox"
-
-(
-    cd "$work/run" &&
-        exec env -u QT_SCALE_FACTOR -u QT_SCREEN_SCALE_FACTORS -u QT_FONT_DPI \
-            -u QT_AUTO_SCREEN_SCALE_FACTOR QT_QPA_PLATFORM=xcb "$app" --trends \
-            --record class.toml
-) >"$work/mirl005.log" 2>&1 &
-app_pid=$!
+launch "$run" --trends --record class.toml
 
 echo "1. The console beside the main window; its recording line counts a change"
-await "the main window" visible_window Mirl005 >/dev/null
-await "the console" visible_window "$kTitle" >/dev/null
-main=$(visible_window Mirl005) trends=$(visible_window "$kTitle")
-await "the console's frame" framed "$trends"
-await "the main window's frame" framed "$main"
-read -r -a m <<<"$(client "$main")"
-read -r -a t <<<"$(client "$trends")"
+await_window Mirl005 main
+await_window "$kTitle" trends
+wait_for "$kSignLimit" "frame around the console" framed "$trends"
+read_client_geometry "$main"
+main_x=$client_x main_y=$client_y
+read_client_geometry "$trends"
 read -r -a e <<<"$(extents "$trends")"
-frame_left=$((t[0] - e[0])) frame_top=$((t[1] - e[2]))
-frame_right=$((t[0] + t[2] + e[1])) frame_bottom=$((t[1] + t[3] + e[3]))
-note "main client ${m[2]}x${m[3]}+${m[0]}+${m[1]}; console frame" \
+frame_left=$((client_x - e[0])) frame_top=$((client_y - e[2]))
+frame_right=$((client_x + client_w + e[1])) frame_bottom=$((client_y + client_h + e[3]))
+note "the main window's client area starts at $main_x,$main_y; the console's frame is" \
     "$((frame_right - frame_left))x$((frame_bottom - frame_top))+$frame_left+$frame_top"
-((frame_left >= 0 && frame_top >= 0 && frame_right <= kScreenWidth &&
-    frame_bottom <= kScreenHeight)) || flunk "the console is not within the screen"
-((frame_top >= m[1])) || flunk "the console's frame (top $frame_top) covers the main window's" \
-    "title bar (its client starts at ${m[1]})"
-((frame_left >= m[0] + kControlsRight)) || flunk "the console's frame (left $frame_left) covers" \
-    "the main window's controls (they end at $((m[0] + kControlsRight)))"
+((frame_left >= 0 && frame_top >= 0 && frame_right <= screen_width &&
+    frame_bottom <= screen_height)) || flunk "the console is not within the screen"
+((frame_top >= main_y)) || flunk "the console's frame (top $frame_top) covers the main window's" \
+    "title bar (its client area starts at $main_y)"
+((frame_left >= main_x + kControlsRight)) || flunk "the console's frame (left $frame_left)" \
+    "covers the main window's controls (they end at $((main_x + kControlsRight)))"
 
-line_shot line-a
-inked line-a || flunk "the console shows no recording line"
-activate "$main"
+line_shot line
+inked line || flunk "the console shows no recording line"
+focus "$main"
 xdotool key Up # Sw, the control with the focus: one change
-await "the recording line counting the change" changed_from line_shot line-b line-a
-await "the change in class.toml" test "$(changes_in "$work/run/class.toml")" -ge 1
-inked line-b || flunk "with the main window active the console's recording line is hidden"
-note "the recording line changed as the change was recorded, the main window active beneath it"
+within "$kSignLimit" changed_from line line_shot ||
+    flunk "the recording line did not count the change within $kSignLimit s"
+wait_for "$kSignLimit" "change in class.toml" has_changes "$run/class.toml" 1
+inked line-now || flunk "with the main window active the console's recording line is hidden"
+note "the recording line counted the change, the main window active beneath it"
 
 echo "2. Reset starts the session again in a second file"
-activate "$trends"
+focus "$trends"
 xdotool key alt+r
-await "class.toml's [end]" has_end "$work/run/class.toml"
-await "class-2.toml" test -s "$work/run/class-2.toml"
-note "class.toml ended after $(end_ticks "$work/run/class.toml") ticks; class-2.toml began"
+wait_for "$kSignLimit" "[end] in class.toml" has_end "$run/class.toml"
+wait_for "$kSignLimit" "class-2.toml" test -s "$run/class-2.toml"
+note "class.toml ended after $(end_ticks "$run/class.toml") ticks; class-2.toml began"
 
 echo "3. Step shows every step at once"
-# Pause first, then start again at tick 0: the steps are then the whole of the second session.
-xdotool mousemove --window "$trends" 24 16 click 1
-activate "$trends"
+# Paused, then started again at tick 0: the steps are the whole of the third session.
+xdotool mousemove --window "$trends" "$kPauseX" "$kPauseY" click 1
+focus "$trends"
 xdotool key alt+r
-await "class-3.toml" test -s "$work/run/class-3.toml"
-status_shot step-0
+wait_for "$kSignLimit" "class-3.toml" test -s "$run/class-3.toml"
+status_shot step
 for step in 1 2 3; do
-    activate "$trends"
+    focus "$trends"
     xdotool key alt+s
-    await "the status line showing step $step" changed_from status_shot "step-$step" \
-        "step-$((step - 1))"
+    within "$kSignLimit" changed_from step status_shot ||
+        flunk "the status line did not show step $step within $kSignLimit s"
+    mv "$work/step-now.png" "$work/step.png"
     note "step $step shown"
 done
 
 echo "4. Open scenario, from its dialog"
-activate "$trends"
+focus "$trends"
 xdotool key alt+o
-await "the open dialog" visible_window "Open scenario" >/dev/null
-dialog=$(visible_window "Open scenario")
-activate "$dialog"
-xdotool type --delay 20 "$work/run/lesson.toml"
+await_window "Open scenario" dialog
+focus "$dialog"
+xdotool type --delay 20 "$run/lesson.toml"
 xdotool key Return
-await "class-3.toml's [end]" has_end "$work/run/class-3.toml"
-ticks=$(end_ticks "$work/run/class-3.toml")
+wait_for "$kSignLimit" "[end] in class-3.toml" has_end "$run/class-3.toml"
+ticks=$(end_ticks "$run/class-3.toml")
 ((ticks == 3)) || flunk "the paused session ended after $ticks ticks, not the 3 steps"
-await "class-4.toml" test -s "$work/run/class-4.toml"
-grep -q '^title = "A lesson opened in class"$' "$work/run/class-4.toml" ||
+wait_for "$kSignLimit" "class-4.toml" test -s "$run/class-4.toml"
+grep -q '^title = "A lesson opened in class"$' "$run/class-4.toml" ||
     flunk "class-4.toml does not start with the opened scenario's title"
-grep -q '^SrefVm *= "900"$' "$work/run/class-4.toml" ||
+grep -q '^SrefVm *= "900"$' "$run/class-4.toml" ||
     flunk "class-4.toml does not hold the opened scenario's texts"
 note "the opened scenario starts class-4.toml"
 
 echo "5. A change, Alt+F4, and every file replays to its end"
-xdotool mousemove --window "$trends" 24 16 click 1 # resume
-activate "$main"
+xdotool mousemove --window "$trends" "$kPauseX" "$kPauseY" click 1 # resume
+focus "$main"
 xdotool key Up
-await "the change in class-4.toml" test "$(changes_in "$work/run/class-4.toml")" -ge 1
-xdotool key alt+F4
-limit=$(($(now_ms) + 5000))
-while app_running; do
-    (($(now_ms) < limit)) || fail "mirl005 still runs 5 s after Alt+F4"
-    sleep 0.05
-done
-status=0
-wait "$app_pid" || status=$?
-app_pid=""
-((status == 0)) || flunk "mirl005 ended with status $status"
+wait_for "$kSignLimit" "change in class-4.toml" has_changes "$run/class-4.toml" 1
+window=$main
+close_window
 for file in class.toml class-2.toml class-3.toml class-4.toml; do
-    has_end "$work/run/$file" || flunk "$file has no [end]"
-    check_replay "$work/run/$file"
+    has_end "$run/$file" || flunk "$file has no [end]"
+    check_replay "$run/$file"
 done
-
-if ((failures > 0)); then
-    echo "$failures check(s) failed; artefacts in $artefacts"
-    exit 1
-fi
-echo "PASS"
+e2e_end
