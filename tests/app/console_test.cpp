@@ -10,12 +10,14 @@
 #include <QPushButton>
 #include <QTest>
 
+#include <chrono>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "mirl/app/session_recording.hpp"
 #include "mirl/app/trends_window.hpp"
+#include "mirl/platform/performance_counter.hpp"
 #include "mirl/scenario/scenario_parser.hpp"
 #include "scenario_replay.hpp"
 #include "window_test_support.hpp"
@@ -264,6 +266,54 @@ TEST_F(GentleConsoleTest, TheCheckboxesShowTheWindowsSettings) {
     EXPECT_TRUE(Child<QCheckBox>("gentle").isChecked());
     RunTicks(3); // the gentle loop ticks as the other does
     EXPECT_EQ(window->ticksDone(), 3);
+}
+
+/// The system's monotonic clock, its readings counted.
+class CountedClock final : public PerformanceCounter {
+public:
+    std::int64_t Frequency() override { return clock_.Frequency(); }
+    std::int64_t Now() override {
+        ++reads;
+        return clock_.Now();
+    }
+    int reads = 0;
+
+private:
+    MonotonicCounter clock_;
+};
+
+// On the system's clock at a tenth of the pace (8.3 ms an interval): polling, the window reads the
+// clock over and over within each interval; gentle, it waits for the rest of the interval and
+// reads the clock only when it wakes, once or a few times a tick. Both keep the pace: twelve
+// ticks take at least eleven intervals.
+TEST(GentleWindow, WaitsForTheRestOfTheIntervalInsteadOfPolling) {
+    const struct {
+        bool gentle;
+        int leastReadsPerTick;
+        int mostReadsPerTick;
+    } cases[] = {{false, 50, 1'000'000}, {true, 1, 10}};
+    for (const auto& c : cases) {
+        MessageLoop loop{Application::instance()};
+        CountedClock clock;
+        WindowSettings settings;
+        settings.gentle = c.gentle;
+        TMirl005 window(Application::instance(), loop, clock, {}, settings);
+        window.SetPace(Pace::Tenth);
+        bool done = false;
+        window.AppIdle(done); // the first tick, on a timetable from start-up
+        window.AppIdle(done);
+        const int reads = clock.reads;
+        const auto start = std::chrono::steady_clock::now();
+        constexpr int kTicks = 12;
+        for (int i = 0; i < kTicks; ++i)
+            window.AppIdle(done);
+        const auto took = std::chrono::steady_clock::now() - start;
+        const int perTick = (clock.reads - reads) / kTicks;
+        EXPECT_GE(perTick, c.leastReadsPerTick) << (c.gentle ? "gentle" : "polling");
+        EXPECT_LE(perTick, c.mostReadsPerTick) << (c.gentle ? "gentle" : "polling");
+        EXPECT_GE(took, (kTicks - 1) * std::chrono::microseconds(8333))
+            << (c.gentle ? "gentle" : "polling") << " keeps the pace";
+    }
 }
 
 /// The console with a recording going on.
