@@ -15,8 +15,8 @@
 #include <chrono>
 
 #include "mirl/app/console_placement.hpp"
-#include "mirl/app/session_recording.hpp"
 #include "mirl/app/picture_lookup.hpp"
+#include "mirl/app/session_recording.hpp"
 #include "mirl/app/trends_window.hpp"
 #include "mirl/app/window_geometry.hpp"
 #include "mirl/model/parameter_table.hpp"

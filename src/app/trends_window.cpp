@@ -63,8 +63,7 @@ Status WriteWholeFile(const QString& path, const QByteArray& bytes) {
 // manager keeps it above the maximised main window however the user clicks there; it takes the
 // application's font and colours rather than the main window's.
 TrendsWindow::TrendsWindow(TMirl005& main, const TrendHistory& history)
-    : QWidget(&main, Qt::Dialog), main_(main), history_(history),
-      baseFont_(QApplication::font()) {
+    : QWidget(&main, Qt::Dialog), main_(main), history_(history), baseFont_(QApplication::font()) {
     setFont(baseFont_);
     setPalette(QApplication::palette());
     setObjectName(QStringLiteral("MirlTrends"));

@@ -78,12 +78,11 @@ TEST(ConsolePlacement, BesideTheMainWindowNeverOverItsCaptionOrControls) {
 // within the area, and only then stands over them.
 TEST(ConsolePlacement, TooSmallAnAreaKeepsTheLeastSize) {
     const QRect area(0, 0, 600, 300);
-    const QRect placed =
-        ConsoleFrame(area, {0, 22, 600, 278}, {0, 22, 322, 278}, kWanted, kFrame);
+    const QRect placed = ConsoleFrame(area, {0, 22, 600, 278}, {0, 22, 322, 278}, kWanted, kFrame);
     EXPECT_EQ(placed, QRect(280, 22, kLeastConsoleWidth, 278));
     EXPECT_TRUE(area.contains(placed));
-    const QRect lower = ConsoleFrame({0, 0, 600, 200}, {0, 22, 600, 178}, {0, 22, 161, 178},
-                                     kWanted, kFrame);
+    const QRect lower =
+        ConsoleFrame({0, 0, 600, 200}, {0, 22, 600, 178}, {0, 22, 161, 178}, kWanted, kFrame);
     EXPECT_EQ(lower.height(), 200);
     EXPECT_EQ(lower.top(), 0) << "its least height within the area, its title bar in it";
 }

@@ -5,8 +5,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QScrollBar>
-#include <QToolButton>
 #include <QTest>
+#include <QToolButton>
 
 #include "mirl/app/trend_view.hpp"
 #include "mirl/app/trends_window.hpp"

@@ -13,9 +13,10 @@ TEST(Zoom, StepsGoToTheNextQuarterWithinOneToThree) {
         bool up;
         double to;
     } cases[] = {
-        {1.0, true, 1.25},  {1.25, true, 1.5},       {2.75, true, 3.0},  {3.0, true, 3.0},
-        {1.0, false, 1.0},  {1.25, false, 1.0},      {2.0, false, 1.75}, {3.0, false, 2.75},
-        {1.1, true, 1.25},  {1.1, false, 1.0},       {2.6, true, 2.75},  {2.6, false, 2.5},
+        {1.0, true, 1.25},  {1.25, true, 1.5},         {2.75, true, 3.0},
+        {3.0, true, 3.0},   {1.0, false, 1.0},         {1.25, false, 1.0},
+        {2.0, false, 1.75}, {3.0, false, 2.75},        {1.1, true, 1.25},
+        {1.1, false, 1.0},  {2.6, true, 2.75},         {2.6, false, 2.5},
         {1.3, false, 1.25}, {1.5 - 1e-12, true, 1.75}, {1.5 + 1e-12, false, 1.25},
     };
     for (const auto& c : cases) {

@@ -63,9 +63,8 @@ TEST(ZoomedSurface, AtZoomOneEveryCallGoesThroughAsMade) {
     zoomed.MoveTo(50, 60);
     zoomed.LineTo(50, 64);
     zoomed.LineTo(53, 70);
-    EXPECT_EQ(inner.calls, (Calls{"brush 255,255,255", "fill 3 4 10 20", "font Arial",
-                                  "height -12", "text 7 9 ab", "move 50 60", "line 50 64",
-                                  "line 53 70"}));
+    EXPECT_EQ(inner.calls, (Calls{"brush 255,255,255", "fill 3 4 10 20", "font Arial", "height -12",
+                                  "text 7 9 ab", "move 50 60", "line 50 64", "line 53 70"}));
     EXPECT_EQ(zoomed.TextWidth("abcd"), 24); // 5 x 4 x 12 / 10
 }
 
@@ -148,8 +147,7 @@ TEST(ZoomedSurface, ASlantedLineIsDrawnSideBySideZoomTimes) {
     zoomed.MoveTo(1, 1);
     inner.calls.clear();
     zoomed.LineTo(3, 9); // steep: the copies stand side by side along x
-    EXPECT_EQ(inner.calls,
-              (Calls{"move 2 2", "line 6 18", "move 3 2", "line 7 18", "move 6 18"}));
+    EXPECT_EQ(inner.calls, (Calls{"move 2 2", "line 6 18", "move 3 2", "line 7 18", "move 6 18"}));
 }
 
 } // namespace
