@@ -218,7 +218,8 @@ awk -v rates="${rates[*]}" -v firsts="${firsts[*]}" -v rss="$rss_kb" -v hwm="$hw
     -v keyed="${keyed_rates[*]}" -v trends="${trends_rates[*]}" \
     -v trends_huge="$trends_hwm_kb" -v trends_size="$trends_size" \
     -v gentle="${gentle_rates[*]}" -v plain_cpu="${plain_cpu[*]}" \
-    -v gentle_cpu="${gentle_cpu[*]}" -v trends_cpu="${trends_cpu[*]}" '
+    -v gentle_cpu="${gentle_cpu[*]}" -v trends_cpu="${trends_cpu[*]}" \
+    -v gentle_trends="${gentle_trends_rates[*]}" -v gentle_trends_cpu="${gentle_trends_cpu[*]}" '
     function verdict(ok) { return ok ? "met" : "MISSED" }
     BEGIN {
         n = split(rates, r, " "); split(firsts, f, " ")
