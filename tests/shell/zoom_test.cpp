@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 namespace mirl::test {
 namespace {
 
@@ -30,7 +32,7 @@ TEST(Zoom, OnlyOneToThreeIsInRange) {
     EXPECT_TRUE(IsZoomInRange(3.0));
     EXPECT_FALSE(IsZoomInRange(0.99));
     EXPECT_FALSE(IsZoomInRange(3.01));
-    EXPECT_FALSE(IsZoomInRange(0.0 / 0.0));
+    EXPECT_FALSE(IsZoomInRange(std::numeric_limits<double>::quiet_NaN()));
 }
 
 TEST(Zoom, RectanglesHaveTheirEdgesZoomed) {
