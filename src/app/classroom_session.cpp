@@ -7,6 +7,7 @@
 #include "mirl/app/classroom_window.hpp"
 #include "mirl/app/mirl005_window.hpp"
 #include "mirl/classroom/classroom_server.hpp"
+#include "mirl/model/parameter_table.hpp"
 
 namespace mirl {
 
@@ -31,8 +32,14 @@ ClassroomSession::~ClassroomSession() {
 
 Status ClassroomSession::Start() {
     if (Status started = server_->Start(); !started) return started;
-    window_.SetRedrawObserver(
-        [this] { server_->ShowState(window_.ticksDone() + 1, window_.dashboard().Read()); });
+    window_.SetRedrawObserver([this](std::int64_t tick) {
+        server_->ShowState(tick, window_.dashboard().Read());
+        // A new session (Reset, Open scenario) puts its texts in without a change: they are
+        // taken from the controls as drawn.
+        for (const ParameterControl& control : kControls) {
+            server_->ShowText(control.id, window_.ControlText(control.id));
+        }
+    });
     follower_ = window_.sessionLog().Follow([this](const ScheduledChange& change) {
         server_->ShowText(change.control, window_.ControlText(change.control));
     });

@@ -2,7 +2,8 @@
 
 namespace mirl {
 
-SessionLog::SessionLog(Scenario head) : session_(std::move(head)) {
+void SessionLog::Begin(Scenario head) {
+    session_ = std::move(head);
     session_.changes.clear();
     session_.run = {};
     session_.end.reset();

@@ -315,6 +315,28 @@ TEST_F(ClassroomWindowTest, TheTeachersRoleMenuFreezeBoxAndRemoveButtonReachTheS
     EXPECT_EQ(Cell(QStringLiteral("Bo"), kRole), QStringLiteral("wage-income consumer"));
 }
 
+TEST_F(ClassroomWindowTest, StudentsFollowTheWindowThroughAReset) {
+    Student& ana = Joined(QStringLiteral("Ana"), QStringLiteral("plant"));
+    // The state the students see follows each change of a control's text, before a reset and
+    // after it, when the window starts a new session.
+    const auto shows = [&](const QString& text) {
+        for (;;) {
+            const std::optional<QJsonObject> state = ana.Next(QStringLiteral("state"));
+            if (!state) return false;
+            const QJsonObject texts = state->value(QStringLiteral("texts")).toObject();
+            if (texts.value(QStringLiteral("SrefVm")).toString() == text) return true;
+        }
+    };
+    ana.Send(Change(QStringLiteral("SrefVm"), QStringLiteral("900")));
+    ASSERT_TRUE(ana.Next(QStringLiteral("applied")).has_value());
+    EXPECT_TRUE(shows(QStringLiteral("900")));
+    window->Reset();
+    ana.Send(Change(QStringLiteral("SrefVm"), QStringLiteral("800")));
+    ASSERT_TRUE(ana.Next(QStringLiteral("applied")).has_value());
+    EXPECT_TRUE(shows(QStringLiteral("800")));
+    EXPECT_TRUE(Shows(QStringLiteral("Ana"), kChanges, QStringLiteral("2")));
+}
+
 TEST_F(ClassroomWindowTest, EndsWithEveryKindOfConnectionStillOpen) {
     const quint16 port = session->server().port();
     // A page's connection kept open after its answer, one that has sent half a head, a socket

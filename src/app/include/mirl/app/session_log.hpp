@@ -19,17 +19,17 @@ public:
     /// Sees each change as it is logged.
     using Follower = std::function<void(const ScheduledChange& change)>;
 
-    SessionLog() = default;
-    /// The head of the session; its changes, run and end are not used.
-    explicit SessionLog(Scenario head);
+    /// A new session from `head` (its changes, run and end are not used); the followers go on
+    /// following.
+    void Begin(Scenario head);
 
     /// Logs that a control's text changed just before tick `change.tick`, and hands the change to
     /// each follower, in the order they started following.
     void Log(ScheduledChange change);
 
-    /// Follows the changes logged from now on; returns the follower's number for Unfollow.
+    /// Follows the changes logged from now on; returns the follower's number for Unfollow, never 0.
     std::size_t Follow(Follower follower);
-    /// Stops the follower numbered `number` (a number no follower has: nothing happens).
+    /// Stops the follower numbered `number` (a number no follower has, 0 say: nothing happens).
     void Unfollow(std::size_t number);
 
     /// What the session opened with, without its changes.
@@ -41,7 +41,7 @@ public:
 private:
     Scenario session_;
     std::vector<std::pair<std::size_t, Follower>> followers_;
-    std::size_t nextFollower_ = 0;
+    std::size_t nextFollower_ = 1;
 };
 
 } // namespace mirl

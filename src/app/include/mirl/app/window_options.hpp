@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "mirl/app/window_settings.hpp"
 #include "mirl/base/error.hpp"
 #include "mirl/classroom/classroom_settings.hpp"
 
@@ -21,6 +22,7 @@ struct WindowOptions {
     std::string scenarioPath; ///< --scenario: the scenario the window opens with; empty: none
     std::string recordPath;   ///< --record: where the session is recorded; empty: nowhere
     bool trends = false;      ///< --trends: the trends window opens with the main window
+    WindowSettings settings;  ///< --zoom, --apply-on-enter, --gentle
     /// --classroom: where students join from their browsers; nothing: no classroom
     std::optional<ClassroomSettings> classroom;
     /// The arguments that are Qt's own options and their values, as indices into the arguments
