@@ -1,7 +1,10 @@
 #include "mirl/app/trend_history.hpp"
 
 #include <algorithm>
+#include <iterator>
+#include <limits>
 
+#include "mirl/chart/change_label.hpp"
 #include "mirl/scenario/csv_rows.hpp"
 
 namespace mirl {
@@ -61,6 +64,7 @@ void TrendHistory::Sample(std::int64_t tick, const Market& market) {
     const std::size_t at = first_ + count_;
     ticks_[at] = tick;
     days_[at] = market.days;
+    dt_ = market.dt;
     for (std::size_t i = 0; i < variables_.size(); ++i) {
         values_[i][at] = market.*variables_[i].value;
         if (!references_[i].empty()) references_[i][at] = market.*variables_[i].reference;
@@ -73,7 +77,17 @@ void TrendHistory::Clear() {
     count_ = 0;
 }
 
-TrendChart TrendHistory::Chart(double spanDays) const {
+double TrendHistory::DayAfter(std::int64_t ticks) const {
+    if (count_ == 0) return std::numeric_limits<double>::quiet_NaN();
+    const std::span<const std::int64_t> held = this->ticks();
+    // The last point at or before `ticks`, or the first.
+    const auto after = std::upper_bound(held.begin(), held.end(), ticks);
+    const std::size_t point =
+        after == held.begin() ? 0 : static_cast<std::size_t>(after - held.begin()) - 1;
+    return days()[point] + static_cast<double>(ticks - held[point]) * dt_;
+}
+
+TrendChart TrendHistory::Chart(double spanDays, std::span<const ScheduledChange> changes) const {
     TrendChart chart;
     std::size_t index = 0;
     for (const TrendPanel& panel : panels_) {
@@ -83,13 +97,31 @@ TrendChart TrendHistory::Chart(double spanDays) const {
             const SeriesView reference =
                 references_[index].empty() ? SeriesView{} : View(references_[index]);
             chartPanel.strips.push_back({{{variable.name, variable.unit, variable.colour,
-                                           View(values_[index]), reference}}});
+                                           View(values_[index]), reference, variable.caption}}});
             ++index;
         }
     }
     const double newest = count_ == 0 ? 0.0 : days_[first_ + count_ - 1];
     chart.lastDay = std::max(newest, spanDays);
     chart.firstDay = chart.lastDay - spanDays;
+
+    // The changes before one tick share a marker, on the day of the state they changed. From
+    // the newest back, as far as the view reaches.
+    std::vector<DayMarker> markers;
+    auto end = changes.end();
+    while (end != changes.begin() && count_ > 0) {
+        const std::int64_t tick = std::prev(end)->tick;
+        auto begin = std::prev(end);
+        while (begin != changes.begin() && std::prev(begin)->tick == tick)
+            --begin;
+        const double day = DayAfter(tick - 1);
+        if (day < chart.firstDay) break;
+        if (day <= chart.lastDay) {
+            markers.push_back({day, ChangeLabelOf(std::span<const ScheduledChange>(begin, end))});
+        }
+        end = begin;
+    }
+    chart.markers.assign(markers.rbegin(), markers.rend());
     return chart;
 }
 

@@ -54,7 +54,8 @@ TrendsWindow::TrendsWindow(TMirl005& main, const TrendHistory& history)
 
     auto* bar = new QWidget(this);
     BuildToolBar(*bar);
-    view_ = new TrendView([this] { return history_.Chart(spanDays_); }, this);
+    view_ = new TrendView(
+        [this] { return history_.Chart(spanDays_, main_.sessionLog().changes()); }, this);
     view_->setObjectName(QStringLiteral("trends"));
 
     auto* layout = new QVBoxLayout(this);
@@ -162,7 +163,7 @@ void TrendsWindow::ShowRunState() {
 bool TrendsWindow::SavePicture(const QString& path, QString& error) const {
     QByteArray bytes;
     if (path.endsWith(QStringLiteral(".svg"), Qt::CaseInsensitive)) {
-        const TrendChart chart = history_.Chart(spanDays_);
+        const TrendChart chart = history_.Chart(spanDays_, main_.sessionLog().changes());
         bytes = RenderSvg(
             view_->size(),
             [&chart](QPainter& painter, QSize size) { DrawTrendChart(painter, size, chart); },

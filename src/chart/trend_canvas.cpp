@@ -29,7 +29,28 @@ double SnappedWidth(double width) {
 }
 
 bool SameSeries(const ChartSeries& a, const ChartSeries& b) {
-    return a.name == b.name && a.unit == b.unit && a.colour == b.colour;
+    return a.name == b.name && a.unit == b.unit && a.colour == b.colour && a.caption == b.caption &&
+           a.run == b.run;
+}
+
+bool SameRun(const ChartRun& a, const ChartRun& b) {
+    return a.name == b.name && a.line == b.line;
+}
+
+/// Rows on, then off, down the line of a marker drawn in `line`; 0 for a solid line.
+int MarkerDash(const TrendChart& chart, const DayMarker& marker) {
+    if (!ComparesRuns(chart)) return kMarkerDash;
+    switch (RunLine(chart, marker.run)) {
+    case LineStyle::Solid:
+    case LineStyle::Pale:
+        return 0;
+    case LineStyle::Dotted:
+        return 1;
+    case LineStyle::Dashed:
+    case LineStyle::DashDotted:
+        break;
+    }
+    return kMarkerDash;
 }
 
 bool SameStrips(const ChartPanel& a, const ChartPanel& b) {
@@ -105,9 +126,12 @@ bool TrendCanvas::SameShape(const TrendChart& chart) const {
                     shape_.panels.end(), SameStrips))
         return false;
     const auto sameMarker = [](const DayMarker& a, const DayMarker& b) {
-        return a.day == b.day && a.label == b.label;
+        return a.day == b.day && a.label == b.label && a.run == b.run;
     };
-    return std::equal(chart.markers.begin(), chart.markers.end(), shape_.markers.begin(),
+    return chart.time == shape_.time &&
+           std::equal(chart.runs.begin(), chart.runs.end(), shape_.runs.begin(), shape_.runs.end(),
+                      SameRun) &&
+           std::equal(chart.markers.begin(), chart.markers.end(), shape_.markers.begin(),
                       shape_.markers.end(), sameMarker);
 }
 
@@ -127,12 +151,24 @@ void TrendCanvas::TakeShape(const TrendChart& chart) {
             strips_.push_back(std::move(state));
             for (const ChartSeries& series : strip.series) {
                 SeriesState one;
-                one.colour = series.colour.rgb();
-                one.outlined = IsLightColour(series.colour);
+                const LineStyle line = RunLine(chart, series.run);
+                one.colour = RunColour(series.colour, line).rgb();
+                one.outlined = line == LineStyle::Solid && IsLightColour(series.colour);
                 one.outline = OutlineColour(series.colour).rgb();
                 one.referenceColour = ReferenceColour(series.colour).rgb();
+                one.hasReference = !ComparesRuns(chart) || series.run == 0;
+                one.dashed = line != LineStyle::Solid && line != LineStyle::Pale;
+                one.run = series.run;
                 series_.push_back(std::move(one));
             }
+            // The later runs first, so that the first run's lines lie on top and a pale
+            // comparison behind.
+            StripState& placed = strips_.back();
+            for (std::size_t i = 0; i < placed.seriesCount; ++i)
+                placed.paintOrder.push_back(placed.firstSeries + i);
+            std::stable_sort(
+                placed.paintOrder.begin(), placed.paintOrder.end(),
+                [this](std::size_t a, std::size_t b) { return series_[a].run > series_[b].run; });
         }
         ++p;
     }
@@ -221,18 +257,23 @@ void TrendCanvas::PaintColumns(StripState& strip, int from, int to) {
     for (const DayMarker& marker : shape_.markers) {
         if (!(marker.day >= layout_.firstDay && marker.day <= layout_.lastDay)) continue;
         const int c = std::min(columnOf(marker.day), plot.width() - 1);
-        if (c >= from && c <= to) Run(strip, c, fullHeight, style_.marker.rgb(), kMarkerDash);
+        if (c >= from && c <= to) {
+            Run(strip, c, fullHeight, MarkerColour(shape_, marker, style_).rgb(),
+                MarkerDash(shape_, marker));
+        }
     }
 
     const auto begin = series_.begin() + static_cast<std::ptrdiff_t>(strip.firstSeries);
     const auto end = begin + static_cast<std::ptrdiff_t>(strip.seriesCount);
     for (auto series = begin; series != end; ++series) {
+        if (!series->hasReference) continue;
         for (int c = from; c <= to; ++c) {
             const std::int64_t k = leftmost_ + c;
             if (InDash(k)) Run(strip, c, series->reference.Rows(k), series->referenceColour);
         }
     }
-    for (auto series = begin; series != end; ++series) {
+    for (const std::size_t index : strip.paintOrder) {
+        const SeriesState* series = &series_[index];
         const ColumnTrack& track = series->points;
         if (series->outlined) {
             // Neighbours outside the view do not count: what the track holds there depends on
@@ -246,8 +287,10 @@ void TrendCanvas::PaintColumns(StripState& strip, int from, int to) {
                 Run(strip, c, Grown(centre, before, after), series->outline);
             }
         }
-        for (int c = from; c <= to; ++c)
-            Run(strip, c, track.Rows(leftmost_ + c), series->colour);
+        for (int c = from; c <= to; ++c) {
+            const std::int64_t k = leftmost_ + c;
+            if (!series->dashed || InDash(k)) Run(strip, c, track.Rows(k), series->colour);
+        }
     }
 }
 

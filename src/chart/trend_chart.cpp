@@ -92,10 +92,13 @@ TrendLayout LayoutTrendChart(QSize size, const TrendChart& chart, const ChartSty
     if (!chart.markers.empty()) markerRowCount = std::max(markerRowCount, 1);
     const int markerHeight = markerRowCount > 0 ? markerRowCount * lineHeight + 3 : 0;
 
-    // Down: marker labels, then each panel's title, strips and time labels. The strips share
-    // what is left equally; the pixels over go one each to the first strips.
+    // A chart that compares runs names them in a key along the top.
+    const int keyHeight = chart.runs.size() >= 2 ? lineHeight + 3 : 0;
+
+    // Down: the key, marker labels, then each panel's title, strips and time labels. The strips
+    // share what is left equally; the pixels over go one each to the first strips.
     int stripCount = 0;
-    int fixed = 2 * style.margin + markerHeight;
+    int fixed = 2 * style.margin + keyHeight + markerHeight;
     for (const ChartPanel& panel : chart.panels) {
         const int strips = static_cast<int>(panel.strips.size());
         stripCount += strips;
@@ -107,6 +110,8 @@ TrendLayout LayoutTrendChart(QSize size, const TrendChart& chart, const ChartSty
     int extra = stripCount > 0 ? std::max(available - stripHeight * stripCount, 0) : 0;
 
     int y = style.margin;
+    layout.runKey = QRect(0, y, size.width(), keyHeight);
+    y += keyHeight;
     layout.markerLabels = QRect(0, y, size.width(), markerHeight);
     y += markerHeight;
     for (const ChartPanel& panel : chart.panels) {

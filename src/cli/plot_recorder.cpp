@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <utility>
 
-#include "mirl/model/parameter_table.hpp"
+#include "mirl/chart/change_label.hpp"
 
 namespace mirl {
 
@@ -57,18 +57,7 @@ void PlotRecorder::Changed(const Market& market, std::span<const ScheduledChange
         if (steps.days.back() < day) steps.Append(day, before);
         steps.Append(day, value);
     }
-    // The controls' names in the order of their first change; a control changed twice is named
-    // once.
-    std::vector<ControlId> named;
-    QString label;
-    for (const ScheduledChange& change : changes) {
-        if (std::find(named.begin(), named.end(), change.control) != named.end()) continue;
-        named.push_back(change.control);
-        if (!label.isEmpty()) label += QLatin1String(", ");
-        const std::string_view name = ControlOf(change.control).name;
-        label += QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size()));
-    }
-    markers_.push_back({day, label});
+    markers_.push_back({day, ChangeLabelOf(changes)});
 }
 
 const TrendChart& PlotRecorder::Chart() {
@@ -94,7 +83,7 @@ const TrendChart& PlotRecorder::Chart() {
             const SeriesPoints* reference = referenceOf[series];
             chartPanel.strips.push_back(
                 {{{variable.name, variable.unit, variable.colour, points_[series].View(),
-                   reference ? reference->View() : SeriesView{}}}});
+                   reference ? reference->View() : SeriesView{}, variable.caption}}});
             ++series;
         }
     }

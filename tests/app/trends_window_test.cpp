@@ -19,6 +19,7 @@
 #include "mirl/app/session_recording.hpp"
 #include "mirl/app/trend_view.hpp"
 #include "mirl/app/trends_window.hpp"
+#include "mirl/chart/chart_style.hpp"
 #include "mirl/platform/spin_edit.hpp"
 #include "mirl/scenario/scenario_parser.hpp"
 #include "window_test_support.hpp"
@@ -177,6 +178,47 @@ TEST_F(TrendsWindowTest, TheLinesFollowTheRedraws) {
     const QImage after = trends.View().grab().toImage();
     EXPECT_NE(before, after);
     EXPECT_EQ(window->history().size(), 12u) << "one point per redraw, the first tick's included";
+}
+
+// A change typed into the main window is marked on the live strips, through the session's log,
+// labelled with the control's caption and its new text, in the window and in its pictures.
+TEST_F(TrendsWindowTest, AChangeIsMarkedOnTheLiveStrips) {
+    TrendsWindow& trends = OpenTrends();
+    trends.SetSpanDays(1);
+    RunTicks(300);
+    const QRgb marker = ChartStyle().marker.rgb();
+    const auto markedPixels = [&] {
+        trends.Refresh();
+        const QImage& image = trends.View().canvas().image();
+        int count = 0;
+        for (const TrendLayout::Panel& panel : trends.View().canvas().layout().panels) {
+            for (const QRect& plot : panel.plots) {
+                for (int y = plot.top(); y <= plot.bottom(); ++y) {
+                    for (int x = plot.left(); x <= plot.right(); ++x)
+                        count += image.pixel(x, y) == marker ? 1 : 0;
+                }
+            }
+        }
+        return count;
+    };
+    ASSERT_EQ(markedPixels(), 0);
+
+    QLineEdit& sw = *EditOf(*window, ControlId::Sw).lineEdit();
+    sw.selectAll();
+    QTest::keyClicks(&sw, QStringLiteral("250"));
+    RunTicks(100);
+    EXPECT_GT(markedPixels(), 0) << "the marker's line, down every strip";
+
+    QString error;
+    const QString svg = PathOf("marked.svg");
+    ASSERT_TRUE(trends.SavePicture(svg, error)) << error.toStdString();
+    QFile file(svg);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(file.readAll());
+    // Typed digit by digit before one tick: one marker with the text the control took last.
+    EXPECT_TRUE(text.contains(QStringLiteral("Wage, $/day → 250")));
+    EXPECT_FALSE(text.contains(QStringLiteral("→ 25<")));
+    EXPECT_TRUE(text.contains(QStringLiteral("Inventory, Goods (Vm)")));
 }
 
 // Closed while paused at another pace, the trends window leaves the market running at the normal

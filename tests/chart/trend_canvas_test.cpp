@@ -253,8 +253,12 @@ TEST(TrendCanvas, GivesASettledValueTheAxisOfTheOneOffChart) {
             }
             TrendChart chart;
             chart.panels = {{QStringLiteral("Plant"), {}}};
-            chart.panels[0].strips.push_back({{ChartSeries{
-                QStringLiteral("Vm"), QStringLiteral("Goods"), QColor(128, 0, 0), {}, {}}}});
+            chart.panels[0].strips.push_back({{ChartSeries{QStringLiteral("Vm"),
+                                                           QStringLiteral("Goods"),
+                                                           QColor(128, 0, 0),
+                                                           {},
+                                                           {},
+                                                           QStringLiteral("Inventory")}}});
             const auto show = [&](std::size_t first) {
                 chart.panels[0].strips[0].series[0].points =
                     SeriesView{std::span(days).subspan(first), std::span(series).subspan(first)};

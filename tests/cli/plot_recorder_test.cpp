@@ -68,7 +68,8 @@ const ChartSeries& SeriesNamed(const TrendChart& chart, const char* name) {
 }
 
 // Every group of changes made before one tick is one marker, on the day it is made, naming each
-// control once; the changes after the last tick are marked at the end.
+// control once by its caption with the text it took last; the changes after the last tick are
+// marked at the end.
 TEST(PlotRecorder, MarksEachTicksChangesOnce) {
     const MergedRun plan = RunWithChanges();
     const std::vector<Market> states = States(plan);
@@ -78,15 +79,15 @@ TEST(PlotRecorder, MarksEachTicksChangesOnce) {
         double day;
         const char* label;
     } expected[] = {
-        {DayAfter(states, 0), "SrefVm"},
-        {DayAfter(states, 300), "SrefVm, Sw"},
-        {DayAfter(states, 699), "SgainRm"},
-        {DayAfter(states, 1000), "SrefRw"},
+        {DayAfter(states, 0), "Inventory Control Ref \u2192 600"},
+        {DayAfter(states, 300), "Inventory Control Ref \u2192 800; Wage, $/day \u2192 300"},
+        {DayAfter(states, 699), "Reserve Control Gain \u2192 20"},
+        {DayAfter(states, 1000), "Reserve Control Ref \u2192 2000"},
     };
     ASSERT_EQ(chart.markers.size(), std::size(expected));
     for (std::size_t i = 0; i < chart.markers.size(); ++i) {
         EXPECT_EQ(chart.markers[i].day, expected[i].day) << i;
-        EXPECT_EQ(chart.markers[i].label, QLatin1String(expected[i].label)) << i;
+        EXPECT_EQ(chart.markers[i].label, QString::fromUtf8(expected[i].label)) << i;
     }
     EXPECT_EQ(chart.firstDay, 0);
     EXPECT_DOUBLE_EQ(chart.lastDay, 1);

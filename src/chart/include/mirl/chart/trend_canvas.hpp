@@ -72,14 +72,18 @@ private:
         QRgb outline = 0; ///< the outline of a light colour
         QRgb referenceColour = 0;
         bool outlined = false;
+        bool hasReference = true; ///< false for a reference of a run compared with the first
+        bool dashed = false;      ///< a run drawn dashed, dotted or dash-dotted: in dashes here
+        std::size_t run = 0;
     };
     struct StripState {
         QRect plot;
         std::size_t firstSeries = 0;
         std::size_t seriesCount = 0;
-        AxisTicks ticks;             // empty: not drawn yet
-        bool axisMoved = false;      // its axis changed at this update
-        std::vector<RowRun> written; // per plot column: the rows written since the frame
+        AxisTicks ticks;                     // empty: not drawn yet
+        bool axisMoved = false;              // its axis changed at this update
+        std::vector<RowRun> written;         // per plot column: the rows written since the frame
+        std::vector<std::size_t> paintOrder; // its series in the order they are painted
     };
 
     /// True when `chart` has the panels, strips, legends and markers the layout was made for.

@@ -19,7 +19,8 @@ namespace mirl {
 // least and greatest value: no spike is lost, and the memory is the same for a thousand ticks or
 // ten billion. The references (refVm and the like) move only when a control's handler runs, so
 // they are read only after the changes and kept as steps, which costs the ticks nothing. Each
-// group of changes made before one tick becomes one marker, labelled with the controls' names.
+// group of changes made before one tick becomes one marker, labelled with the controls' captions
+// and the texts they took.
 //
 // The time axis runs from the start state (sample 0, the day the run starts) to the state after
 // the last tick, in steps of the tick's length: the market's own clock, a sum of the steps, may
