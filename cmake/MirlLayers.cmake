@@ -10,12 +10,13 @@ set(MIRL_LAYERS
     "shell|base model|"
     "scenario|base model|"
     "sweep|scenario base model|"
+    "compare|scenario base model|"
     "dashboard|shell model|"
     "chart|shell model|Core Gui Svg"
     "raster|shell|Core Gui"
     "platform|raster shell model|Core Gui Widgets"
-    "app|base chart dashboard platform scenario shell model|Core Gui Svg Widgets"
-    "cli|base model scenario sweep chart dashboard shell raster|Core Gui Svg"
+    "app|base chart compare dashboard platform scenario shell model|Core Gui Svg Widgets"
+    "cli|base model scenario sweep compare chart dashboard shell raster|Core Gui Svg"
     "python|sweep scenario base model|"
 )
 

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <string_view>
 
 #include "mirl/model/market_variables.hpp"
 
@@ -16,6 +17,11 @@ namespace mirl {
 /// Appends the shortest text that reads back as exactly `value` (std::to_chars without a
 /// precision); returns the end of what it wrote. `out` needs room for 24 characters.
 char* AppendShortest(char* out, double value);
+
+/// `text` as one field of a CSV row: as it is when it holds no comma, double quote, carriage
+/// return or line feed and does not start or end with a blank; otherwise between double quotes,
+/// each double quote in it doubled.
+std::string CsvField(std::string_view text);
 
 /// The header line of a CSV of `columns`, newline included.
 std::string CsvHeader(std::span<const MarketVariable> columns);
