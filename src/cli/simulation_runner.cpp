@@ -84,7 +84,8 @@ int SimulationRunner::Run() {
     if (plot) {
         recorder.emplace(settings_.plotVariables.empty() ? GaugedTrendPanels()
                                                          : TrendPanelsOf(settings_.plotVariables),
-                         run.market(), total, static_cast<std::size_t>(settings_.clientWidth));
+                         run.market(), total, static_cast<std::size_t>(settings_.clientWidth),
+                         settings_.plotView);
     }
     const std::int64_t every = csv && settings_.run.every > 0 ? settings_.run.every : total;
     const bool csvOnTerminal = csv && !csvFile && isatty(kStandardOutput) != 0;
