@@ -88,6 +88,13 @@ double TrendHistory::DayAfter(std::int64_t ticks) const {
 }
 
 TrendChart TrendHistory::Chart(double spanDays, std::span<const ScheduledChange> changes) const {
+    const double newest = count_ == 0 ? 0.0 : days_[first_ + count_ - 1];
+    const double lastDay = std::max(newest, spanDays);
+    return ChartOver(lastDay - spanDays, lastDay, changes);
+}
+
+TrendChart TrendHistory::ChartOver(double firstDay, double lastDay,
+                                   std::span<const ScheduledChange> changes) const {
     TrendChart chart;
     std::size_t index = 0;
     for (const TrendPanel& panel : panels_) {
@@ -101,9 +108,8 @@ TrendChart TrendHistory::Chart(double spanDays, std::span<const ScheduledChange>
             ++index;
         }
     }
-    const double newest = count_ == 0 ? 0.0 : days_[first_ + count_ - 1];
-    chart.lastDay = std::max(newest, spanDays);
-    chart.firstDay = chart.lastDay - spanDays;
+    chart.firstDay = firstDay;
+    chart.lastDay = lastDay;
 
     // The changes before one tick share a marker, on the day of the state they changed. From
     // the newest back, as far as the view reaches.

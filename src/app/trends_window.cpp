@@ -3,6 +3,7 @@
 #include <QComboBox>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QMessageBox>
 #include <QPainter>
@@ -10,13 +11,18 @@
 #include <QShortcut>
 #include <QVBoxLayout>
 
+#include "mirl/app/live_comparison.hpp"
 #include "mirl/app/mirl005_window.hpp"
 #include "mirl/app/trend_history.hpp"
 #include "mirl/app/trend_view.hpp"
 #include "mirl/base/file_replacement.hpp"
+#include "mirl/base/text.hpp"
 #include "mirl/chart/chart_output.hpp"
 #include "mirl/chart/trend_chart.hpp"
+#include "mirl/compare/run_names.hpp"
 #include "mirl/platform/screen_bound.hpp"
+#include "mirl/scenario/merged_run.hpp"
+#include "mirl/scenario/scenario_parser.hpp"
 #include "mirl/scenario/scenario_writer.hpp"
 
 namespace mirl {
@@ -55,7 +61,11 @@ TrendsWindow::TrendsWindow(TMirl005& main, const TrendHistory& history)
     auto* bar = new QWidget(this);
     BuildToolBar(*bar);
     view_ = new TrendView(
-        [this] { return history_.Chart(spanDays_, main_.sessionLog().changes()); }, this);
+        [this] {
+            if (comparison_) comparison_->Follow(main_.ticksDone());
+            return ShownChart();
+        },
+        this);
     view_->setObjectName(QStringLiteral("trends"));
 
     auto* layout = new QVBoxLayout(this);
@@ -118,6 +128,8 @@ void TrendsWindow::BuildToolBar(QWidget& bar) {
         {"savePicture", "Save picture...", &TrendsWindow::AskAndSavePicture},
         {"exportCsv", "Export CSV...", &TrendsWindow::AskAndExportCsv},
         {"saveScenario", "Save scenario...", &TrendsWindow::AskAndSaveScenario},
+        {"compareWith", "Compare with...", &TrendsWindow::AskAndCompare},
+        {"clearComparison", "Clear comparison", &TrendsWindow::ClearComparison},
     };
 
     row->addWidget(pause_);
@@ -132,6 +144,47 @@ void TrendsWindow::BuildToolBar(QWidget& bar) {
                 [this, action = button.action] { (this->*action)(); });
         row->addWidget(widget);
     }
+    clearComparison_ = bar.findChild<QPushButton*>(QStringLiteral("clearComparison"));
+    clearComparison_->setEnabled(false);
+}
+
+TrendsWindow::~TrendsWindow() = default;
+
+TrendChart TrendsWindow::ShownChart() const {
+    TrendChart chart = history_.Chart(spanDays_, main_.sessionLog().changes());
+    if (comparison_) comparison_->AddTo(chart);
+    return chart;
+}
+
+bool TrendsWindow::CompareWith(const QString& path, QString& error) {
+    const std::string file = QFile::encodeName(path).toStdString();
+    const ScenarioOrError read = ReadScenarioFile(file);
+    if (const auto* failure = std::get_if<ScenarioError>(&read)) {
+        error = QString::fromStdString(Escaped(FormatScenarioError(*failure)));
+        return false;
+    }
+    const Scenario& scenario = std::get<Scenario>(read);
+    const std::vector<RunSource> sources{
+        {QFileInfo(path).fileName().toStdString(), scenario.title}};
+    comparison_ = std::make_unique<LiveComparison>(
+        MergedRunOf(scenario), QString::fromStdString(RunNames(sources).front()),
+        history_.panels());
+    clearComparison_->setEnabled(true);
+    view_->Refresh();
+    return true;
+}
+
+void TrendsWindow::ClearComparison() {
+    comparison_.reset();
+    clearComparison_->setEnabled(false);
+    view_->Refresh();
+}
+
+void TrendsWindow::AskAndCompare() {
+    const QString path = QFileDialog::getOpenFileName(
+        this, QStringLiteral("Compare with"), QString(), QStringLiteral("Scenario (*.toml)"));
+    QString error;
+    if (!path.isEmpty() && !CompareWith(path, error)) ReportFailure(error);
 }
 
 void TrendsWindow::closeEvent(QCloseEvent* event) {
@@ -163,7 +216,7 @@ void TrendsWindow::ShowRunState() {
 bool TrendsWindow::SavePicture(const QString& path, QString& error) const {
     QByteArray bytes;
     if (path.endsWith(QStringLiteral(".svg"), Qt::CaseInsensitive)) {
-        const TrendChart chart = history_.Chart(spanDays_, main_.sessionLog().changes());
+        const TrendChart chart = ShownChart();
         bytes = RenderSvg(
             view_->size(),
             [&chart](QPainter& painter, QSize size) { DrawTrendChart(painter, size, chart); },

@@ -133,6 +133,27 @@ TrendLayout LayoutTrendChart(QSize size, const TrendChart& chart, const ChartSty
     return layout;
 }
 
+void AddRun(TrendChart& chart, const TrendChart& run, const ChartRun& key,
+            const QString& firstName) {
+    if (chart.runs.empty()) chart.runs.push_back({firstName, LineStyle::Solid});
+    const std::size_t index = chart.runs.size();
+    chart.runs.push_back(key);
+    for (std::size_t p = 0; p < chart.panels.size() && p < run.panels.size(); ++p) {
+        std::vector<ChartStrip>& strips = chart.panels[p].strips;
+        const std::vector<ChartStrip>& added = run.panels[p].strips;
+        for (std::size_t s = 0; s < strips.size() && s < added.size(); ++s) {
+            for (ChartSeries series : added[s].series) {
+                series.run = index;
+                strips[s].series.push_back(std::move(series));
+            }
+        }
+    }
+    for (DayMarker marker : run.markers) {
+        marker.run = index;
+        chart.markers.push_back(std::move(marker));
+    }
+}
+
 void DrawTrendChart(QPainter& painter, QSize size, const TrendChart& chart,
                     const ChartStyle& style) {
     const TrendLayout layout = LayoutTrendChart(size, chart, style);

@@ -12,10 +12,12 @@
 #include <QScreen>
 #include <QTest>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <variant>
 
+#include "mirl/app/live_comparison.hpp"
 #include "mirl/app/session_recording.hpp"
 #include "mirl/app/trend_view.hpp"
 #include "mirl/app/trends_window.hpp"
@@ -219,6 +221,108 @@ TEST_F(TrendsWindowTest, AChangeIsMarkedOnTheLiveStrips) {
     EXPECT_TRUE(text.contains(QStringLiteral("Wage, $/day → 250")));
     EXPECT_FALSE(text.contains(QStringLiteral("→ 25<")));
     EXPECT_TRUE(text.contains(QStringLiteral("Inventory, Goods (Vm)")));
+}
+
+// "Compare with..." draws the run of a scenario pale behind each live line, ahead to the view's
+// end, named in a key; clearing removes it; a file that cannot be read changes nothing.
+TEST_F(TrendsWindowTest, AComparisonIsDrawnPaleBehindTheLiveLinesAndCleared) {
+    TrendsWindow& trends = OpenTrends();
+    trends.SetSpanDays(1);
+    RunTicks(300);
+    const QString path = PathOf("baseline.toml");
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("title = \"Baseline\"\n[start]\nRm = 1500.0\n");
+    }
+    const QColor green(0, 128, 0); // the reserves' gauge colour
+    const auto count = [&](QColor colour) {
+        trends.Refresh();
+        const QImage& image = trends.View().canvas().image();
+        int pixels = 0;
+        for (const TrendLayout::Panel& panel : trends.View().canvas().layout().panels) {
+            for (const QRect& plot : panel.plots) {
+                for (int y = plot.top(); y <= plot.bottom(); ++y) {
+                    for (int x = plot.left(); x <= plot.right(); ++x)
+                        pixels += image.pixel(x, y) == colour.rgb() ? 1 : 0;
+                }
+            }
+        }
+        return pixels;
+    };
+    ASSERT_EQ(count(PaleColour(green)), 0);
+    EXPECT_FALSE(ChildOf<QPushButton>(trends, QStringLiteral("clearComparison")).isEnabled());
+
+    QString error;
+    ASSERT_TRUE(trends.CompareWith(path, error)) << error.toStdString();
+    ASSERT_NE(trends.comparison(), nullptr);
+    EXPECT_EQ(trends.comparison()->name(), QStringLiteral("Baseline"));
+    EXPECT_GT(count(PaleColour(green)), 0) << "the pale lines";
+    EXPECT_GT(count(green), 0) << "the live lines, over them";
+    EXPECT_TRUE(ChildOf<QPushButton>(trends, QStringLiteral("clearComparison")).isEnabled());
+    RunTicks(100);
+    EXPECT_GE(trends.comparison()->ticksDone(), window->ticksDone());
+
+    const QString svg = PathOf("compared.svg");
+    ASSERT_TRUE(trends.SavePicture(svg, error)) << error.toStdString();
+    QFile saved(svg);
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    const QByteArray text = saved.readAll();
+    EXPECT_TRUE(text.contains("This session"));
+    EXPECT_TRUE(text.contains("Baseline"));
+
+    const QString broken = PathOf("broken.toml");
+    {
+        QFile file(broken);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("[start]\nRm = \"much\"\n");
+    }
+    EXPECT_FALSE(trends.CompareWith(broken, error));
+    EXPECT_TRUE(error.startsWith(broken + QStringLiteral(":2:"))) << error.toStdString();
+    EXPECT_EQ(trends.comparison()->name(), QStringLiteral("Baseline")) << "kept";
+
+    QTest::mouseClick(&ChildOf<QPushButton>(trends, QStringLiteral("clearComparison")),
+                      Qt::LeftButton);
+    EXPECT_EQ(trends.comparison(), nullptr);
+    EXPECT_EQ(count(PaleColour(green)), 0) << "cleared";
+    EXPECT_GT(count(green), 0);
+}
+
+// The comparison lies behind: in every column where a live line is drawn alone, it is drawn with
+// a comparison of the very same run too.
+TEST_F(TrendsWindowTest, TheLiveLinesStayOnTopOfTheComparison) {
+    TrendsWindow& trends = OpenTrends();
+    trends.SetSpanDays(1);
+    RunTicks(400);
+    const QString path = PathOf("same.toml");
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("[run]\nticks = 10\n");
+    }
+    const QColor blue(0, 0, 255); // the hours' gauge colour
+    const auto columns = [&] {
+        trends.Refresh();
+        const QRect plot = trends.View().canvas().layout().panels[1].plots[2];
+        const QImage& image = trends.View().canvas().image();
+        std::vector<int> found;
+        for (int x = plot.left(); x <= plot.right(); ++x) {
+            for (int y = plot.top(); y <= plot.bottom(); ++y) {
+                if (image.pixel(x, y) != blue.rgb()) continue;
+                found.push_back(x);
+                break;
+            }
+        }
+        return found;
+    };
+    const std::vector<int> alone = columns();
+    ASSERT_FALSE(alone.empty());
+    QString error;
+    ASSERT_TRUE(trends.CompareWith(path, error)) << error.toStdString();
+    const std::vector<int> compared = columns();
+    for (const int column : alone)
+        EXPECT_TRUE(std::find(compared.begin(), compared.end(), column) != compared.end())
+            << column;
 }
 
 // Closed while paused at another pace, the trends window leaves the market running at the normal

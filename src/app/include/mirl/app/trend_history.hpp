@@ -51,6 +51,10 @@ public:
     /// history's buffers: it is good until the next Sample or Clear.
     TrendChart Chart(double spanDays, std::span<const ScheduledChange> changes = {}) const;
 
+    /// The same chart over days `firstDay` to `lastDay`.
+    TrendChart ChartOver(double firstDay, double lastDay,
+                         std::span<const ScheduledChange> changes = {}) const;
+
     /// The day the market had once `ticks` ticks were done, worked out from the point nearest
     /// before it (or the first) and the tick's length; NaN while the history is empty.
     double DayAfter(std::int64_t ticks) const;

@@ -4,6 +4,7 @@
 #include <QWidget>
 
 #include <array>
+#include <memory>
 
 class QComboBox;
 class QCloseEvent;
@@ -11,9 +12,11 @@ class QPushButton;
 
 namespace mirl {
 
+class LiveComparison;
 class TMirl005;
 class TrendHistory;
 class TrendView;
+struct TrendChart;
 
 /// The time spans the trends window offers, days.
 inline constexpr std::array<int, 4> kTrendSpanDays{1, 5, 25, 100};
@@ -32,6 +35,7 @@ class TrendsWindow final : public QWidget {
 public:
     /// The trends of `main`'s market, from `history`; both outlive the window.
     TrendsWindow(TMirl005& main, const TrendHistory& history);
+    ~TrendsWindow() override;
 
     /// Draws the newest points, when the window is shown.
     void Refresh();
@@ -52,6 +56,17 @@ public:
     /// and the end the market has now.
     bool SaveScenario(const QString& path, QString& error) const;
 
+    /// Compares the live market with the run of the scenario or recording `path`: its lines are
+    /// drawn pale behind the live ones from now on, in place of any comparison before. A file
+    /// that cannot be read leaves the comparison as it was, and sets `error` to its one line.
+    bool CompareWith(const QString& path, QString& error);
+
+    /// Removes the comparison's lines.
+    void ClearComparison();
+
+    /// The comparison shown; or none.
+    const LiveComparison* comparison() const { return comparison_.get(); }
+
     QPushButton& PauseButton() const { return *pause_; }
     QPushButton& StepButton() const { return *step_; }
     QComboBox& PaceBox() const { return *pace_; }
@@ -71,6 +86,9 @@ private:
     void AskAndSavePicture();
     void AskAndExportCsv();
     void AskAndSaveScenario();
+    void AskAndCompare();
+    /// The chart the window shows: the history's, with the comparison's lines if there is one.
+    TrendChart ShownChart() const;
     void ReportFailure(const QString& error);
 
     TMirl005& main_;
@@ -81,6 +99,8 @@ private:
     QComboBox* pace_ = nullptr;
     QComboBox* span_ = nullptr;
     TrendView* view_ = nullptr;
+    QPushButton* clearComparison_ = nullptr;
+    std::unique_ptr<LiveComparison> comparison_;
 };
 
 } // namespace mirl

@@ -75,6 +75,13 @@ struct TrendChart {
     TimeAxis time = TimeAxis::Days;
 };
 
+/// Adds `run`'s lines to `chart` as a run of its own, named and drawn as `key` says: the series
+/// of each of `run`'s strips join the strip in the same place of `chart`, its markers join the
+/// chart's. `chart`'s own lines, when it compares no runs yet, become its first run,
+/// `firstName`. The lines added are borrowed as `run`'s are.
+void AddRun(TrendChart& chart, const TrendChart& run, const ChartRun& key,
+            const QString& firstName);
+
 /// Where each part of a trend chart goes in a picture of a given size. It depends on the size,
 /// the panels, their strips and legends and the markers, never on the values: a live chart keeps
 /// its place while the data moves.
