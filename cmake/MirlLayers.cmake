@@ -14,7 +14,7 @@ set(MIRL_LAYERS
     "dashboard|shell model|"
     "chart|shell model|Core Gui Svg"
     "raster|shell|Core Gui"
-    "platform|raster shell model|Core Gui Widgets"
+    "platform|base raster shell model|Core Gui Widgets"
     "app|base chart compare dashboard platform scenario shell model|Core Gui Svg Widgets"
     "cli|base model scenario sweep compare chart dashboard shell raster|Core Gui Svg"
     "python|sweep scenario base model|"

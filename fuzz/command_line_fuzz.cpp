@@ -1,8 +1,8 @@
 // libFuzzer harness for the headless runner's command line. The input is split at its NUL bytes
 // into arguments, as a shell would hand them over (an argument holds no NUL). ParseCommandLine
-// must either return settings the runner can use as they are, or throw CliError whose message,
-// once escaped for standard error, is one line a terminal cannot act on. Any other exception,
-// and any sanitizer report, is a fault too.
+// must either return settings the runner can use as they are, or an error whose message, once
+// escaped for standard error, is one line a terminal cannot act on. Any exception, and any
+// sanitizer report, is a fault too.
 //
 // Settings the runner can use: at least one tick; the scheduled changes ordered by tick, each
 // within the run; every control text valid UTF-8 (all a scenario file holds), and every text for
@@ -22,7 +22,6 @@
 #include <vector>
 
 #include "mirl/base/text.hpp"
-#include "mirl/cli/cli_error.hpp"
 #include "mirl/cli/command_line.hpp"
 #include "mirl/model/parameter_table.hpp"
 
@@ -97,8 +96,8 @@ bool IsUtf8(std::string_view text) {
 
 /// The message as standard error shows it: valid UTF-8 on one line, without a C0 control, DEL or
 /// a C1 control (U+0080..U+009F), and left as it is by a second escaping.
-void CheckShownMessage(const CliError& error) {
-    const std::string message = error.what();
+void CheckShownMessage(const Error& error) {
+    const std::string message = error.Text();
     if (message.empty()) Broken("an error without a message");
     const std::string shown = Escaped(message);
     if (!IsUtf8(shown)) Broken("an escaped message that is no valid UTF-8", shown);
@@ -180,7 +179,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::vector<std::string_view> arguments =
         Arguments({reinterpret_cast<const char*>(data), size});
     try {
-        const CommandLine line = ParseCommandLine(arguments);
+        const Result<CommandLine> parsed = ParseCommandLine(arguments);
+        if (!parsed) {
+            CheckShownMessage(parsed.error());
+            return 0;
+        }
+        const CommandLine& line = *parsed;
         switch (line.action) {
         case CommandAction::Run:
             CheckSettings(line.settings);
@@ -195,13 +199,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         case CommandAction::ShowVersion:
             if (!AsksFor(arguments, "version")) Broken("the version shown unasked");
             break;
+        case CommandAction::ShowCompletions:
+            if (!AsksFor(arguments, "list-completions")) Broken("completions shown unasked");
+            break;
         default:
             Broken("an action of no kind");
         }
-    } catch (const CliError& error) {
-        CheckShownMessage(error);
     } catch (const std::exception& error) {
-        Broken("an exception other than CliError", error.what());
+        Broken("an exception", error.what());
     } catch (...) {
         Broken("an exception that is no std::exception");
     }

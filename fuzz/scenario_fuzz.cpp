@@ -8,7 +8,6 @@
 #include <cstdlib>
 #include <string>
 #include <string_view>
-#include <variant>
 
 #include "mirl/scenario/scenario_parser.hpp"
 #include "mirl/scenario/scenario_writer.hpp"
@@ -21,9 +20,9 @@ namespace {
     std::abort();
 }
 
-void CheckRefusal(const ScenarioError& error, std::string_view text) {
-    if (error.message.empty()) Broken("an empty error message");
-    if (error.message.find('\n') != std::string::npos) Broken("an error message of two lines");
+void CheckRefusal(const Error& error, std::string_view text) {
+    if (error.what.empty()) Broken("an empty error message");
+    if (error.what.find('\n') != std::string::npos) Broken("an error message of two lines");
     if (error.file != "fuzz.toml") Broken("the error names another file");
     if (error.line == 0 && !text.empty() && error.column != 0) Broken("a column without a line");
 }
@@ -34,18 +33,18 @@ void CheckRefusal(const ScenarioError& error, std::string_view text) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using namespace mirl;
     const std::string_view text(reinterpret_cast<const char*>(data), size);
-    const ScenarioOrError read = ParseScenario(text, "fuzz.toml");
-    if (const auto* error = std::get_if<ScenarioError>(&read)) {
-        CheckRefusal(*error, text);
+    const Result<Scenario> read = ParseScenario(text, "fuzz.toml");
+    if (!read) {
+        CheckRefusal(read.error(), text);
         return 0;
     }
-    const std::string written = FormatScenario(std::get<Scenario>(read));
-    const ScenarioOrError reread = ParseScenario(written, "fuzz.toml");
-    if (std::holds_alternative<ScenarioError>(reread)) {
-        std::fprintf(stderr, "%s\n", std::get<ScenarioError>(reread).message.c_str());
+    const std::string written = FormatScenario(read.value());
+    const Result<Scenario> reread = ParseScenario(written, "fuzz.toml");
+    if (!reread) {
+        std::fprintf(stderr, "%s\n", reread.error().what.c_str());
         Broken("a scenario written out does not read back");
     }
-    if (FormatScenario(std::get<Scenario>(reread)) != written) {
+    if (FormatScenario(reread.value()) != written) {
         Broken("a scenario read back differs from the one written");
     }
     return 0;

@@ -25,9 +25,8 @@ mirl::Scenario Opening() {
 /// /dev/null for the program's own cost, a file for the file system's too.
 void RecordChanges(benchmark::State& state, const std::string& path) {
     mirl::ScenarioRecorder recorder;
-    std::string error;
-    if (!recorder.Start(path, Opening(), error)) {
-        state.SkipWithError(error.c_str());
+    if (const mirl::Status started = recorder.Start(path, Opening()); !started) {
+        state.SkipWithError(started.error().Text().c_str());
         return;
     }
     std::int64_t ticks = 0;
@@ -69,7 +68,7 @@ void BM_ParseLongRecording(benchmark::State& state) {
     scenario.end = mirl::EndState{100'000, {}};
     const std::string text = mirl::FormatScenario(scenario);
     for (auto _ : state) {
-        mirl::ScenarioOrError result = mirl::ParseScenario(text, "bench.toml");
+        mirl::Result<mirl::Scenario> result = mirl::ParseScenario(text, "bench.toml");
         benchmark::DoNotOptimize(result);
     }
     state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(text.size()));

@@ -1,34 +1,19 @@
 # bash completion for the Mirl programs                                  -*- shell-script -*-
 #
-# Everything offered is read from the program's own --help, so that a new option, control or
-# variable completes as soon as the program knows it:
-#   - the options are the help's lines that start with up to seven spaces and
-#     "--name[=PLACEHOLDER]" (a description's continuation lines are indented further);
-#   - the placeholder says what the option's value is (the table in _mirl_complete_value);
-#   - the control names are the lines after "Controls (NAME)", the variable names the lines after
-#     "every model variable", each up to the next line that does not start with two spaces.
-# Only programs that answer --help without side effects may be registered below. Each has a copy
-# of this file under its own name (packaging/CMakeLists.txt), which bash-completion loads.
+# Everything offered comes from the program itself: "PROGRAM [COMMAND] --list-completions" prints
+# the rows of its option table, so that a new option, control or variable completes as soon as
+# the program knows it. One line each:
+#   option --NAME [PLACEHOLDER [KIND]]   an option; KIND says what its value completes with
+#   positional PLACEHOLDER KIND          the command takes arguments that are not options
+#   command NAME                         a command, offered as the first word
+#   word KIND WORD                       a name of a kind: control, variable, measure
+# The kinds of value are the table in _mirl_complete_value. Only programs that answer
+# --list-completions without side effects may be registered below. Each has a copy of this file
+# under its own name (packaging/CMakeLists.txt), which bash-completion loads.
 
-# _mirl_help <program>: the program's --help, or nothing when it gives none.
-_mirl_help() {
-    LC_ALL=C "$1" --help 2>/dev/null
-}
-
-# _mirl_help_options <help text>: one "--name PLACEHOLDER" line per option (PLACEHOLDER empty for
-# an option without a value). The help writes "--name=PLACEHOLDER" or "--name PLACEHOLDER", the
-# placeholder in capitals, the description after it in lower case.
-_mirl_help_options() {
-    sed -n -E 's/^ {1,7}(-[[:alnum:]], )?(--[[:alnum:]][[:alnum:]-]*)([= ]([A-Z][^ ]*))?( .*)?$/\2 \4/p' \
-        <<<"$1"
-}
-
-# _mirl_help_names <help text> <regex of the line before the list>: the names listed below it.
-_mirl_help_names() {
-    awk -v head="$2" '
-        listing && !/^  [^ ]/ { exit }
-        listing { gsub(/,/, " "); printf "%s", $0 }
-        $0 ~ head { listing = 1 }' <<<"$1"
+# _mirl_listing <program> [command]: what the program, or its command, offers.
+_mirl_listing() {
+    LC_ALL=C "$@" --list-completions 2>/dev/null
 }
 
 # _mirl_complete_names <prefix> <partial> <suffix> <names...>: the names that start with partial,
@@ -41,60 +26,71 @@ _mirl_complete_names() {
     done
 }
 
-# _mirl_complete_value <help text> <placeholder> <value so far>: fills COMPREPLY for an option's
-# value by what its placeholder names. The help text is the one that lists the names (the plain
-# runner's, for its sweep command too).
+# _mirl_complete_list <value so far> <suffix> <names...>: the last item of a comma-separated list.
+_mirl_complete_list() {
+    local cur=$1 suffix=$2 done=""
+    shift 2
+    [[ $cur == *,* ]] && done=${cur%,*},
+    _mirl_complete_names "$done" "${cur##*,}" "$suffix" "$@"
+}
+
+# _mirl_complete_measure <value so far>: the last KIND:VAR of a comma-separated list, the kind
+# first, then the variable after the colon.
+_mirl_complete_measure() {
+    local cur=$1 done="" item
+    [[ $cur == *,* ]] && done=${cur%,*},
+    item=${cur##*,}
+    if [[ $item == *:* ]]; then
+        _mirl_complete_names "$done${item%%:*}:" "${item#*:}" "" "${variables[@]}"
+    else
+        _mirl_complete_names "$done" "$item" ":" "${measures[@]}"
+    fi
+}
+
+# _mirl_complete_value <kind> <value so far>: fills COMPREPLY for a value of that kind, with the
+# names in the arrays controls, variables and measures.
 _mirl_complete_value() {
-    local help=$1 placeholder=$2 cur=$3
-    local controls variables
-    read -r -a controls <<<"$(_mirl_help_names "$help" '^Controls \(NAME\)')"
-    read -r -a variables <<<"$(_mirl_help_names "$help" 'every model variable')"
-    case $placeholder in
-    FILE.*)
-        # FILE.svg|FILE.png: files of those kinds, and folders.
-        local extensions=${placeholder//FILE./}
-        _filedir "@(${extensions})"
+    local kind=$1 cur=$2
+    case $kind in
+    file:*)
+        # Files with these endings, and folders.
+        local endings=${kind#file:}
+        _filedir "@(${endings//,/|})"
         ;;
-    FILE | *FILE)
+    file)
         _filedir
         ;;
-    NAME=FROM:TO:STEP | NAME=V1,*)
-        # A sweep varies a control or a variable.
-        _mirl_complete_names "" "$cur" "=" "${controls[@]}" "${variables[@]}"
-        compopt -o nospace
+    folder)
+        _filedir -d
         ;;
-    NAME=*)
+    control=)
         _mirl_complete_names "" "$cur" "=" "${controls[@]}"
         compopt -o nospace
         ;;
-    T:NAME=*)
+    parameter=)
+        _mirl_complete_names "" "$cur" "=" "${controls[@]}" "${variables[@]}"
+        compopt -o nospace
+        ;;
+    variable=)
+        _mirl_complete_names "" "$cur" "=" "${variables[@]}"
+        compopt -o nospace
+        ;;
+    tick:control=)
         # The tick first, then the control.
         if [[ $cur == *:* ]]; then
             _mirl_complete_names "${cur%%:*}:" "${cur#*:}" "=" "${controls[@]}"
             compopt -o nospace
         fi
         ;;
-    VAR=*)
-        _mirl_complete_names "" "$cur" "=" "${variables[@]}"
+    variable)
+        _mirl_complete_names "" "$cur" "" "${variables[@]}"
+        ;;
+    variables)
+        _mirl_complete_list "$cur" "" "${variables[@]}"
         compopt -o nospace
         ;;
-    KIND:VAR,*)
-        # Comma-separated measures: the kind, then the variable after the colon, of the last one.
-        local done="" item
-        [[ $cur == *,* ]] && done=${cur%,*},
-        item=${cur##*,}
-        if [[ $item == *:* ]]; then
-            _mirl_complete_names "$done${item%%:*}:" "${item#*:}" "" "${variables[@]}"
-        else
-            _mirl_complete_names "$done" "$item" ":" final mean min max amplitude settle
-        fi
-        compopt -o nospace
-        ;;
-    LIST)
-        # Comma-separated variable names: complete the last one.
-        local done=""
-        [[ $cur == *,* ]] && done=${cur%,*},
-        _mirl_complete_names "$done" "${cur##*,}" "" "${variables[@]}"
+    measure | measures)
+        _mirl_complete_measure "$cur"
         compopt -o nospace
         ;;
     esac
@@ -105,40 +101,57 @@ _mirl_complete() {
     local cur prev words cword split
     _init_completion -s -n : || return
 
-    # The names come from the program's own help; the options from the help of the command being
-    # completed, the sweep command's when the first word is "sweep".
-    local names help
-    names=$(_mirl_help "$1")
-    [[ -n $names ]] || return
-    help=$names
-    if ((cword > 1)) && [[ ${words[1]} == sweep ]]; then
-        help=$(LC_ALL=C "$1" sweep --help 2>/dev/null)
+    # The listing of the command being completed: the program's, or its command's when the first
+    # word names one.
+    local listing
+    listing=$(_mirl_listing "$1")
+    [[ -n $listing ]] || return
+    local -a commands=()
+    local what name placeholder kind
+    while read -r what name placeholder kind; do
+        [[ $what == command ]] && commands+=("$name")
+    done <<<"$listing"
+    if ((cword > 1)) && [[ " ${commands[*]} " == *" ${words[1]} "* ]]; then
+        listing=$(_mirl_listing "$1" "${words[1]}")
     fi
 
-    local -A placeholders=()
-    local option placeholder
-    while read -r option placeholder; do
-        placeholders[$option]=$placeholder
-    done < <(_mirl_help_options "$help")
+    local -A placeholders=() kinds=()
+    local -a controls=() variables=() measures=()
+    local positional="" # the kind of the command's positional arguments, if it takes any
+    while read -r what name placeholder kind; do
+        case $what in
+        option)
+            placeholders[$name]=$placeholder
+            kinds[$name]=$kind
+            ;;
+        positional) positional=${placeholder:-file} ;;
+        word)
+            case $name in
+            control) controls+=("$placeholder") ;;
+            variable) variables+=("$placeholder") ;;
+            measure) measures+=("$placeholder") ;;
+            esac
+            ;;
+        esac
+    done <<<"$listing"
 
-    # An option's value, given as "--option=value" or as "--option value".
+    # An option's value, given as "--option=value" or as "--option value": the value is the same
+    # word either way once _init_completion has split it.
     if [[ -n ${placeholders[$prev]+set} && -n ${placeholders[$prev]} ]]; then
-        _mirl_complete_value "$names" "${placeholders[$prev]}" "$cur"
+        _mirl_complete_value "${kinds[$prev]}" "$cur"
         __ltrim_colon_completions "$cur"
         return
     fi
     $split && return
 
-    # The first word may name a command ("sweep") that the usage lists after "or:".
+    # The first word may name a command.
     if ((cword == 1)) && [[ $cur != -* ]]; then
-        local command
-        for command in $(sed -n -E 's/^ +or: +[^ ]+ ([a-z]+) .*/\1/p' <<<"$names"); do
-            _mirl_complete_names "" "$cur" "" "$command"
-        done
+        _mirl_complete_names "" "$cur" "" "${commands[@]}"
         return
     fi
 
     if [[ $cur == -* ]]; then
+        local option
         for option in "${!placeholders[@]}"; do
             [[ $option == "$cur"* ]] || continue
             if [[ -n ${placeholders[$option]} ]]; then
@@ -148,6 +161,8 @@ _mirl_complete() {
             fi
         done
         [[ ${#COMPREPLY[@]} -eq 1 && ${COMPREPLY[0]} == *= ]] && compopt -o nospace
+    elif [[ -n $positional ]]; then
+        _mirl_complete_value "$positional" "$cur"
     fi
 } &&
     complete -F _mirl_complete mirl-sim mirl005

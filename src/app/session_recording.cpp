@@ -5,12 +5,12 @@
 
 namespace mirl {
 
-bool SessionRecording::Start(const std::string& path, TMirl005& window, std::string& error) {
+Status SessionRecording::Start(const std::string& path, TMirl005& window) {
     // The recorder writes the session's head only; its changes come one by one from now on.
-    if (!recorder_.Start(path, window.Session(), error)) return false;
+    if (Status started = recorder_.Start(path, window.Session()); !started) return started;
     started_ = true;
     window.sessionLog().SetFollower([this](const ScheduledChange& change) { Record(change); });
-    return true;
+    return {};
 }
 
 void SessionRecording::Record(const ScheduledChange& change) {
@@ -31,7 +31,7 @@ void SessionRecording::ReportFailure() {
     if (reported_) return;
     reported_ = true;
     // The box is modal: the window waits, without ticking, until it is confirmed.
-    application_.ReportException("Recording stopped: " + recorder_.error());
+    application_.ReportError(Error("recording stopped: " + recorder_.error()));
 }
 
 } // namespace mirl

@@ -5,7 +5,6 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QHBoxLayout>
-#include <QMessageBox>
 #include <QPainter>
 #include <QPushButton>
 #include <QShortcut>
@@ -16,10 +15,10 @@
 #include "mirl/app/trend_history.hpp"
 #include "mirl/app/trend_view.hpp"
 #include "mirl/base/file_replacement.hpp"
-#include "mirl/base/text.hpp"
 #include "mirl/chart/chart_output.hpp"
 #include "mirl/chart/trend_chart.hpp"
 #include "mirl/compare/run_names.hpp"
+#include "mirl/platform/application.hpp"
 #include "mirl/platform/screen_bound.hpp"
 #include "mirl/scenario/merged_run.hpp"
 #include "mirl/scenario/scenario_parser.hpp"
@@ -36,8 +35,8 @@ QString ToQString(std::string_view text) {
 }
 
 /// Writes `bytes` to `path`, replacing the file whole or not at all as every output of the
-/// programs is. On failure sets `error` to a line naming the file and the reason.
-bool WriteWholeFile(const QString& path, const QByteArray& bytes, QString& error) {
+/// programs is. The error names the file and the reason.
+Status WriteWholeFile(const QString& path, const QByteArray& bytes) {
     FileReplacement file;
     Status written = file.Open(QFile::encodeName(path).toStdString());
     if (written) {
@@ -45,9 +44,7 @@ bool WriteWholeFile(const QString& path, const QByteArray& bytes, QString& error
             file.Write(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
     }
     if (written) written = file.Commit();
-    if (written) return true;
-    error = QString::fromLocal8Bit(written.error().Text());
-    return false;
+    return written;
 }
 
 } // namespace
@@ -156,14 +153,10 @@ TrendChart TrendsWindow::ShownChart() const {
     return chart;
 }
 
-bool TrendsWindow::CompareWith(const QString& path, QString& error) {
-    const std::string file = QFile::encodeName(path).toStdString();
-    const ScenarioOrError read = ReadScenarioFile(file);
-    if (const auto* failure = std::get_if<ScenarioError>(&read)) {
-        error = QString::fromStdString(Escaped(FormatScenarioError(*failure)));
-        return false;
-    }
-    const Scenario& scenario = std::get<Scenario>(read);
+Status TrendsWindow::CompareWith(const QString& path) {
+    const Result<Scenario> read = ReadScenarioFile(QFile::encodeName(path).toStdString());
+    if (!read) return read.error();
+    const Scenario& scenario = *read;
     const std::vector<RunSource> sources{
         {QFileInfo(path).fileName().toStdString(), scenario.title}};
     comparison_ = std::make_unique<LiveComparison>(
@@ -171,7 +164,7 @@ bool TrendsWindow::CompareWith(const QString& path, QString& error) {
         history_.panels());
     clearComparison_->setEnabled(true);
     view_->Refresh();
-    return true;
+    return {};
 }
 
 void TrendsWindow::ClearComparison() {
@@ -183,8 +176,7 @@ void TrendsWindow::ClearComparison() {
 void TrendsWindow::AskAndCompare() {
     const QString path = QFileDialog::getOpenFileName(
         this, QStringLiteral("Compare with"), QString(), QStringLiteral("Scenario (*.toml)"));
-    QString error;
-    if (!path.isEmpty() && !CompareWith(path, error)) ReportFailure(error);
+    if (!path.isEmpty()) ReportFailure(CompareWith(path));
 }
 
 void TrendsWindow::closeEvent(QCloseEvent* event) {
@@ -213,7 +205,7 @@ void TrendsWindow::ShowRunState() {
     }
 }
 
-bool TrendsWindow::SavePicture(const QString& path, QString& error) const {
+Status TrendsWindow::SavePicture(const QString& path) const {
     QByteArray bytes;
     if (path.endsWith(QStringLiteral(".svg"), Qt::CaseInsensitive)) {
         const TrendChart chart = ShownChart();
@@ -225,51 +217,44 @@ bool TrendsWindow::SavePicture(const QString& path, QString& error) const {
         bytes = EncodePng(view_->canvas().image());
     }
     if (bytes.isEmpty()) {
-        error = QStringLiteral("cannot write '%1': the picture could not be made").arg(path);
-        return false;
+        return Error("cannot write '" + path.toStdString() + "': the picture could not be made");
     }
-    return WriteWholeFile(path, bytes, error);
+    return WriteWholeFile(path, bytes);
 }
 
-bool TrendsWindow::ExportCsv(const QString& path, QString& error) const {
+Status TrendsWindow::ExportCsv(const QString& path) const {
     const std::string csv = history_.Csv();
-    return WriteWholeFile(path, QByteArray(csv.data(), static_cast<qsizetype>(csv.size())), error);
+    return WriteWholeFile(path, QByteArray(csv.data(), static_cast<qsizetype>(csv.size())));
 }
 
-bool TrendsWindow::SaveScenario(const QString& path, QString& error) const {
+Status TrendsWindow::SaveScenario(const QString& path) const {
     const std::string text = FormatScenario(main_.Session());
-    return WriteWholeFile(path, QByteArray(text.data(), static_cast<qsizetype>(text.size())),
-                          error);
+    return WriteWholeFile(path, QByteArray(text.data(), static_cast<qsizetype>(text.size())));
 }
 
 void TrendsWindow::AskAndSavePicture() {
     const QString path = QFileDialog::getSaveFileName(
         this, QStringLiteral("Save picture"), QStringLiteral("trends.png"),
         QStringLiteral("PNG picture (*.png);;SVG picture (*.svg)"));
-    QString error;
-    if (!path.isEmpty() && !SavePicture(path, error)) ReportFailure(error);
+    if (!path.isEmpty()) ReportFailure(SavePicture(path));
 }
 
 void TrendsWindow::AskAndExportCsv() {
     const QString path =
         QFileDialog::getSaveFileName(this, QStringLiteral("Export CSV"),
                                      QStringLiteral("trends.csv"), QStringLiteral("CSV (*.csv)"));
-    QString error;
-    if (!path.isEmpty() && !ExportCsv(path, error)) ReportFailure(error);
+    if (!path.isEmpty()) ReportFailure(ExportCsv(path));
 }
 
 void TrendsWindow::AskAndSaveScenario() {
     const QString path = QFileDialog::getSaveFileName(this, QStringLiteral("Save scenario"),
                                                       QStringLiteral("session.toml"),
                                                       QStringLiteral("Scenario (*.toml)"));
-    QString error;
-    if (!path.isEmpty() && !SaveScenario(path, error)) ReportFailure(error);
+    if (!path.isEmpty()) ReportFailure(SaveScenario(path));
 }
 
-void TrendsWindow::ReportFailure(const QString& error) {
-    QString sentence = error;
-    if (!sentence.isEmpty()) sentence[0] = sentence[0].toUpper();
-    QMessageBox::warning(this, kTitle, sentence);
+void TrendsWindow::ReportFailure(const Status& status) {
+    if (!status) Application::instance().ReportError(status.error(), kTitle);
 }
 
 } // namespace mirl

@@ -2,10 +2,9 @@
 
 #include <algorithm>
 #include <array>
-#include <optional>
 
 #include "mirl/base/file_replacement.hpp"
-
+#include "mirl/base/option_reader.hpp"
 #include "mirl/base/text.hpp"
 
 #ifndef MIRL_VERSION
@@ -52,204 +51,159 @@ constexpr std::array<QtOption, 17> kQtOptions{{
 }};
 // clang-format on
 
-class Parser {
-public:
-    WindowOptions Parse(std::span<const std::string_view> arguments);
-
-private:
-    using Handler = void (Parser::*)(std::string_view value);
-    struct Option {
-        std::string_view name;
-        bool takesValue;
-        Handler handler;
-    };
-    static const std::array<Option, 5> kOptions;
-
-    void OnScenario(std::string_view value);
-    void OnRecord(std::string_view value);
-    void OnTrends(std::string_view value);
-    void OnHelp(std::string_view value);
-    void OnVersion(std::string_view value);
-
-    /// The program's option a name (or unambiguous prefix of one) stands for.
-    const Option& Lookup(std::string_view name, std::string_view argument) const;
-    /// Takes one of Qt's options at `i` and its value; false when the argument is none of them.
-    bool TakeQtOption(std::span<const std::string_view> arguments, std::size_t& i);
-    void CheckWhole() const;
-
-    WindowOptions result_;
-};
-
-// clang-format off
-const std::array<Parser::Option, 5> Parser::kOptions{{
-    {"scenario", true,  &Parser::OnScenario},
-    {"record",   true,  &Parser::OnRecord},
-    {"trends",   false, &Parser::OnTrends},
-    {"help",     false, &Parser::OnHelp},
-    {"version",  false, &Parser::OnVersion},
-}};
-// clang-format on
-
-WindowOptions Parser::Parse(std::span<const std::string_view> arguments) {
-    for (std::size_t i = 0; i < arguments.size(); ++i) {
-        const std::string_view argument = arguments[i];
-        if (argument.size() < 2 || argument.front() != '-') {
-            throw WindowOptionError("unexpected argument " + Quoted(argument));
-        }
-        if (TakeQtOption(arguments, i)) continue;
-        if (argument[1] != '-') throw WindowOptionError("unrecognized option " + Quoted(argument));
-
-        std::string_view name = argument.substr(2);
-        std::optional<std::string_view> inlineValue;
-        if (const std::size_t equals = name.find('='); equals != std::string_view::npos) {
-            inlineValue = name.substr(equals + 1);
-            name = name.substr(0, equals);
-        }
-        const Option& option = Lookup(name, argument);
-        std::string_view value;
-        if (option.takesValue) {
-            if (inlineValue) {
-                value = *inlineValue;
-            } else if (i + 1 < arguments.size()) {
-                value = arguments[++i];
-            } else {
-                throw WindowOptionError("option '--" + std::string(option.name) +
-                                        "' requires an argument");
-            }
-        } else if (inlineValue) {
-            throw WindowOptionError("option '--" + std::string(option.name) +
-                                    "' doesn't allow an argument");
-        }
-        (this->*option.handler)(value);
-        if (result_.action != WindowAction::Run) return std::move(result_);
-    }
-    CheckWhole();
-    return std::move(result_);
-}
-
-bool Parser::TakeQtOption(std::span<const std::string_view> arguments, std::size_t& i) {
-    const std::string_view argument = arguments[i];
+/// Takes one of Qt's options at `at` with its value: how many arguments it took, 0 when the
+/// argument is none of them. Qt's are known by their whole names, with one dash or two.
+Result<std::size_t> TakeQtOption(std::span<const std::string_view> arguments, std::size_t at) {
+    const std::string_view argument = arguments[at];
     std::string_view name = argument.substr(argument.starts_with("--") ? 2 : 1);
     const std::size_t equals = name.find('=');
     const bool inlineValue = equals != std::string_view::npos;
     name = name.substr(0, equals);
     const auto option = std::find_if(kQtOptions.begin(), kQtOptions.end(),
                                      [name](const QtOption& o) { return o.name == name; });
-    if (option == kQtOptions.end()) return false;
+    if (option == kQtOptions.end()) return std::size_t{0};
 
     const bool takesInline =
         option->value == QtValue::Inline || option->value == QtValue::NextOrInline;
     const bool takesNext = option->value == QtValue::Next || option->value == QtValue::NextOrInline;
     if (inlineValue && !takesInline) {
-        throw WindowOptionError("option " + Quoted(argument.substr(0, argument.find('='))) +
-                                " doesn't allow an argument after '='");
+        return Error::Usage("option " + Quoted(argument.substr(0, argument.find('='))) +
+                            " doesn't allow an argument after '='");
     }
     if (!inlineValue && option->value == QtValue::Inline) {
-        throw WindowOptionError("option " + Quoted(argument) + " requires an argument after '='");
+        return Error::Usage("option " + Quoted(argument) + " requires an argument after '='");
     }
-    result_.qtArguments.push_back(i);
-    if (!inlineValue && takesNext) {
-        if (i + 1 >= arguments.size()) {
-            throw WindowOptionError("option " + Quoted(argument) + " requires an argument");
+    if (inlineValue || !takesNext) return std::size_t{1};
+    if (at + 1 >= arguments.size()) {
+        return Error::Usage("option " + Quoted(argument) + " requires an argument");
+    }
+    return std::size_t{2};
+}
+
+/// A file name an option takes: any but the empty one.
+Status FileName(std::string& path, std::string_view option, std::string_view value) {
+    if (value.empty()) return Error("empty file name in --" + std::string(option));
+    path = std::string(value);
+    return {};
+}
+
+/// The window program's command line: its rows, with Qt's options taken first.
+class Parser {
+public:
+    Parser();
+    Parser(const Parser&) = delete;
+    Parser& operator=(const Parser&) = delete;
+
+    Result<WindowOptions> Parse(std::span<const std::string_view> arguments);
+    const OptionTable& table() const { return table_; }
+
+private:
+    Status CheckWhole() const;
+
+    WindowOptions result_;
+    OptionTable table_;
+};
+
+Parser::Parser() {
+    table_.usage = "Usage: mirl005 [OPTION]... [QT OPTION]...\n";
+    table_.description =
+        "Run the Mirl market simulation in its window.\n"
+        "\n"
+        "The window opens maximised and runs the market at up to 1200 ticks (0.001 day\n"
+        "each) a second while its sixteen controls are changed by hand.\n"
+        "\n";
+    table_.helpColumn = 23;
+    table_.sections.push_back(
+        {"Options:",
+         {{"scenario", "FILE",
+           "open with the scenario in FILE (TOML, as mirl-sim reads it): the controls hold its "
+           "[controls] texts when the window opens, its [start] values are set before the first "
+           "tick, and each [[change]] comes just before its tick, shown in the control and "
+           "handled as if typed there.  Its [run] and [end] are not used.",
+           [this](std::string_view value) {
+               return FileName(result_.scenarioPath, "scenario", value);
+           },
+           "file"},
+          {"record", "FILE",
+           "record the session in FILE as a scenario: the texts the controls hold at start, the "
+           "[start] of the --scenario file, every change of a control's text as a [[change]] at "
+           "the tick it comes before, and, once the window is closed, an [end] table with the "
+           "ticks run and every model variable.  Each change is in the file as soon as it is "
+           "made.  An existing FILE is replaced once the recording has started.  mirl-sim "
+           "--scenario FILE --check-end replays it.",
+           [this](std::string_view value) { return FileName(result_.recordPath, "record", value); },
+           "file"},
+          {"trends",
+           {},
+           "open the trends window, \"Mirl Trends\", beside the main window: strip charts of the "
+           "gauged variables over the last 1, 5, 25 or 100 days, with Pause/Resume, Step (one "
+           "tick), the pace (a tenth, normal, ten times, as fast as possible), Save picture (PNG "
+           "or SVG), Export CSV and Save scenario.  F2 in the main window opens and closes it at "
+           "any time.",
+           [this](std::string_view) -> Status {
+               result_.trends = true;
+               return {};
+           }}}});
+    table_.epilogue =
+        "\n"
+        "Qt's own options, such as -platform NAME, -style NAME and -display DISPLAY,\n"
+        "are passed on to Qt.  \"--\" ends the options.\n"
+        "\n"
+        "Exit status: 0 when the window is closed; 2 on a bad command line (reported\n"
+        "on standard error), or a scenario file that cannot be read or a recording\n"
+        "that cannot be made or finished (reported in a message box).\n";
+    table_.foreign = [this](std::span<const std::string_view> arguments,
+                            std::size_t at) -> Result<std::size_t> {
+        Result<std::size_t> taken = TakeQtOption(arguments, at);
+        if (taken) {
+            for (std::size_t i = 0; i < *taken; ++i)
+                result_.qtArguments.push_back(at + i);
         }
-        result_.qtArguments.push_back(++i);
-    }
-    return true;
+        return taken;
+    };
 }
 
-const Parser::Option& Parser::Lookup(std::string_view name, std::string_view argument) const {
-    std::vector<const Option*> candidates;
-    for (const Option& option : kOptions) {
-        if (option.name == name) return option;
-        if (!name.empty() && option.name.starts_with(name)) candidates.push_back(&option);
+Result<WindowOptions> Parser::Parse(std::span<const std::string_view> arguments) {
+    const Result<OptionAction> action = ReadOptions(table_, arguments);
+    if (!action) return action.error();
+    switch (*action) {
+    case OptionAction::ShowHelp:
+        result_.action = WindowAction::ShowHelp;
+        break;
+    case OptionAction::ShowVersion:
+        result_.action = WindowAction::ShowVersion;
+        break;
+    case OptionAction::ShowCompletions:
+        result_.action = WindowAction::ShowCompletions;
+        break;
+    case OptionAction::Run:
+        if (Status whole = CheckWhole(); !whole) return whole.error();
+        break;
     }
-    if (candidates.size() == 1) return *candidates.front();
-    if (candidates.empty()) throw WindowOptionError("unrecognized option " + Quoted(argument));
-    std::string message = "option " + Quoted(argument) + " is ambiguous; possibilities:";
-    for (const Option* option : candidates) {
-        message += " '--" + std::string(option->name) + "'";
-    }
-    throw WindowOptionError(message);
+    return std::move(result_);
 }
 
-void Parser::CheckWhole() const {
-    if (result_.scenarioPath.empty() || result_.recordPath.empty()) return;
+Status Parser::CheckWhole() const {
+    if (result_.scenarioPath.empty() || result_.recordPath.empty()) return {};
     // Recording over the scenario being played would lose it.
     if (SameFile(result_.scenarioPath, result_.recordPath)) {
-        throw WindowOptionError("--scenario and --record name the same file " +
-                                Quoted(result_.recordPath));
+        return Error("--scenario and --record name the same file " + Quoted(result_.recordPath));
     }
-}
-
-void Parser::OnScenario(std::string_view value) {
-    if (value.empty()) throw WindowOptionError("empty file name in --scenario");
-    result_.scenarioPath = std::string(value);
-}
-
-void Parser::OnRecord(std::string_view value) {
-    if (value.empty()) throw WindowOptionError("empty file name in --record");
-    result_.recordPath = std::string(value);
-}
-
-void Parser::OnTrends(std::string_view) {
-    result_.trends = true;
-}
-
-void Parser::OnHelp(std::string_view) {
-    result_.action = WindowAction::ShowHelp;
-}
-
-void Parser::OnVersion(std::string_view) {
-    result_.action = WindowAction::ShowVersion;
+    return {};
 }
 
 } // namespace
 
-WindowOptions ParseWindowOptions(std::span<const std::string_view> arguments) {
+Result<WindowOptions> ParseWindowOptions(std::span<const std::string_view> arguments) {
     return Parser{}.Parse(arguments);
 }
 
 std::string WindowHelpText() {
-    return R"(Usage: mirl005 [OPTION]... [QT OPTION]...
-Run the Mirl market simulation in its window.
+    return OptionHelp(Parser{}.table());
+}
 
-The window opens maximised and runs the market at up to 1200 ticks (0.001 day
-each) a second while its sixteen controls are changed by hand.
-
-Options:
-      --scenario=FILE  open with the scenario in FILE (TOML, as mirl-sim
-                         reads it): the controls hold its [controls] texts
-                         when the window opens, its [start] values are set
-                         before the first tick, and each [[change]] comes
-                         just before its tick, shown in the control and
-                         handled as if typed there.  Its [run] and [end]
-                         are not used.
-      --record=FILE    record the session in FILE as a scenario: the texts
-                         the controls hold at start, the [start] of the
-                         --scenario file, every change of a control's text
-                         as a [[change]] at the tick it comes before, and,
-                         once the window is closed, an [end] table with the
-                         ticks run and every model variable.  Each change
-                         is in the file as soon as it is made.  An existing
-                         FILE is replaced once the recording has started.
-                         mirl-sim --scenario FILE --check-end replays it.
-      --trends         open the trends window, "Mirl Trends", beside the main
-                         window: strip charts of the gauged variables over
-                         the last 1, 5, 25 or 100 days, with Pause/Resume,
-                         Step (one tick), the pace (a tenth, normal, ten
-                         times, as fast as possible), Save picture (PNG or
-                         SVG), Export CSV and Save scenario.  F2 in the
-                         main window opens and closes it at any time.
-      --help           display this help and exit
-      --version        output version information and exit
-
-Qt's own options, such as -platform NAME, -style NAME and -display DISPLAY,
-are passed on to Qt.
-
-Exit status: 0 when the window is closed; 2 on a bad command line (reported
-on standard error), or a scenario file that cannot be read or a recording
-that cannot be made or finished (reported in a message box).
-)";
+std::string WindowCompletionText() {
+    return OptionCompletions(Parser{}.table());
 }
 
 std::string WindowVersionText() {

@@ -3,7 +3,6 @@
 #include <cstdio>
 #include <string>
 #include <string_view>
-#include <variant>
 #include <vector>
 
 #include "mirl/app/session_recording.hpp"
@@ -28,18 +27,21 @@ bool Print(std::FILE* stream, std::string_view text) {
 
 int RunMirl005(int& argc, char** argv, AfterTickObserver afterTick) {
     const std::vector<std::string_view> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
-    WindowOptions options;
-    try {
-        options = ParseWindowOptions(arguments);
-    } catch (const WindowOptionError& error) {
-        Print(stderr, "mirl005: " + Escaped(error.what()) + " (see mirl005 --help)\n");
+    Result<WindowOptions> parsed = ParseWindowOptions(arguments);
+    if (!parsed) {
+        std::string report = "mirl005: " + Escaped(parsed.error().Text()) + "\n";
+        if (parsed.error().usage) report += "Try 'mirl005 --help' for more information.\n";
+        Print(stderr, report);
         return kWindowFailureStatus;
     }
+    const WindowOptions& options = *parsed;
     switch (options.action) {
     case WindowAction::ShowHelp:
         return Print(stdout, WindowHelpText()) ? 0 : kWindowFailureStatus;
     case WindowAction::ShowVersion:
         return Print(stdout, WindowVersionText()) ? 0 : kWindowFailureStatus;
+    case WindowAction::ShowCompletions:
+        return Print(stdout, WindowCompletionText()) ? 0 : kWindowFailureStatus;
     case WindowAction::Run:
         break;
     }
@@ -65,25 +67,20 @@ int RunWindow(Application& application, PerformanceCounter& counter, const Windo
               AfterTickObserver afterTick) {
     Scenario opening;
     if (!options.scenarioPath.empty()) {
-        ScenarioOrError read = ReadScenarioFile(options.scenarioPath);
-        if (const auto* error = std::get_if<ScenarioError>(&read)) {
-            application.ReportException(FormatScenarioError(*error));
+        Result<Scenario> read = ReadScenarioFile(options.scenarioPath);
+        if (!read) {
+            application.ReportError(read.error());
             return kWindowFailureStatus;
         }
-        opening = std::get<Scenario>(std::move(read));
+        opening = std::move(read).value();
     }
 
     MessageLoop loop(application);
     TMirl005 window(application, loop, counter, opening);
     SessionRecording recording(application);
     if (!options.recordPath.empty()) {
-        std::string error;
-        if (!recording.Start(options.recordPath, window, error)) {
-            // "cannot write 'FILE': reason" opens the box as a sentence.
-            if (!error.empty() && error.front() >= 'a' && error.front() <= 'z') {
-                error.front() = static_cast<char>(error.front() - 'a' + 'A');
-            }
-            application.ReportException(error);
+        if (const Status started = recording.Start(options.recordPath, window); !started) {
+            application.ReportError(started.error());
             return kWindowFailureStatus;
         }
     }

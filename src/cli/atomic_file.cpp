@@ -2,14 +2,14 @@
 
 #include <vector>
 
-#include "mirl/cli/cli_error.hpp"
+#include "mirl/base/error.hpp"
 
 namespace mirl {
 
 namespace {
 
 void Check(const Status& status) {
-    if (!status) throw CliError(status.error().Text());
+    if (!status) throw Failure(status.error());
 }
 
 } // namespace

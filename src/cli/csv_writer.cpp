@@ -4,8 +4,8 @@
 #include <cstring>
 #include <string_view>
 
+#include "mirl/base/error.hpp"
 #include "mirl/base/write_all.hpp"
-#include "mirl/cli/cli_error.hpp"
 
 namespace mirl {
 
@@ -54,7 +54,7 @@ void CsvWriter::Flush() {
     const std::string_view pending(buffer_.data(), used_);
     used_ = 0;
     if (const int error = WriteAll(fd_, pending); error != 0) {
-        throw CliError("cannot write " + shownName_ + ": " + std::strerror(error));
+        throw Failure(Error("cannot write " + shownName_ + ": " + std::strerror(error)));
     }
 }
 

@@ -4,7 +4,7 @@
 #include <QByteArray>
 #include <QLocale>
 
-#include "mirl/cli/cli_error.hpp"
+#include "mirl/base/error.hpp"
 #include "mirl/dashboard/dashboard.hpp"
 #include "mirl/raster/raster_surface.hpp"
 #include "mirl/shell/paint_backdrop.hpp"
@@ -39,7 +39,7 @@ void PictureOutput::Render(const Market& market) {
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
     if (!surface.image().save(&buffer, "PNG")) {
-        throw CliError("cannot encode the picture for '" + path_ + "' as PNG");
+        throw Failure(Error("cannot encode the picture for '" + path_ + "' as PNG"));
     }
     file_.Write(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
 }

@@ -11,9 +11,9 @@
 #include <cctype>
 #include <utility>
 
+#include "mirl/base/error.hpp"
 #include "mirl/chart/chart_output.hpp"
 #include "mirl/chart/trend_chart.hpp"
-#include "mirl/cli/cli_error.hpp"
 
 namespace mirl {
 
@@ -108,7 +108,7 @@ void PlotOutput::Render(const TrendChart& chart) {
         const auto format =
             std::find_if(kFormats.begin(), kFormats.end(),
                          [this](const FormatName& f) { return f.format == format_; });
-        throw CliError("cannot draw the chart for '" + path_ + "' as " + format->name);
+        throw Failure(Error("cannot draw the chart for '" + path_ + "' as " + format->name));
     }
     file_.Write(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
 }

@@ -7,8 +7,8 @@
 #include <cmath>
 #include <utility>
 
+#include "mirl/base/error.hpp"
 #include "mirl/chart/change_label.hpp"
-#include "mirl/cli/cli_error.hpp"
 #include "mirl/scenario/csv_rows.hpp"
 
 namespace mirl {
@@ -44,7 +44,7 @@ std::pair<std::int64_t, std::int64_t> SamplesInView(const PlotView& view, const 
             "--plot-days " + Shortest(view.days->from) + ":" + Shortest(view.days->to);
         const double lastDay = start.days + static_cast<double>(ticks) * start.dt;
         if (view.days->from > lastDay)
-            throw CliError(option + ": the run ends on day " + Shortest(lastDay));
+            throw Failure(Error(option + ": the run ends on day " + Shortest(lastDay)));
         const double from = std::ceil((view.days->from - start.days) / start.dt);
         const double to = std::floor((view.days->to - start.days) / start.dt);
         const auto held = [ticks](double sample) {
@@ -54,13 +54,13 @@ std::pair<std::int64_t, std::int64_t> SamplesInView(const PlotView& view, const 
         first = held(from);
         last = to < 0 ? -1 : held(to);
         if (first > last) {
-            throw CliError(option + ": no step of the run falls in it (a step is " +
-                           Shortest(start.dt) + " days)");
+            throw Failure(Error(option + ": no step of the run falls in it (a step is " +
+                                Shortest(start.dt) + " days)"));
         }
     }
     if (view.time == TimeAxis::LogDays) {
         first = std::max<std::int64_t>(first, 1);
-        if (first > last) throw CliError("--plot-time log: the run has no tick to draw");
+        if (first > last) throw Failure(Error("--plot-time log: the run has no tick to draw"));
     }
     return {first, last};
 }

@@ -1,104 +1,149 @@
 #include "run_setup_options.hpp"
 
 #include <optional>
-#include <variant>
+#include <utility>
 
-#include "mirl/cli/cli_error.hpp"
+#include "mirl/base/name_suggestion.hpp"
+#include "mirl/base/option_values.hpp"
+#include "mirl/base/text.hpp"
 #include "mirl/model/parameter_table.hpp"
 #include "mirl/scenario/control_text.hpp"
 #include "mirl/scenario/merged_run.hpp"
 #include "mirl/scenario/scenario_parser.hpp"
 #include "mirl/scenario/variable_setting.hpp"
-#include "option_text.hpp"
 
 namespace mirl {
 
 namespace {
 
-/// Checks a control's text for the option `echo` gave it in.
-void CheckControlText(ControlId id, std::string_view text, const std::string& echo) {
-    if (std::optional<std::string> error = CheckControlText(id, text)) {
-        throw CliError(*error + " in " + echo);
+Error Refused(std::string what) {
+    return Error(std::move(what));
+}
+
+/// The control a NAME=TEXT option names, with its text checked.
+Result<ControlId> ControlFor(std::string_view name, std::string_view text,
+                             const std::string& echo) {
+    const std::optional<ControlId> id = FindControl(name);
+    if (!id) return Refused(UnknownName("control", name, ControlNames(), " in " + echo));
+    if (const Status checked = CheckControlText(*id, text); !checked) {
+        return Refused(checked.error().what + " in " + echo);
     }
+    return *id;
+}
+
+Status OnTicks(RunSetup& setup, std::string_view value) {
+    const std::optional<std::int64_t> ticks = ParseWhole(value);
+    if (!ticks || *ticks < 1) return Refused(WholeNumberExpected("tick count", "ticks", value));
+    setup.options.run.ticks = *ticks;
+    return {};
+}
+
+Status OnControl(RunSetup& setup, std::string_view value) {
+    const std::string echo = Echo("control", value);
+    const std::size_t equals = value.find('=');
+    if (equals == std::string_view::npos) return Refused("expected NAME=TEXT in " + echo);
+    const std::string_view text = value.substr(equals + 1);
+    const Result<ControlId> id = ControlFor(value.substr(0, equals), text, echo);
+    if (!id) return id.error();
+    setup.options.controls[Index(*id)] = std::string(text);
+    return {};
+}
+
+Status OnChange(RunSetup& setup, std::string_view value) {
+    const std::string echo = Echo("change", value);
+    const std::size_t colon = value.find(':');
+    const std::size_t equals = value.find('=', colon == std::string_view::npos ? 0 : colon);
+    if (colon == std::string_view::npos || equals == std::string_view::npos) {
+        return Refused("expected TICK:NAME=TEXT in " + echo);
+    }
+    const std::string_view tickText = value.substr(0, colon);
+    const std::string_view text = value.substr(equals + 1);
+    const std::optional<std::int64_t> tick = ParseWhole(tickText);
+    if (!tick) return Refused("invalid tick " + Quoted(tickText) + " in " + echo);
+    const Result<ControlId> id =
+        ControlFor(value.substr(colon + 1, equals - colon - 1), text, echo);
+    if (!id) return id.error();
+    setup.options.changes.push_back({*tick, *id, std::string(text)});
+    setup.changeEchoes.push_back(echo);
+    return {};
+}
+
+Status OnSet(RunSetup& setup, std::string_view value) {
+    const std::string echo = Echo("set", value);
+    const std::size_t equals = value.find('=');
+    if (equals == std::string_view::npos) return Refused("expected VAR=NUMBER in " + echo);
+    const std::string_view name = value.substr(0, equals);
+    const std::string_view number = value.substr(equals + 1);
+    const std::optional<MarketVariable> variable = FindVariable(name);
+    if (!variable) return Refused(UnknownName("variable", name, VariableNames(), " in " + echo));
+    double parsed = 0;
+    if (const NumberProblem problem = ParseNumber(number, parsed); problem != NumberProblem::None) {
+        return Refused(NumberProblemText(problem, number) + " in " + echo);
+    }
+    if (const Status checked = CheckStartValue(*variable, parsed); !checked) {
+        return Refused(checked.error().what + " in " + echo);
+    }
+    setup.options.start.push_back({variable->member, parsed});
+    return {};
+}
+
+Status OnScenario(RunSetup& setup, std::string_view value) {
+    if (value.empty()) return Refused("empty file name in --scenario");
+    setup.scenarioPath = std::string(value);
+    return {};
 }
 
 } // namespace
 
-void RunSetupOptions::OnTicks(std::string_view value) {
-    const std::optional<std::int64_t> ticks = ParseWhole(value);
-    if (!ticks || *ticks < 1) throw CliError(WholeNumberExpected("tick count", "ticks", value));
-    options_.run.ticks = *ticks;
+Result<Scenario> RunSetup::ReadScenario() const {
+    if (scenarioPath.empty()) return Scenario{};
+    return ReadScenarioFile(scenarioPath);
 }
 
-void RunSetupOptions::OnControl(std::string_view value) {
-    const std::size_t equals = value.find('=');
-    if (equals == std::string_view::npos) {
-        throw CliError("expected NAME=TEXT in " + Echo("control", value));
-    }
-    const std::string_view name = value.substr(0, equals);
-    const std::string_view text = value.substr(equals + 1);
-    const std::optional<ControlId> id = FindControl(name);
-    if (!id) throw CliError("unknown control " + Quoted(name) + " in " + Echo("control", value));
-    CheckControlText(*id, text, Echo("control", value));
-    options_.controls[Index(*id)] = std::string(text);
-}
-
-void RunSetupOptions::OnChange(std::string_view value) {
-    const std::size_t colon = value.find(':');
-    const std::size_t equals = value.find('=', colon == std::string_view::npos ? 0 : colon);
-    if (colon == std::string_view::npos || equals == std::string_view::npos) {
-        throw CliError("expected TICK:NAME=TEXT in " + Echo("change", value));
-    }
-    const std::string_view tickText = value.substr(0, colon);
-    const std::string_view name = value.substr(colon + 1, equals - colon - 1);
-    const std::string_view text = value.substr(equals + 1);
-    const std::optional<std::int64_t> tick = ParseWhole(tickText);
-    if (!tick) throw CliError("invalid tick " + Quoted(tickText) + " in " + Echo("change", value));
-    const std::optional<ControlId> id = FindControl(name);
-    if (!id) throw CliError("unknown control " + Quoted(name) + " in " + Echo("change", value));
-    CheckControlText(*id, text, Echo("change", value));
-    options_.changes.push_back({*tick, *id, std::string(text)});
-    changeEchoes_.push_back(Echo("change", value));
-}
-
-void RunSetupOptions::OnSet(std::string_view value) {
-    const std::size_t equals = value.find('=');
-    if (equals == std::string_view::npos)
-        throw CliError("expected VAR=NUMBER in " + Echo("set", value));
-    const std::string_view name = value.substr(0, equals);
-    const std::string_view number = value.substr(equals + 1);
-    const std::optional<MarketVariable> variable = FindVariable(name);
-    if (!variable) throw CliError("unknown variable " + Quoted(name) + " in " + Echo("set", value));
-    double parsed = 0;
-    if (const NumberProblem problem = ParseNumber(number, parsed); problem != NumberProblem::None) {
-        throw CliError(NumberProblemText(problem, number) + " in " + Echo("set", value));
-    }
-    if (std::optional<std::string> error = CheckStartValue(*variable, parsed)) {
-        throw CliError(*error + " in " + Echo("set", value));
-    }
-    options_.start.push_back({variable->member, parsed});
-}
-
-void RunSetupOptions::OnScenario(std::string_view value) {
-    if (value.empty()) throw CliError("empty file name in --scenario");
-    scenarioPath_ = std::string(value);
-}
-
-Scenario RunSetupOptions::ReadScenario() const {
-    if (scenarioPath_.empty()) return {};
-    ScenarioOrError read = ReadScenarioFile(scenarioPath_);
-    if (const ScenarioError* error = std::get_if<ScenarioError>(&read)) {
-        throw CliError(FormatScenarioError(*error));
-    }
-    return std::move(std::get<Scenario>(read));
-}
-
-void RunSetupOptions::CheckChangeTicks(std::int64_t last) const {
-    for (std::size_t i = 0; i < options_.changes.size(); ++i) {
-        if (std::optional<std::string> error = CheckChangeTick(options_.changes[i].tick, last)) {
-            throw CliError(*error + " in " + changeEchoes_[i]);
+Status RunSetup::CheckChangeTicks(std::int64_t last) const {
+    for (std::size_t i = 0; i < options.changes.size(); ++i) {
+        if (const Status checked = CheckChangeTick(options.changes[i].tick, last); !checked) {
+            return Refused(checked.error().what + " in " + changeEchoes[i]);
         }
     }
+    return {};
+}
+
+std::vector<OptionRow> RunSetupRows(RunSetup& setup) {
+    const auto bound = [&setup](Status (*handle)(RunSetup&, std::string_view)) {
+        return [&setup, handle](std::string_view value) { return handle(setup, value); };
+    };
+    return {
+        {"scenario", "FILE",
+         "run what the scenario file FILE describes: a TOML file of control texts, start values, "
+         "changes and the run's length and rows (see the README and examples/).  The options "
+         "below add to it: --control and --set override the file's entry of the same name, "
+         "--change merges by tick (the file's changes first at one tick), --ticks, --every and "
+         "--vars override its [run].  A recording (a file with [end]) runs to the end it "
+         "recorded unless --ticks or [run] says otherwise; its changes made after the last tick "
+         "apply after the last row is printed.  A bad file is reported as FILE:LINE:COLUMN: "
+         "what is wrong.",
+         bound(OnScenario), "file"},
+        {"ticks", "N", "run N ticks (default 1000; N >= 1)", bound(OnTicks)},
+        {"control", "NAME=TEXT",
+         "the text control NAME holds at start; it is read by the value rule, so a text that is "
+         "no whole number reads as the control's minimum and a number is not limited to the "
+         "range.  Sw and SEp are not read at start, and SgainRm is not divided by 100 at start.  "
+         "May be repeated.",
+         bound(OnControl), "control="},
+        {"change", "T:NAME=TEXT",
+         "just before tick T (1..N) runs, control NAME's text becomes TEXT and its change handler "
+         "runs, as when the user types TEXT (SgainRm stores the value divided by 100).  The "
+         "handler runs even when TEXT equals the current text.  May be repeated; changes at one "
+         "tick apply in the order given.",
+         bound(OnChange), "tick:control="},
+        {"set", "VAR=NUMBER",
+         "set model variable VAR to NUMBER after the start values and before the first tick.  "
+         "NUMBER is a decimal or exponent number (1e-3); infinities, NaN and numbers outside the "
+         "range of a double are refused, and so are P and dt at 0 or below (the model divides by "
+         "them).  May be repeated.",
+         bound(OnSet), "variable="},
+    };
 }
 
 } // namespace mirl

@@ -2,37 +2,33 @@
 
 #include <cstdint>
 #include <string>
-#include <string_view>
 #include <vector>
 
+#include "mirl/base/error.hpp"
+#include "mirl/base/option_reader.hpp"
 #include "mirl/scenario/scenario.hpp"
 
 namespace mirl {
 
-/// The options that say how a run starts, what changes during it and how long it lasts, read
-/// alike by the plain runner and the sweep: --scenario, --control, --set, --change and --ticks.
-/// A parser derives from it and puts these handlers in its own option table.
-class RunSetupOptions {
-protected:
-    void OnTicks(std::string_view value);
-    void OnControl(std::string_view value);
-    void OnChange(std::string_view value);
-    void OnSet(std::string_view value);
-    void OnScenario(std::string_view value);
+/// What the options that say how a run starts, what changes during it and how long it lasts
+/// (--scenario, --control, --set, --change and --ticks) have said: read alike by the plain runner
+/// and the sweep, each of which puts RunSetupRows in its own table.
+struct RunSetup {
+    /// What the options say of the run, in the form of a scenario, to merge with the file's.
+    Scenario options;
+    /// Each change as given, for a message about its tick once the tick count is known.
+    std::vector<std::string> changeEchoes;
+    std::string scenarioPath;
 
-    /// The scenario file of --scenario, or an empty scenario when none is named. Throws
-    /// CliError with the file's error as "FILE:LINE:COLUMN: what".
-    Scenario ReadScenario() const;
+    /// The scenario file of --scenario, or an empty scenario when none is named.
+    Result<Scenario> ReadScenario() const;
 
     /// Refuses a --change outside ticks 1..`last`: the file may give the run another length than
     /// the default, so the ticks of the changes are checked only once it is read.
-    void CheckChangeTicks(std::int64_t last) const;
-
-    /// What the options say of the run, in the form of a scenario, to merge with the file's.
-    Scenario options_;
-    /// Each change as given, for a message about its tick once the tick count is known.
-    std::vector<std::string> changeEchoes_;
-    std::string scenarioPath_;
+    Status CheckChangeTicks(std::int64_t last) const;
 };
+
+/// The rows of --scenario, --ticks, --control, --change and --set, in that order, filling `setup`.
+std::vector<OptionRow> RunSetupRows(RunSetup& setup);
 
 } // namespace mirl

@@ -8,10 +8,12 @@
 #include <utility>
 #include <vector>
 
+#include "mirl/base/error.hpp"
+#include "mirl/base/process_signals.hpp"
 #include "mirl/base/write_all.hpp"
 #include "mirl/chart/gauged_trends.hpp"
 #include "mirl/cli/atomic_file.hpp"
-#include "mirl/cli/cli_error.hpp"
+#include "mirl/cli/command_line.hpp"
 #include "mirl/cli/csv_writer.hpp"
 #include "mirl/cli/end_check.hpp"
 #include "mirl/cli/error_report.hpp"
@@ -20,6 +22,7 @@
 #include "mirl/cli/plot_output.hpp"
 #include "mirl/cli/plot_recorder.hpp"
 #include "mirl/cli/progress_line.hpp"
+#include "mirl/cli/scenario_saving.hpp"
 #include "mirl/scenario/scenario_run.hpp"
 
 namespace mirl {
@@ -131,9 +134,30 @@ int SimulationRunner::Run() {
     if (!checking) return 0;
     const EndCheck check = CheckEnd(*settings_.expectedEnd, EndState::Of(run.market(), total));
     if (const int error = WriteAll(kStandardOutput, "mirl-sim: " + check.message + "\n")) {
-        throw CliError(std::string("cannot write standard output: ") + std::strerror(error));
+        throw Failure(Error(std::string("cannot write standard output: ") + std::strerror(error)));
     }
     return check.identical ? 0 : kExitEndDiffers;
+}
+
+int RunPlainCommand(std::span<const std::string_view> arguments) {
+    CommandLine commandLine = ValueOrThrow(ParseCommandLine(arguments));
+    switch (commandLine.action) {
+    case CommandAction::ShowHelp:
+        return ShowText(HelpText());
+    case CommandAction::ShowVersion:
+        return ShowText(VersionText());
+    case CommandAction::ShowCompletions:
+        return ShowText(CompletionText());
+    case CommandAction::SaveScenario:
+        HandleEndingSignals();
+        SaveScenario(commandLine.scenarioOutputPath, commandLine.scenario);
+        return 0;
+    case CommandAction::Run:
+        break;
+    }
+    HandleEndingSignals();
+    SimulationRunner runner(std::move(commandLine.settings));
+    return runner.Run();
 }
 
 } // namespace mirl

@@ -6,8 +6,8 @@
 #include <cctype>
 #include <numeric>
 
+#include "mirl/base/error.hpp"
 #include "mirl/chart/chart_output.hpp"
-#include "mirl/cli/cli_error.hpp"
 #include "mirl/cli/csv_writer.hpp"
 #include "mirl/cli/plot_output.hpp"
 
@@ -125,7 +125,7 @@ void SweepPlotOutput::Render(const SweepPlan& plan, SweepResults results) {
     }
     const QByteArray bytes = PlotFormatOf(path_) == PlotFormat::Svg ? RenderSvg(size, draw, title)
                                                                     : RenderPng(size, draw);
-    if (bytes.isEmpty()) throw CliError("cannot draw the chart for '" + path_ + "'");
+    if (bytes.isEmpty()) throw Failure(Error("cannot draw the chart for '" + path_ + "'"));
     file_.Write(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
 }
 

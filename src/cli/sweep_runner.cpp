@@ -10,10 +10,10 @@
 #include <utility>
 #include <vector>
 
+#include "mirl/base/error.hpp"
 #include "mirl/base/process_signals.hpp"
 #include "mirl/base/write_all.hpp"
 #include "mirl/cli/atomic_file.hpp"
-#include "mirl/cli/cli_error.hpp"
 #include "mirl/cli/error_report.hpp"
 #include "mirl/cli/progress_line.hpp"
 #include "mirl/cli/sweep_plot.hpp"
@@ -45,7 +45,8 @@ public:
         if (file_) {
             file_->Write(pending);
         } else if (const int error = WriteAll(kStandardOutput, pending)) {
-            throw CliError(std::string("cannot write standard output: ") + std::strerror(error));
+            throw Failure(
+                Error(std::string("cannot write standard output: ") + std::strerror(error)));
         }
         pending.clear();
     }
@@ -138,12 +139,14 @@ int SweepRunner::Run() {
 }
 
 int RunSweepCommand(std::span<const std::string_view> arguments) {
-    SweepCommandLine commandLine = ParseSweepCommandLine(arguments);
+    SweepCommandLine commandLine = ValueOrThrow(ParseSweepCommandLine(arguments));
     switch (commandLine.action) {
     case CommandAction::ShowHelp:
-        return WriteAll(kStandardOutput, SweepHelpText()) == 0 ? 0 : kExitFailure;
+        return ShowText(SweepHelpText());
     case CommandAction::ShowVersion:
-        return WriteAll(kStandardOutput, VersionText()) == 0 ? 0 : kExitFailure;
+        return ShowText(VersionText());
+    case CommandAction::ShowCompletions:
+        return ShowText(SweepCompletionText());
     case CommandAction::Run:
     case CommandAction::SaveScenario:
         break;

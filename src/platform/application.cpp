@@ -31,6 +31,10 @@ void Application::ReportException(std::string_view message) {
     reporter_->Show(Title(), text);
 }
 
+void Application::ReportError(const Error& error, const QString& caption) {
+    reporter_->Show(caption.isEmpty() ? Title() : caption, ErrorSentence(error));
+}
+
 void Application::ReportCurrentException() {
     try {
         throw;

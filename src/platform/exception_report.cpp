@@ -10,6 +10,17 @@ QString ReportText(QStringView message) {
     return text;
 }
 
+QString ErrorSentence(const Error& error) {
+    const std::string line = error.Text();
+    QString text = QString::fromUtf8(line.data(), static_cast<qsizetype>(line.size()));
+    if (error.file.empty() && !text.isEmpty()) {
+        // The first character may take two UTF-16 units, and its capital may be longer than it.
+        const qsizetype first = text.front().isHighSurrogate() && text.size() > 1 ? 2 : 1;
+        text = text.left(first).toUpper() + text.mid(first);
+    }
+    return ReportText(text);
+}
+
 QString ApplicationTitle(QStringView executablePath) {
     const qsizetype slash = executablePath.lastIndexOf(u'/');
     QStringView name = executablePath.mid(slash + 1);

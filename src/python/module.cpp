@@ -2,7 +2,6 @@
 #include <pybind11/stl.h>
 
 #include <string>
-#include <variant>
 
 #include "mirl/base/file_replacement.hpp"
 #include "mirl/scenario/scenario_parser.hpp"
@@ -21,12 +20,13 @@ using namespace mirl;
 namespace {
 
 /// A scenario read: (fields, None), or (None, (file, line, column, message)).
-py::tuple ScenarioOrErrorTuple(ScenarioOrError read) {
-    if (const ScenarioError* error = std::get_if<ScenarioError>(&read)) {
-        return py::make_tuple(
-            py::none(), py::make_tuple(error->file, error->line, error->column, error->message));
+py::tuple ScenarioTuple(const Result<Scenario>& read) {
+    if (!read) {
+        const Error& error = read.error();
+        return py::make_tuple(py::none(),
+                              py::make_tuple(error.file, error.line, error.column, error.what));
     }
-    return py::make_tuple(python::FieldsOf(std::get<Scenario>(read)), py::none());
+    return py::make_tuple(python::FieldsOf(read.value()), py::none());
 }
 
 /// Raises OSError with the error's text when `status` is a failure.
@@ -53,13 +53,13 @@ PYBIND11_MODULE(_core, m) {
 
     m.def(
         "read_scenario",
-        [](const std::string& path) { return ScenarioOrErrorTuple(ReadScenarioFile(path)); },
+        [](const std::string& path) { return ScenarioTuple(ReadScenarioFile(path)); },
         py::arg("path"),
         "Reads a scenario file: (fields, None), or (None, (file, line, column, message)).");
     m.def(
         "parse_scenario",
         [](const std::string& text, const std::string& name) {
-            return ScenarioOrErrorTuple(ParseScenario(text, name));
+            return ScenarioTuple(ParseScenario(text, name));
         },
         py::arg("text"), py::arg("name"),
         "Reads a scenario from its TOML text; `name` names it in an error.");

@@ -8,7 +8,6 @@
 #include <stop_token>
 #include <thread>
 #include <utility>
-#include <variant>
 #include <vector>
 
 #include "mirl/base/text.hpp"
@@ -49,12 +48,11 @@ std::vector<double> ValuesOf(py::handle given, const std::string& what) {
                                   ", not " + Quoted(text));
         }
         const std::string_view view(text);
-        auto range = RangeValues(view.substr(0, first), view.substr(first + 1, second - first - 1),
-                                 view.substr(second + 1), kMostRuns);
-        if (const std::string* error = std::get_if<std::string>(&range)) {
-            throw py::value_error(*error + " in " + what);
-        }
-        return std::move(std::get<std::vector<double>>(range));
+        Result<std::vector<double>> range =
+            RangeValues(view.substr(0, first), view.substr(first + 1, second - first - 1),
+                        view.substr(second + 1), kMostRuns);
+        if (!range) throw py::value_error(range.error().what + " in " + what);
+        return std::move(range).value();
     }
     if (!py::isinstance<py::sequence>(given)) {
         throw py::type_error(what + " must be \"FROM:TO:STEP\" or a sequence of numbers, not " +
@@ -92,18 +90,9 @@ Measure MeasureOf(py::handle given, const std::string& what) {
     if (colon == std::string::npos) {
         throw py::value_error("expected KIND:VAR in " + what + ", not " + Quoted(text));
     }
-    const std::optional<MeasureKind> kind =
-        FindMeasureKind(std::string_view(text).substr(0, colon));
-    if (!kind) {
-        throw py::value_error("unknown measure " + Quoted(text.substr(0, colon)) +
-                              " (final, mean, min, max, amplitude or settle) in " + what);
-    }
-    const std::optional<MarketVariable> variable =
-        FindVariable(std::string_view(text).substr(colon + 1));
-    if (!variable) {
-        throw py::value_error("unknown variable " + Quoted(text.substr(colon + 1)) + " in " + what);
-    }
-    return {*kind, *variable};
+    Result<Measure> measure = ReadMeasure(text, " in " + what);
+    if (!measure) throw py::value_error(measure.error().what);
+    return measure.value();
 }
 
 int JobsOf(py::handle jobs) {
@@ -135,8 +124,8 @@ PlannedSweep::PlannedSweep(py::handle scenario, py::handle controls, py::handle 
         }
         const std::string name = key.cast<std::string>();
         const std::string what = "vary[" + Quoted(name) + "]";
-        Result<SweepParameter> named = ParameterNamed(name);
-        if (!named) throw py::value_error(named.error().what + " in vary");
+        Result<SweepParameter> named = ParameterNamed(name, " in vary");
+        if (!named) throw py::value_error(named.error().what);
         SweepParameter parameter = std::move(named).value();
         parameter.values = ValuesOf(values, what);
         if (const Status checked = CheckParameterValues(parameter); !checked) {

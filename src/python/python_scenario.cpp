@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "mirl/base/name_suggestion.hpp"
 #include "mirl/base/text.hpp"
 #include "mirl/model/parameter_table.hpp"
 #include "mirl/scenario/control_text.hpp"
@@ -83,20 +84,22 @@ py::sequence SequenceOf(py::handle value, const std::string& what, const char* e
 
 ControlId ControlNamed(const std::string& name, const std::string& what) {
     const std::optional<ControlId> id = FindControl(name);
-    if (!id) throw py::value_error("unknown control " + Quoted(name) + " in " + what);
+    if (!id) throw py::value_error(UnknownName("control", name, ControlNames(), " in " + what));
     return *id;
 }
 
 MarketVariable VariableNamed(const std::string& name, const std::string& what) {
     const std::optional<MarketVariable> variable = FindVariable(name);
-    if (!variable) throw py::value_error("unknown variable " + Quoted(name) + " in " + what);
+    if (!variable) {
+        throw py::value_error(UnknownName("variable", name, VariableNames(), " in " + what));
+    }
     return *variable;
 }
 
 std::string ControlTextOf(ControlId id, py::handle value, const std::string& what) {
     std::string text = TextOf(value, what);
-    if (std::optional<std::string> error = CheckControlText(id, text)) {
-        throw py::value_error(*error + " in " + what);
+    if (const Status checked = CheckControlText(id, text); !checked) {
+        throw py::value_error(checked.error().what + " in " + what);
     }
     return text;
 }
@@ -118,8 +121,8 @@ std::vector<VariableSetting> StartOf(py::handle value, const std::string& what) 
         const std::string name = TextOf(key, "a variable's name in " + what);
         const MarketVariable variable = VariableNamed(name, what);
         const double parsed = NumberOf(number, what + "[" + Quoted(name) + "]");
-        if (std::optional<std::string> error = CheckStartValue(variable, parsed)) {
-            throw py::value_error(*error + " in " + what);
+        if (const Status checked = CheckStartValue(variable, parsed); !checked) {
+            throw py::value_error(checked.error().what + " in " + what);
         }
         start.push_back({variable.member, parsed});
     }
@@ -329,9 +332,8 @@ MergedRun MergedRunOf(py::handle scenario, const Scenario& options) {
     const Scenario file = scenario.is_none() ? Scenario{} : ScenarioOf(scenario, "scenario");
     MergedRun run = mirl::MergedRunOf(MergeScenarios(file, options));
     for (std::size_t i = 0; i < options.changes.size(); ++i) {
-        if (std::optional<std::string> error =
-                CheckChangeTick(options.changes[i].tick, run.ticks)) {
-            throw py::value_error(*error + " in changes[" + std::to_string(i) + "]");
+        if (const Status checked = CheckChangeTick(options.changes[i].tick, run.ticks); !checked) {
+            throw py::value_error(checked.error().what + " in changes[" + std::to_string(i) + "]");
         }
     }
     return run;

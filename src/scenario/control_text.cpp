@@ -5,18 +5,18 @@
 
 namespace mirl {
 
-std::optional<std::string> CheckControlText(ControlId id, std::string_view text) {
+Status CheckControlText(ControlId id, std::string_view text) {
     const ParameterControl& control = ControlOf(id);
     if (!IsValidUtf8(text)) {
-        return "text for " + std::string(control.name) + " is not valid UTF-8";
+        return Error("text for " + std::string(control.name) + " is not valid UTF-8");
     }
     const std::size_t length = CharacterCount(text);
     if (control.maxLength > 0 && length > static_cast<std::size_t>(control.maxLength)) {
-        return "text of " + std::to_string(length) + " characters for " +
-               std::string(control.name) + ", which holds at most " +
-               std::to_string(control.maxLength);
+        return Error("text of " + std::to_string(length) + " characters for " +
+                     std::string(control.name) + ", which holds at most " +
+                     std::to_string(control.maxLength));
     }
-    return std::nullopt;
+    return {};
 }
 
 } // namespace mirl

@@ -92,10 +92,10 @@ MergedRun MergedRunOf(const Scenario& scenario) {
     return run;
 }
 
-std::optional<std::string> CheckChangeTick(std::int64_t tick, std::int64_t ticks) {
-    if (tick >= 1 && tick <= ticks) return std::nullopt;
-    return "tick " + std::to_string(tick) + " outside " +
-           (ticks > 0 ? "1.." + std::to_string(ticks) : "a run of 0 ticks");
+Status CheckChangeTick(std::int64_t tick, std::int64_t ticks) {
+    if (tick >= 1 && tick <= ticks) return {};
+    return Error("tick " + std::to_string(tick) + " outside " +
+                 (ticks > 0 ? "1.." + std::to_string(ticks) : "a run of 0 ticks"));
 }
 
 } // namespace mirl

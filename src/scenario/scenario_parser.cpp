@@ -16,6 +16,7 @@
 
 #include <toml++/toml.h>
 
+#include "mirl/base/name_suggestion.hpp"
 #include "mirl/model/parameter_table.hpp"
 #include "mirl/scenario/control_text.hpp"
 #include "mirl/scenario/toml_bounds.hpp"
@@ -157,8 +158,8 @@ std::string ControlTextOf(const toml::node& node, ControlId id, std::string_view
                                   "\"");
     }
     std::string text = StringOf(node, what);
-    if (std::optional<std::string> error = CheckControlText(id, text)) {
-        Refuse(node.source(), std::move(*error));
+    if (const Status checked = CheckControlText(id, text); !checked) {
+        Refuse(node.source(), checked.error().what);
     }
     return text;
 }
@@ -189,13 +190,14 @@ double NumberOf(const toml::node& node, std::string_view what) {
 
 ControlId ControlNamed(std::string_view name, const toml::source_region& where) {
     const std::optional<ControlId> id = FindControl(name);
-    if (!id) Refuse(where, "unknown control " + Quoted(name));
+    if (!id) Refuse(where, "unknown control " + Quoted(name) + DidYouMean(name, ControlNames()));
     return *id;
 }
 
 MarketVariable VariableNamed(std::string_view name, const toml::source_region& where) {
     const std::optional<MarketVariable> variable = FindVariable(name);
-    if (!variable) Refuse(where, "unknown variable " + Quoted(name));
+    if (!variable)
+        Refuse(where, "unknown variable " + Quoted(name) + DidYouMean(name, VariableNames()));
     return *variable;
 }
 
@@ -289,8 +291,8 @@ void Reader::OnStart(const toml::node& node) {
     for (const auto& [key, value] : InFileOrder(TableOf(node, "start"))) {
         const MarketVariable variable = VariableNamed(key->str(), key->source());
         const double number = NumberOf(*value, "start." + std::string(key->str()));
-        if (std::optional<std::string> error = CheckStartValue(variable, number)) {
-            Refuse(value->source(), std::move(*error));
+        if (const Status checked = CheckStartValue(variable, number); !checked) {
+            Refuse(value->source(), checked.error().what);
         }
         scenario_.start.push_back({variable.member, number});
     }
@@ -327,8 +329,8 @@ void Reader::ReadChange(const toml::table& table) {
           std::pair{!text.has_value(), "text"}}) {
         if (missing) Refuse(table.source(), std::string("missing ") + name + " in [[change]]");
     }
-    if (std::optional<std::string> error = CheckControlText(*control, *text)) {
-        Refuse(textNode->source(), std::move(*error));
+    if (const Status checked = CheckControlText(*control, *text); !checked) {
+        Refuse(textNode->source(), checked.error().what);
     }
     if (scenario_.changes.size() == kMostChanges) {
         Refuse(table.source(),
@@ -440,23 +442,17 @@ std::string SyntaxMessage(std::string_view description) {
     return message;
 }
 
-ScenarioError ErrorAt(std::string_view fileName, const toml::source_position& where,
-                      std::string message) {
-    return {std::string(fileName), where.line, where.column, std::move(message)};
+Error ErrorAt(std::string_view fileName, const toml::source_position& where, std::string message) {
+    return Error(std::move(message), std::string(fileName), where.line, where.column);
 }
 
 } // namespace
 
-std::string FormatScenarioError(const ScenarioError& error) {
-    if (error.line == 0) return error.file + ": " + error.message;
-    return error.file + ":" + std::to_string(error.line) + ":" + std::to_string(error.column) +
-           ": " + error.message;
-}
-
-ScenarioOrError ParseScenario(std::string_view text, std::string_view fileName) {
-    if (std::optional<TomlBoundsFault> fault = CheckTomlBounds(text, kScenarioBounds)) {
-        return ScenarioError{std::string(fileName), fault->line, fault->column,
-                             std::move(fault->message)};
+Result<Scenario> ParseScenario(std::string_view text, std::string_view fileName) {
+    if (Status bounded = CheckTomlBounds(text, kScenarioBounds); !bounded) {
+        Error error = bounded.error();
+        error.file = std::string(fileName);
+        return error;
     }
     try {
         const toml::table root = toml::parse(text, fileName);
@@ -468,15 +464,15 @@ ScenarioOrError ParseScenario(std::string_view text, std::string_view fileName) 
     }
 }
 
-ScenarioOrError ReadScenarioFile(const std::string& path) {
+Result<Scenario> ReadScenarioFile(const std::string& path) {
     const auto failure = [&path](std::string reason) {
-        return ScenarioError{path, 0, 0, "cannot read: " + std::move(reason)};
+        return Error("cannot read: " + std::move(reason), path);
     };
     const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) return failure(std::strerror(errno));
-    const ScenarioError tooLarge{path, 0, 0,
-                                 "larger than " + std::to_string(kLargestFile >> 20U) +
-                                     " MiB, more than a scenario holds"};
+    const Error tooLarge("larger than " + std::to_string(kLargestFile >> 20U) +
+                             " MiB, more than a scenario holds",
+                         path);
     struct stat status {};
     if (fstat(fd, &status) != 0) status.st_mode = 0;
     if (S_ISREG(status.st_mode) && static_cast<std::uintmax_t>(status.st_size) > kLargestFile) {

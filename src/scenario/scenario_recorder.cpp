@@ -22,7 +22,7 @@ ScenarioRecorder::~ScenarioRecorder() {
     if (fd_ >= 0) close(fd_);
 }
 
-bool ScenarioRecorder::Start(const std::string& path, const Scenario& opening, std::string& error) {
+Status ScenarioRecorder::Start(const std::string& path, const Scenario& opening) {
     if (fd_ >= 0) close(fd_);
     fd_ = -1;
     error_.clear();
@@ -36,14 +36,11 @@ bool ScenarioRecorder::Start(const std::string& path, const Scenario& opening, s
     if (written) written = file.Write(head);
     const bool inPlace = file.inPlace();
     Result<int> committed = written ? file.CommitKeepingOpen() : Result<int>(written.error());
-    if (!committed) {
-        error = committed.error().Text();
-        return false;
-    }
+    if (!committed) return committed.error();
     fd_ = *committed;
     direct_ = inPlace;
     length_ = static_cast<std::int64_t>(head.size());
-    return true;
+    return {};
 }
 
 bool ScenarioRecorder::RecordChange(std::int64_t ticksDone, ControlId control,

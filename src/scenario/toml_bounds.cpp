@@ -17,7 +17,7 @@ namespace mirl {
 namespace {
 
 struct Exceeded {
-    TomlBoundsFault fault;
+    Error fault;
 };
 
 class Scan {
@@ -228,15 +228,16 @@ void Scan::Value(std::size_t level) {
 void Scan::Check(std::size_t level, std::uint32_t line, std::uint32_t column,
                  std::string_view what) const {
     if (level <= bounds_.deepest) return;
-    throw Exceeded{{line, column,
-                    std::string(what) + " nested deeper than " + std::to_string(bounds_.deepest)}};
+    throw Exceeded{
+        Error(std::string(what) + " nested deeper than " + std::to_string(bounds_.deepest), {},
+              line, column)};
 }
 
 void Scan::Count() {
     if (++values_ <= bounds_.mostValues) return;
-    throw Exceeded{
-        {line_, column_,
-         "more values than a scenario holds (at most " + std::to_string(bounds_.mostValues) + ")"}};
+    throw Exceeded{Error("more values than a scenario holds (at most " +
+                             std::to_string(bounds_.mostValues) + ")",
+                         {}, line_, column_)};
 }
 
 void Scan::Run() {
@@ -272,13 +273,13 @@ void Scan::Run() {
 
 } // namespace
 
-std::optional<TomlBoundsFault> CheckTomlBounds(std::string_view text, const TomlBounds& bounds) {
+Status CheckTomlBounds(std::string_view text, const TomlBounds& bounds) {
     try {
         Scan(text, bounds).Run();
     } catch (Exceeded& exceeded) {
         return std::move(exceeded.fault);
     }
-    return std::nullopt;
+    return {};
 }
 
 } // namespace mirl

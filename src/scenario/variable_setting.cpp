@@ -6,12 +6,12 @@
 
 namespace mirl {
 
-std::optional<std::string> CheckStartValue(const MarketVariable& variable, double value) {
-    if (IsAllowedStartValue(variable, value)) return std::nullopt;
+Status CheckStartValue(const MarketVariable& variable, double value) {
+    if (IsAllowedStartValue(variable, value)) return {};
     char digits[32];
     const char* const end = std::to_chars(std::begin(digits), std::end(digits), value).ptr;
-    return std::string(variable.name) + " must be positive (the model divides by it), not " +
-           std::string(digits, static_cast<std::size_t>(end - digits));
+    return Error(std::string(variable.name) + " must be positive (the model divides by it), not " +
+                 std::string(digits, static_cast<std::size_t>(end - digits)));
 }
 
 } // namespace mirl

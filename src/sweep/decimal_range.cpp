@@ -97,22 +97,22 @@ std::optional<double> NearestDouble(Decimal value) {
     return result;
 }
 
-std::variant<std::vector<double>, std::string>
-RangeValues(std::string_view from, std::string_view to, std::string_view step, std::int64_t most) {
+Result<std::vector<double>> RangeValues(std::string_view from, std::string_view to,
+                                        std::string_view step, std::int64_t most) {
     const std::array<std::pair<std::string_view, std::string_view>, 3> parts{
         {{"start", from}, {"end", to}, {"step", step}}};
     std::array<Decimal, 3> numbers{};
     for (std::size_t i = 0; i < parts.size(); ++i) {
         const std::optional<Decimal> number = ReadDecimal(parts[i].second);
         if (!number) {
-            return "invalid " + std::string(parts[i].first) + " " + Shown(parts[i].second) +
-                   ": expected a decimal number of at most " + std::to_string(kMostDecimalDigits) +
-                   " significant digits";
+            return Error("invalid " + std::string(parts[i].first) + " " + Shown(parts[i].second) +
+                         ": expected a decimal number of at most " +
+                         std::to_string(kMostDecimalDigits) + " significant digits");
         }
         numbers[i] = *number;
     }
     const auto [first, last, stride] = numbers;
-    if (stride.digits == 0) return std::string("step 0 would never end the range");
+    if (stride.digits == 0) return Error("step 0 would never end the range");
 
     // One scale for the three: the finest exponent among them (a zero has none of its own).
     int exponent = stride.exponent;
@@ -124,17 +124,18 @@ RangeValues(std::string_view from, std::string_view to, std::string_view step, s
     const std::optional<std::int64_t> increment = AtScale(stride, exponent);
     std::int64_t span = 0;
     if (!start || !end || !increment || __builtin_sub_overflow(*end, *start, &span)) {
-        return "the start, end and step need more than " + std::to_string(kMostDecimalDigits) +
-               " digits when written to the same decimal place";
+        return Error("the start, end and step need more than " +
+                     std::to_string(kMostDecimalDigits) +
+                     " digits when written to the same decimal place");
     }
     if (span != 0 && (span > 0) != (*increment > 0)) {
-        return "step " + Shown(step) + " leads away from the end " + Shown(to);
+        return Error("step " + Shown(step) + " leads away from the end " + Shown(to));
     }
     // Both have one sign, so the quotient is rounded down: the last value does not pass TO.
     const std::int64_t steps = span / *increment;
     if (steps >= most) {
-        return "the range has more than " + std::to_string(most) +
-               " values, the most runs a sweep may have";
+        return Error("the range has more than " + std::to_string(most) +
+                     " values, the most runs a sweep may have");
     }
     std::vector<double> values;
     values.reserve(static_cast<std::size_t>(steps) + 1);
@@ -143,7 +144,8 @@ RangeValues(std::string_view from, std::string_view to, std::string_view step, s
         const Decimal value{*start + i * *increment, exponent};
         const std::optional<double> nearest = NearestDouble(value);
         if (!nearest) {
-            return "value " + DecimalText(value) + " of the range out of the range of a double";
+            return Error("value " + DecimalText(value) +
+                         " of the range out of the range of a double");
         }
         values.push_back(*nearest);
     }

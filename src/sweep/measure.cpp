@@ -1,6 +1,10 @@
 #include "mirl/sweep/measure.hpp"
 
 #include <algorithm>
+#include <array>
+
+#include "mirl/base/name_suggestion.hpp"
+#include "mirl/base/text.hpp"
 
 namespace mirl {
 
@@ -12,6 +16,16 @@ static_assert(
         return true;
     }(),
     "kMeasureKinds lists the kinds in their order, so that NameOf can index it");
+
+std::span<const std::string_view> MeasureKindNames() {
+    static constexpr auto kNames = [] {
+        std::array<std::string_view, kMeasureKinds.size()> names{};
+        for (std::size_t i = 0; i < names.size(); ++i)
+            names[i] = kMeasureKinds[i].name;
+        return names;
+    }();
+    return kNames;
+}
 
 std::optional<MeasureKind> FindMeasureKind(std::string_view name) {
     const auto* const found =
@@ -27,6 +41,26 @@ std::string_view NameOf(MeasureKind kind) {
 
 std::string MeasureName(const Measure& measure) {
     return std::string(NameOf(measure.kind)) + ":" + std::string(measure.variable.name);
+}
+
+Result<Measure> ReadMeasure(std::string_view text, std::string_view context) {
+    const std::size_t colon = text.find(':');
+    if (colon == std::string_view::npos) {
+        return Error("expected KIND:VAR" + std::string(context));
+    }
+    const std::string_view kindName = text.substr(0, colon);
+    const std::string_view variableName = text.substr(colon + 1);
+    const std::optional<MeasureKind> kind = FindMeasureKind(kindName);
+    if (!kind) {
+        return Error("unknown measure " + Quoted(kindName) +
+                     " (final, mean, min, max, amplitude or settle)" + std::string(context) +
+                     DidYouMean(kindName, MeasureKindNames()));
+    }
+    const std::optional<MarketVariable> variable = FindVariable(variableName);
+    if (!variable) {
+        return Error(UnknownName("variable", variableName, VariableNames(), context));
+    }
+    return Measure{*kind, *variable};
 }
 
 } // namespace mirl

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "mirl/model/parameter_table.hpp"
 #include "mirl/scenario/csv_rows.hpp"
 #include "mirl/scenario/variable_setting.hpp"
 
@@ -36,20 +37,23 @@ std::int64_t RowWindowRuns(std::size_t measureCount) {
 Status CheckParameterValues(const SweepParameter& parameter) {
     for (const double value : parameter.values) {
         if (parameter.control) {
-            constexpr double kLeast = std::numeric_limits<std::int32_t>::min();
-            constexpr double kMost = std::numeric_limits<std::int32_t>::max();
-            if (value != std::trunc(value) || value < kLeast || value > kMost) {
+            const ParameterControl& control = ControlOf(*parameter.control);
+            if (value != std::trunc(value) || value < control.minValue ||
+                value > control.maxValue) {
                 return Problem("control " + parameter.name + " takes whole numbers from " +
-                               ShortestText(kLeast) + " to " + ShortestText(kMost) + ", not " +
-                               ShortestText(value));
+                               std::to_string(control.minValue) + " to " +
+                               std::to_string(control.maxValue) + ", not " + ShortestText(value));
             }
         } else if (const std::optional<MarketVariable> variable = VariableOf(parameter.variable)) {
-            if (std::optional<std::string> problem = CheckStartValue(*variable, value)) {
-                return Problem(std::move(*problem));
-            }
+            if (Status checked = CheckStartValue(*variable, value); !checked) return checked;
         }
     }
     return {};
+}
+
+Status CheckRunTicks(const SweepPlan& plan) {
+    if (plan.base.ticks >= 1) return {};
+    return Problem("the runs of a sweep need at least one tick: give --ticks");
 }
 
 Status CheckRunCount(std::span<const SweepParameter> parameters) {

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 
+#include "mirl/base/name_suggestion.hpp"
 #include "mirl/base/text.hpp"
 #include "mirl/model/parameter_table.hpp"
 #include "mirl/scenario/csv_rows.hpp"
@@ -11,26 +12,23 @@
 
 namespace mirl {
 
-Result<SweepParameter> ParameterNamed(std::string_view name) {
+Result<SweepParameter> ParameterNamed(std::string_view name, std::string_view context) {
     SweepParameter parameter;
     parameter.name = std::string(name);
     if (const std::optional<ControlId> control = FindControl(name)) {
         const ParameterControl& table = ControlOf(*control);
         if (!table.readAtStart) {
-            Error error;
-            error.what = std::string(table.name) +
+            return Error(std::string(table.name) +
                          " is not read at start, so its text changes nothing (vary the "
                          "variable " +
-                         std::string(VariableOf(table.variable)->name) + " instead)";
-            return error;
+                         std::string(VariableOf(table.variable)->name) + " instead)" +
+                         std::string(context));
         }
         parameter.control = control;
     } else if (const std::optional<MarketVariable> variable = FindVariable(name)) {
         parameter.variable = variable->member;
     } else {
-        Error error;
-        error.what = "unknown control or variable " + Quoted(name);
-        return error;
+        return Error(UnknownName("control or variable", name, ParameterNames(), context));
     }
     return parameter;
 }

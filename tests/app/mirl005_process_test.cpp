@@ -60,22 +60,29 @@ std::string StrayBytesShown(int count) {
 }
 
 TEST(Mirl005ProcessTest, ABadCommandLineGetsOneLineAndStatus2) {
+    // A malformed command line adds one hint to --help; a refused value does not.
+    const std::string kTry = "Try 'mirl005 --help' for more information.\n";
     const struct {
         std::vector<std::string> arguments;
         std::string err;
     } cases[] = {
-        {{"--bogus"}, "mirl005: unrecognized option '--bogus' (see mirl005 --help)\n"},
-        {{"--record"}, "mirl005: option '--record' requires an argument (see mirl005 --help)\n"},
-        {{"--\x1b[2J\n"}, "mirl005: unrecognized option '--\\x1b[2J\\n' (see mirl005 --help)\n"},
+        {{"--bogus"}, "mirl005: unrecognized option '--bogus'\n" + kTry},
+        {{"--record"}, "mirl005: option '--record' requires an argument\n" + kTry},
+        {{"--\x1b[2J\n"}, "mirl005: unrecognized option '--\\x1b[2J\\n'\n" + kTry},
+        {{"--record="}, "mirl005: empty file name in --record\n"},
         // Cut after 60 characters as they are shown, as mirl-sim cuts them.
         {{Long("--", 100'000, 'x')},
-         "mirl005: unrecognized option '--" + std::string(58, 'x') + "...' (see mirl005 --help)\n"},
+         "mirl005: unrecognized option '--" + std::string(58, 'x') + "...'\n" + kTry},
         {{Long("--", 100'000, '\x80')},
-         "mirl005: unrecognized option '--" + StrayBytesShown(14) + "...' (see mirl005 --help)\n"},
+         "mirl005: unrecognized option '--" + StrayBytesShown(14) + "...'\n" + kTry},
         {{Long("-", 100'000, 'y')},
-         "mirl005: unrecognized option '-" + std::string(59, 'y') + "...' (see mirl005 --help)\n"},
+         "mirl005: unrecognized option '-" + std::string(59, 'y') + "...'\n" + kTry},
         {{"--scenario", "a.toml", std::string(100'000, 'z')},
-         "mirl005: unexpected argument '" + std::string(60, 'z') + "...' (see mirl005 --help)\n"},
+         "mirl005: unexpected argument '" + std::string(60, 'z') + "...'\n" + kTry},
+        // "--" ends the options: what follows is an argument, which the window takes none of.
+        {{"--", "--trends"}, "mirl005: unexpected argument '--trends'\n" + kTry},
+        {{"--", Long("--", 100'000, 'w')},
+         "mirl005: unexpected argument '--" + std::string(58, 'w') + "...'\n" + kTry},
     };
     for (const auto& c : cases) {
         const test::ProcessResult result = test::RunProcess(MIRL005_PATH, c.arguments, kNoDisplay);

@@ -15,7 +15,6 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
-#include <variant>
 
 #include "mirl/app/live_comparison.hpp"
 #include "mirl/app/session_recording.hpp"
@@ -211,9 +210,8 @@ TEST_F(TrendsWindowTest, AChangeIsMarkedOnTheLiveStrips) {
     RunTicks(100);
     EXPECT_GT(markedPixels(), 0) << "the marker's line, down every strip";
 
-    QString error;
     const QString svg = PathOf("marked.svg");
-    ASSERT_TRUE(trends.SavePicture(svg, error)) << error.toStdString();
+    ASSERT_TRUE(trends.SavePicture(svg));
     QFile file(svg);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     const QString text = QString::fromUtf8(file.readAll());
@@ -253,8 +251,8 @@ TEST_F(TrendsWindowTest, AComparisonIsDrawnPaleBehindTheLiveLinesAndCleared) {
     ASSERT_EQ(count(PaleColour(green)), 0);
     EXPECT_FALSE(ChildOf<QPushButton>(trends, QStringLiteral("clearComparison")).isEnabled());
 
-    QString error;
-    ASSERT_TRUE(trends.CompareWith(path, error)) << error.toStdString();
+    const Status compared = trends.CompareWith(path);
+    ASSERT_TRUE(compared) << compared.error().Text();
     ASSERT_NE(trends.comparison(), nullptr);
     EXPECT_EQ(trends.comparison()->name(), QStringLiteral("Baseline"));
     EXPECT_GT(count(PaleColour(green)), 0) << "the pale lines";
@@ -264,7 +262,7 @@ TEST_F(TrendsWindowTest, AComparisonIsDrawnPaleBehindTheLiveLinesAndCleared) {
     EXPECT_GE(trends.comparison()->ticksDone(), window->ticksDone());
 
     const QString svg = PathOf("compared.svg");
-    ASSERT_TRUE(trends.SavePicture(svg, error)) << error.toStdString();
+    ASSERT_TRUE(trends.SavePicture(svg));
     QFile saved(svg);
     ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
     const QByteArray text = saved.readAll();
@@ -277,8 +275,10 @@ TEST_F(TrendsWindowTest, AComparisonIsDrawnPaleBehindTheLiveLinesAndCleared) {
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write("[start]\nRm = \"much\"\n");
     }
-    EXPECT_FALSE(trends.CompareWith(broken, error));
-    EXPECT_TRUE(error.startsWith(broken + QStringLiteral(":2:"))) << error.toStdString();
+    const Status refused = trends.CompareWith(broken);
+    ASSERT_FALSE(refused);
+    EXPECT_EQ(refused.error().file, broken.toStdString());
+    EXPECT_EQ(refused.error().line, 2u);
     EXPECT_EQ(trends.comparison()->name(), QStringLiteral("Baseline")) << "kept";
 
     QTest::mouseClick(&ChildOf<QPushButton>(trends, QStringLiteral("clearComparison")),
@@ -317,8 +317,7 @@ TEST_F(TrendsWindowTest, TheLiveLinesStayOnTopOfTheComparison) {
     };
     const std::vector<int> alone = columns();
     ASSERT_FALSE(alone.empty());
-    QString error;
-    ASSERT_TRUE(trends.CompareWith(path, error)) << error.toStdString();
+    ASSERT_TRUE(trends.CompareWith(path));
     const std::vector<int> compared = columns();
     for (const int column : alone)
         EXPECT_TRUE(std::find(compared.begin(), compared.end(), column) != compared.end())
@@ -378,16 +377,17 @@ TEST_F(TrendsWindowTest, AHugeSizeIsBoundedByTheScreensAndTheLinesGoOn) {
 TEST_F(TrendsWindowTest, SavePictureWritesWhatTheWindowShows) {
     TrendsWindow& trends = OpenTrends();
     RunTicks(200);
-    QString error;
     const QString png = PathOf("trends.png");
-    ASSERT_TRUE(trends.SavePicture(png, error)) << error.toStdString();
+    const Status pngSaved = trends.SavePicture(png);
+    ASSERT_TRUE(pngSaved) << pngSaved.error().Text();
     const QImage saved(png);
     ASSERT_FALSE(saved.isNull());
     EXPECT_EQ(saved.convertToFormat(QImage::Format_RGB32),
               trends.View().canvas().image().convertToFormat(QImage::Format_RGB32));
 
     const QString svg = PathOf("trends.SVG");
-    ASSERT_TRUE(trends.SavePicture(svg, error)) << error.toStdString();
+    const Status svgSaved = trends.SavePicture(svg);
+    ASSERT_TRUE(svgSaved) << svgSaved.error().Text();
     QFile file(svg);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     const QByteArray text = file.readAll();
@@ -398,9 +398,9 @@ TEST_F(TrendsWindowTest, SavePictureWritesWhatTheWindowShows) {
 TEST_F(TrendsWindowTest, ExportCsvWritesTheHistoryInMirlSimsColumns) {
     TrendsWindow& trends = OpenTrends();
     RunTicks(101);
-    QString error;
     const QString path = PathOf("trends.csv");
-    ASSERT_TRUE(trends.ExportCsv(path, error)) << error.toStdString();
+    const Status exported = trends.ExportCsv(path);
+    ASSERT_TRUE(exported) << exported.error().Text();
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     const QList<QByteArray> lines = file.readAll().split('\n');
@@ -416,17 +416,17 @@ TEST_F(TrendsWindowTest, ExportCsvWritesTheHistoryInMirlSimsColumns) {
 TEST_F(TrendsWindowTest, SaveScenarioWritesWhatTheRecordingWrites) {
     const std::string recorded = PathOf("recorded.toml").toStdString();
     SessionRecording recording(Application::instance());
-    std::string startError;
-    ASSERT_TRUE(recording.Start(recorded, *window, startError)) << startError;
+    const Status started = recording.Start(recorded, *window);
+    ASSERT_TRUE(started) << started.error().Text();
     TrendsWindow& trends = OpenTrends();
     RunTicks(5);
     window->ApplyChange(ControlId::SEp, QStringLiteral("12"));
     RunTicks(3);
     window->ApplyChange(ControlId::Sw, QStringLiteral("61"));
 
-    QString error;
     const QString saved = PathOf("saved.toml");
-    ASSERT_TRUE(trends.SaveScenario(saved, error)) << error.toStdString();
+    const Status savedSaved = trends.SaveScenario(saved);
+    ASSERT_TRUE(savedSaved) << savedSaved.error().Text();
     ASSERT_TRUE(recording.Finish(*window));
     QFile savedFile(saved);
     QFile recordedFile(QString::fromStdString(recorded));
@@ -435,25 +435,25 @@ TEST_F(TrendsWindowTest, SaveScenarioWritesWhatTheRecordingWrites) {
     const QByteArray text = savedFile.readAll();
     EXPECT_EQ(text, recordedFile.readAll());
     EXPECT_TRUE(text.contains("[[change]]\ntick    = 9\ncontrol = \"Sw\""));
-    EXPECT_TRUE(std::holds_alternative<Scenario>(ReadScenarioFile(saved.toStdString())));
+    EXPECT_TRUE(ReadScenarioFile(saved.toStdString()));
 }
 
 TEST_F(TrendsWindowTest, AFileThatCannotBeWrittenIsNamedAndNothingIsLeft) {
     TrendsWindow& trends = OpenTrends();
     const QString missing = PathOf("no-such-folder/out");
-    using Save = bool (TrendsWindow::*)(const QString&, QString&) const;
+    using Save = Status (TrendsWindow::*)(const QString&) const;
     for (const Save save :
          {&TrendsWindow::SavePicture, &TrendsWindow::ExportCsv, &TrendsWindow::SaveScenario}) {
-        QString error;
-        EXPECT_FALSE((trends.*save)(missing, error));
-        EXPECT_TRUE(error.startsWith(QStringLiteral("cannot write '%1': ").arg(missing)))
-            << error.toStdString();
+        const Status saved = (trends.*save)(missing);
+        ASSERT_FALSE(saved);
+        EXPECT_TRUE(
+            saved.error().Text().starts_with("cannot write '" + missing.toStdString() + "': "))
+            << saved.error().Text();
     }
     // A folder in the file's place stays as it was.
     const QString taken = PathOf("taken");
     ASSERT_TRUE(QDir(folder.path()).mkdir(QStringLiteral("taken")));
-    QString error;
-    EXPECT_FALSE(trends.ExportCsv(taken, error));
+    EXPECT_FALSE(trends.ExportCsv(taken));
     EXPECT_TRUE(QFileInfo(taken).isDir());
     EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden), QStringList{})
         << "no temporary file is left behind";

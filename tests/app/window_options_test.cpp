@@ -12,7 +12,12 @@ namespace mirl {
 namespace {
 
 WindowOptions Parse(const std::vector<std::string_view>& arguments) {
-    return ParseWindowOptions(arguments);
+    Result<WindowOptions> read = ParseWindowOptions(arguments);
+    if (!read) {
+        ADD_FAILURE() << testing::PrintToString(arguments) << " refused: " << read.error().Text();
+        return {};
+    }
+    return std::move(read).value();
 }
 
 TEST(WindowOptionsTest, TheProgramsOptionsAndQtsAreTakenApart) {
@@ -47,6 +52,8 @@ TEST(WindowOptionsTest, TheProgramsOptionsAndQtsAreTakenApart) {
          Indices{0, 1, 2, 3, 4}},
         {{"--help", "--bogus"}, WindowAction::ShowHelp, "", "", {}},
         {{"--record", "r", "--vers"}, WindowAction::ShowVersion, "", "r", {}},
+        {{"-platform", "offscreen", "--trends", "--"}, WindowAction::Run, "", "", Indices{0, 1}},
+        {{"--list-completions"}, WindowAction::ShowCompletions, "", "", {}},
     };
     for (const auto& c : cases) {
         const std::string shown = ::testing::PrintToString(c.arguments);
@@ -62,29 +69,34 @@ TEST(WindowOptionsTest, ACommandLineItCannotUseIsRefusedWithOneLine) {
     const struct {
         std::vector<std::string_view> arguments;
         std::string message;
+        bool usage; ///< the command line is malformed: the hint to --help follows
     } cases[] = {
-        {{"--trace"}, "unrecognized option '--trace'"},
-        {{"-scenario", "a"}, "unrecognized option '-scenario'"},
-        {{"--scenario"}, "option '--scenario' requires an argument"},
-        {{"--record="}, "empty file name in --record"},
-        {{"--help=yes"}, "option '--help' doesn't allow an argument"},
-        {{"session.toml"}, "unexpected argument 'session.toml'"},
-        {{"-"}, "unexpected argument '-'"},
-        {{"-platform"}, "option '-platform' requires an argument"},
-        {{"-platform=xcb"}, "option '-platform' doesn't allow an argument after '='"},
-        {{"-qmljsdebugger"}, "option '-qmljsdebugger' requires an argument after '='"},
+        {{"--trace"}, "unrecognized option '--trace'", true},
+        {{"-scenario", "a"}, "unrecognized option '-scenario'", true},
+        {{"--scenario"}, "option '--scenario' requires an argument", true},
+        {{"--record="}, "empty file name in --record", false},
+        {{"--help=yes"}, "option '--help' doesn't allow an argument", true},
+        {{"session.toml"}, "unexpected argument 'session.toml'", true},
+        {{"-"}, "unexpected argument '-'", true},
+        {{"-platform"}, "option '-platform' requires an argument", true},
+        {{"-platform=xcb"}, "option '-platform' doesn't allow an argument after '='", true},
+        {{"-qmljsdebugger"}, "option '-qmljsdebugger' requires an argument after '='", true},
+        // "--" ends the options, Qt's too; the window takes no other argument.
+        {{"--", "--trends"}, "unexpected argument '--trends'", true},
+        {{"--record", "r", "--", "-platform", "xcb"}, "unexpected argument '-platform'", true},
         {{"--scenario", "a.toml", "--record", "a.toml"},
-         "--scenario and --record name the same file 'a.toml'"},
-        {{"--scenario", "/", "--record", "/."}, "--scenario and --record name the same file '/.'"},
+         "--scenario and --record name the same file 'a.toml'",
+         false},
+        {{"--scenario", "/", "--record", "/."},
+         "--scenario and --record name the same file '/.'",
+         false},
     };
     for (const auto& c : cases) {
         const std::string shown = ::testing::PrintToString(c.arguments);
-        try {
-            Parse(c.arguments);
-            ADD_FAILURE() << shown << " was taken";
-        } catch (const WindowOptionError& error) {
-            EXPECT_EQ(error.what(), c.message) << shown;
-        }
+        const Result<WindowOptions> read = ParseWindowOptions(c.arguments);
+        ASSERT_FALSE(read) << shown << " was taken";
+        EXPECT_EQ(read.error().Text(), c.message) << shown;
+        EXPECT_EQ(read.error().usage, c.usage) << shown;
     }
 }
 
@@ -102,7 +114,7 @@ TEST(WindowOptionsTest, TrendsOpensTheTrendsWindowAndTakesNoValue) {
         EXPECT_EQ(Parse(c.arguments).trends, c.trends) << ::testing::PrintToString(c.arguments);
     }
     const std::vector<std::string_view> valued{"--trends=yes"};
-    EXPECT_THROW(Parse(valued), WindowOptionError);
+    EXPECT_FALSE(ParseWindowOptions(valued));
 }
 
 TEST(WindowOptionsTest, TheHelpNamesEveryOptionAndTheVersionTheProgram) {

@@ -12,7 +12,6 @@
 #include <string>
 #include <sys/resource.h>
 #include <sys/stat.h>
-#include <variant>
 #include <vector>
 
 #include "mirl/app/session_recording.hpp"
@@ -39,12 +38,12 @@ Scenario Opening() {
 
 /// Reads a scenario file; a failure to read it fails the test.
 Scenario Read(const std::string& path) {
-    ScenarioOrError read = ReadScenarioFile(path);
-    if (const auto* error = std::get_if<ScenarioError>(&read)) {
-        ADD_FAILURE() << FormatScenarioError(*error);
+    Result<Scenario> read = ReadScenarioFile(path);
+    if (!read) {
+        ADD_FAILURE() << read.error().Text();
         return {};
     }
-    return std::get<Scenario>(std::move(read));
+    return std::move(read).value();
 }
 
 class WindowRecordingTest : public WindowTest {
@@ -55,8 +54,8 @@ protected:
         WindowTest::SetUp();
         ShowWithClientSize({1000, 700});
         path = folder.filePath(QStringLiteral("session.toml")).toStdString();
-        std::string error;
-        ASSERT_TRUE(recording.Start(path, *window, error)) << error;
+        const Status started = recording.Start(path, *window);
+        ASSERT_TRUE(started) << started.error().Text();
         Reports().reports.clear(); // the window's picture is missing, which is not our business
     }
 

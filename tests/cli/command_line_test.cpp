@@ -7,7 +7,6 @@
 #include <string_view>
 #include <vector>
 
-#include "mirl/cli/cli_error.hpp"
 #include "mirl/model/market_variables.hpp"
 #include "mirl/model/parameter_table.hpp"
 #include "mirl/scenario/scenario_writer.hpp"
@@ -16,19 +15,25 @@
 namespace mirl {
 namespace {
 
-CommandLine Parse(const std::vector<std::string>& arguments) {
+Result<CommandLine> Read(const std::vector<std::string>& arguments) {
     const std::vector<std::string_view> views(arguments.begin(), arguments.end());
     return ParseCommandLine(views);
 }
 
-/// The error a command line fails with; an empty message when it does not fail.
-CliError Refusal(const std::vector<std::string>& arguments) {
-    try {
-        Parse(arguments);
-    } catch (const CliError& error) {
-        return error;
+/// What a command line asks for; a failure when it is refused.
+CommandLine Parse(const std::vector<std::string>& arguments) {
+    Result<CommandLine> read = Read(arguments);
+    if (!read) {
+        ADD_FAILURE() << testing::PrintToString(arguments) << " refused: " << read.error().Text();
+        return {};
     }
-    return CliError("");
+    return std::move(read).value();
+}
+
+/// The error a command line fails with; an empty message when it does not fail.
+Error Refusal(const std::vector<std::string>& arguments) {
+    Result<CommandLine> read = Read(arguments);
+    return read ? Error() : read.error();
 }
 
 std::string Repeated(std::string_view text, std::size_t times) {
@@ -54,7 +59,8 @@ const BadCommandLine kBadCommandLines[] = {
     {{"-"}, "unexpected argument '-'", true},
     {{"--", "--ticks=5"}, "unexpected argument '--ticks=5'", true},
     {{"--c=x"}, "option '--c=x' is ambiguous; possibilities: '--control' '--change' '--check-end'", true},
-    {{"--s", "x"}, "option '--s' is ambiguous; possibilities: '--set' '--size' '--scenario' '--save-scenario'", true},
+    // The possibilities in the order of --help.
+    {{"--s", "x"}, "option '--s' is ambiguous; possibilities: '--scenario' '--set' '--size' '--save-scenario'", true},
     {{"--p", "x"}, "option '--p' is ambiguous; possibilities: '--png' '--plot' '--plot-vars'", true},
     {{"--check-end=yes"}, "option '--check-end' doesn't allow an argument", true},
     {{"--ticks"}, "option '--ticks' requires an argument", true},
@@ -69,7 +75,13 @@ const BadCommandLine kBadCommandLines[] = {
     {{"--ticks=99999999999999999999"}, "invalid tick count '99999999999999999999' in --ticks 99999999999999999999: expected a whole number from 1 to 9223372036854775807", false},
     {{"--every", "0"}, "invalid interval '0' in --every 0: expected a whole number from 1 to 9223372036854775807", false},
     {{"--control", "SrefXX=5"}, "unknown control 'SrefXX' in --control SrefXX=5", false},
-    {{"--control", "srefvm=5"}, "unknown control 'srefvm' in --control srefvm=5", false},
+    {{"--control", "srefvm=5"}, "unknown control 'srefvm' in --control srefvm=5; did you mean 'SrefVm'?", false},
+    {{"--control", "SgainVk=5"}, "unknown control 'SgainVk' in --control SgainVk=5; did you mean 'SGainVk'?", false},
+    {{"--change", "5:SrfeVm=5"}, "unknown control 'SrfeVm' in --change 5:SrfeVm=5; did you mean 'SrefVm'?", false}, // two letters swapped
+    {{"--change", "5:SrefVn=5"}, "unknown control 'SrefVn' in --change 5:SrefVn=5", false}, // SrefVm and SrefVw are as near
+    {{"--set", "Vx=1"}, "unknown variable 'Vx' in --set Vx=1", false}, // Vm, Vw and Vk are as near
+    {{"--set", "gainvm=1"}, "unknown variable 'gainvm' in --set gainvm=1; did you mean 'gainVm'?", false},
+    {{"--vars", "Vm,YkRatoi"}, "unknown variable 'YkRatoi' in --vars Vm,YkRatoi; did you mean 'YkRatio'?", false},
     {{"--control", "SrefVm"}, "expected NAME=TEXT in --control SrefVm", false},
     {{"--control", "SrefRk=" + std::string(2001, '0')}, "text of 2001 characters for SrefRk, which holds at most 2000 in --control SrefRk=" + std::string(53, '0') + "...", false},
     {{"--change", "5:SrefVm"}, "expected TICK:NAME=TEXT in --change 5:SrefVm", false},
@@ -115,6 +127,7 @@ const BadCommandLine kBadCommandLines[] = {
     {{"--plot", "trend.svg.gz"}, "invalid picture name 'trend.svg.gz' in --plot trend.svg.gz: expected a name ending in .svg or .png", false},
     {{"--plot", "a.svg", "--plot-vars", "Vm,,P"}, "empty variable name in --plot-vars Vm,,P", false},
     {{"--plot", "a.svg", "--plot-vars", "Vm,Foo"}, "unknown variable 'Foo' in --plot-vars Vm,Foo", false},
+    {{"--plot", "a.svg", "--plot-vars", "refRW"}, "unknown variable 'refRW' in --plot-vars refRW; did you mean 'refRw'?", false},
     {{"--plot", "a.svg", "--plot-vars", "P,Vm,P"}, "variable 'P' listed twice in --plot-vars P,Vm,P", false},
     {{"--plot-vars", "Vm"}, "--plot-vars chooses what --plot shows: name its file with --plot", false},
     {{"--output", "a.png", "--plot", "./a.png"}, "--output and --plot name the same file 'a.png'", false},
@@ -130,9 +143,9 @@ const BadCommandLine kBadCommandLines[] = {
 TEST(CommandLineTest, BadCommandLinesFailWithOneLineNamingTheFault) {
     for (const BadCommandLine& bad : kBadCommandLines) {
         SCOPED_TRACE(bad.message);
-        const CliError error = Refusal(bad.arguments);
-        EXPECT_EQ(error.what(), bad.message);
-        EXPECT_EQ(error.usage(), bad.suggestsHelp);
+        const Error error = Refusal(bad.arguments);
+        EXPECT_EQ(error.Text(), bad.message);
+        EXPECT_EQ(error.usage, bad.suggestsHelp);
     }
 }
 
@@ -294,10 +307,10 @@ TEST(CommandLineTest, HelpAndVersionActWhenReached) {
         EXPECT_EQ(Parse(c.arguments).action, c.action) << c.arguments.front();
     }
     // An error before them counts first.
-    EXPECT_STREQ(Refusal({"--bogus", "--help"}).what(), "unrecognized option '--bogus'");
-    EXPECT_STREQ(Refusal({"--ticks=0", "--version"}).what(),
-                 "invalid tick count '0' in --ticks 0: expected a whole number from 1 to "
-                 "9223372036854775807");
+    EXPECT_EQ(Refusal({"--bogus", "--help"}).Text(), "unrecognized option '--bogus'");
+    EXPECT_EQ(Refusal({"--ticks=0", "--version"}).Text(),
+              "invalid tick count '0' in --ticks 0: expected a whole number from 1 to "
+              "9223372036854775807");
 }
 
 /// The names listed in the help after `from`, up to `to`, spaces and line breaks dropped.
@@ -455,9 +468,9 @@ TEST(CommandLineTest, OptionsThatClashWithAScenarioFileAreRefused) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.message);
-        const CliError error = Refusal(c.arguments);
-        EXPECT_EQ(error.what(), c.message);
-        EXPECT_FALSE(error.usage());
+        const Error error = Refusal(c.arguments);
+        EXPECT_EQ(error.Text(), c.message);
+        EXPECT_FALSE(error.usage);
     }
 }
 

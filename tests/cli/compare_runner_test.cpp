@@ -39,8 +39,9 @@ MergedRun Recording(const MergedRun& run) {
     ScenarioRun played(run);
     played.AdvanceTo(run.ticks);
     scenario.end = EndState::Of(played.market(), run.ticks);
-    const ScenarioOrError read = ParseScenario(FormatScenario(scenario), "class.toml");
-    return MergedRunOf(std::get<Scenario>(read));
+    const Result<Scenario> read = ParseScenario(FormatScenario(scenario), "class.toml");
+    EXPECT_TRUE(read.ok());
+    return MergedRunOf(*read);
 }
 
 struct Compared {

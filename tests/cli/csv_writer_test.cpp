@@ -11,7 +11,7 @@
 #include <unistd.h>
 
 #include "csv_table.hpp"
-#include "mirl/cli/cli_error.hpp"
+#include "mirl/base/error.hpp"
 
 namespace mirl {
 namespace {
@@ -116,7 +116,7 @@ TEST(CsvWriterTest, AWriteFailureStopsTheRunNamingTheOutput) {
     try {
         writer.Flush();
         ADD_FAILURE() << "no error";
-    } catch (const CliError& error) {
+    } catch (const Failure& error) {
         EXPECT_STREQ(error.what(), "cannot write standard output: Broken pipe");
     }
     // A failure while the rows still come in, when the buffer fills, stops the run at once.
@@ -125,7 +125,7 @@ TEST(CsvWriterTest, AWriteFailureStopsTheRunNamingTheOutput) {
         for (std::int64_t tick = 1; tick <= 100000; ++tick)
             writer.WriteRow(tick, market);
         ADD_FAILURE() << "no error";
-    } catch (const CliError& error) {
+    } catch (const Failure& error) {
         EXPECT_STREQ(error.what(), "cannot write standard output: Broken pipe");
     }
     std::signal(SIGPIPE, previous);

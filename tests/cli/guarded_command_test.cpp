@@ -29,7 +29,12 @@ TEST(GuardedCommandTest, AFailureIsOneLineAndAUsageErrorAddsOneHint) {
         std::vector<std::string> err;
     } cases[] = {
         {{"--bogus"}, {"mirl-sim: unrecognized option '--bogus'", kTry}},
-        {{"sweep", "--bogus"}, {"mirl-sim: unrecognized option '--bogus'", kTry}},
+        {{"sweep", "--bogus"},
+         {"mirl-sim: unrecognized option '--bogus'",
+          "Try 'mirl-sim sweep --help' for more information."}},
+        {{"sweep", "--vary", "P=1,2"},
+         {"mirl-sim: nothing to measure: name at least one KIND:VAR with --measure",
+          "Try 'mirl-sim sweep --help' for more information."}},
         {{"--ticks"}, {"mirl-sim: option '--ticks' requires an argument", kTry}},
         {{"--scenario", "/nonexistent/a.toml"},
          {"mirl-sim: /nonexistent/a.toml: cannot read: No such file or directory"}},

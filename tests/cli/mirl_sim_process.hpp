@@ -39,8 +39,9 @@ inline std::vector<std::string> Lines(const std::string& text) {
 }
 
 /// Checks a failed run: status 2, nothing on standard output, and one line on standard error
-/// (plus the hint to --help) that contains `fragment`.
-inline void ExpectCleanFailure(const ProcessResult& result, const std::string& fragment) {
+/// (plus the hint to the --help of `command`) that contains `fragment`.
+inline void ExpectCleanFailure(const ProcessResult& result, const std::string& fragment,
+                               const std::string& command = "mirl-sim") {
     EXPECT_EQ(result.exitCode, 2);
     EXPECT_EQ(result.out, "");
     const std::vector<std::string> lines = Lines(result.err);
@@ -49,7 +50,7 @@ inline void ExpectCleanFailure(const ProcessResult& result, const std::string& f
     EXPECT_NE(lines[0].find(fragment), std::string::npos) << lines[0];
     if (lines.size() > 1) {
         EXPECT_EQ(lines.size(), 2U) << result.err;
-        EXPECT_EQ(lines[1], "Try 'mirl-sim --help' for more information.");
+        EXPECT_EQ(lines[1], "Try '" + command + " --help' for more information.");
     }
 }
 

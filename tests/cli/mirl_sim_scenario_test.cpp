@@ -8,7 +8,6 @@
 #include <limits>
 #include <string>
 #include <utility>
-#include <variant>
 #include <vector>
 
 #include "csv_table.hpp"
@@ -84,8 +83,8 @@ struct Session {
 /// reading the texts, each change's handler run just before its tick, the end after the last.
 void Record(const Session& session, const std::string& path) {
     ScenarioRecorder recorder;
-    std::string error;
-    ASSERT_TRUE(recorder.Start(path, session.opening, error)) << error;
+    const Status started = recorder.Start(path, session.opening);
+    ASSERT_TRUE(started) << started.error().Text();
     Market market;
     market.InitModel([&](ControlId id) {
         const std::optional<std::string>& text = session.opening.controls[Index(id)];
@@ -127,12 +126,12 @@ Session ClassSession() {
 }
 
 Scenario ReadScenario(const std::string& path) {
-    ScenarioOrError result = ReadScenarioFile(path);
-    if (const ScenarioError* error = std::get_if<ScenarioError>(&result)) {
-        ADD_FAILURE() << FormatScenarioError(*error);
+    Result<Scenario> result = ReadScenarioFile(path);
+    if (const Error* error = result ? nullptr : &result.error()) {
+        ADD_FAILURE() << error->Text();
         return {};
     }
-    return std::get<Scenario>(std::move(result));
+    return std::move(result).value();
 }
 
 struct SameRun {
@@ -476,10 +475,9 @@ TEST(MirlSimScenarioTest, EveryTextAcceptedReadsBackAsSaved) {
                 continue;
             }
             ASSERT_EQ(result.exitCode, 0) << result.err;
-            ScenarioOrError read = ReadScenarioFile(saved);
-            ASSERT_TRUE(std::holds_alternative<Scenario>(read))
-                << FormatScenarioError(std::get<ScenarioError>(read));
-            EXPECT_EQ(path.textOf(std::get<Scenario>(read)), c.text);
+            Result<Scenario> read = ReadScenarioFile(saved);
+            ASSERT_TRUE((read).ok()) << read.error().Text();
+            EXPECT_EQ(path.textOf(read.value()), c.text);
             std::filesystem::remove(saved);
         }
     }

@@ -215,7 +215,8 @@ TEST(MirlSimSweepTest, TheOutputFileIsWrittenWholeOrNotAtAll) {
     WriteFile(csv, "old\n");
     ExpectCleanFailure(
         Sim({"sweep", "--output", csv, "--measure", "final:Vm", "--vary", "SrefVm=400:600:-100"}),
-        "step '-100' leads away from the end '600' in --vary SrefVm=400:600:-100");
+        "step '-100' leads away from the end '600' in --vary SrefVm=400:600:-100",
+        "mirl-sim sweep");
     EXPECT_EQ(ReadFile(csv), "old\n");
     EXPECT_EQ(directory.Entries(), std::vector<std::string>{"sweep.csv"});
 }
@@ -283,10 +284,12 @@ TEST(MirlSimSweepTest, HelpAndErrors) {
     const ProcessResult plainHelp = Sim({"--help"});
     EXPECT_NE(plainHelp.out.find("mirl-sim sweep"), std::string::npos);
     ExpectCleanFailure(Sim({"sweep", "--vary", "SgainVm=1:3:1"}),
-                       "nothing to measure: name at least one KIND:VAR with --measure");
+                       "nothing to measure: name at least one KIND:VAR with --measure",
+                       "mirl-sim sweep");
     ExpectCleanFailure(
         Sim({"sweep", "--measure", "final:Vm", "--vary", "Rm=0:9999:1", "--vary", "Rw=0:9999:1"}),
-        "--vary gives 10000 x 10000 runs, more than the 10000000 a sweep may have");
+        "--vary gives 10000 x 10000 runs, more than the 10000000 a sweep may have",
+        "mirl-sim sweep");
     // "sweep" only as the first argument names the command.
     ExpectCleanFailure(Sim({"--ticks", "5", "sweep"}), "unexpected argument 'sweep'");
 }

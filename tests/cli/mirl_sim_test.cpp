@@ -415,7 +415,7 @@ TEST(MirlSimTest, LongArgumentsAreCutInMessagesAsTheyAreShown) {
              "...'\nTry 'mirl-sim --help' for more information.\n"},
         {{"sweep", "--" + std::string(100'000, '\x80')},
          "mirl-sim: unrecognized option '--" + stray.substr(4) +
-             "...'\nTry 'mirl-sim --help' for more information.\n"},
+             "...'\nTry 'mirl-sim sweep --help' for more information.\n"},
     };
     for (const auto& c : cases) {
         const ProcessResult result = Sim(c.arguments);

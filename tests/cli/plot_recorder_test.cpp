@@ -13,9 +13,9 @@
 #include <vector>
 
 #include "chart_pictures.hpp"
+#include "mirl/base/error.hpp"
 #include "mirl/chart/chart_output.hpp"
 #include "mirl/chart/trend_drawing.hpp"
-#include "mirl/cli/cli_error.hpp"
 #include "mirl/compare/run_comparison.hpp"
 #include "mirl/model/parameter_table.hpp"
 #include "mirl/scenario/scenario_run.hpp"
@@ -437,7 +437,7 @@ TEST(PlotRecorder, AStretchOfDaysKeepsItsStepsAlone) {
         try {
             PlotRecorder recorder(GaugedTrendPanels(), run.market(), plan.ticks, 100, view);
             ADD_FAILURE() << "not refused: " << r.message;
-        } catch (const CliError& error) {
+        } catch (const Failure& error) {
             EXPECT_EQ(std::string(error.what()), r.message);
         }
     }
@@ -478,7 +478,7 @@ TEST(PlotRecorder, ALogarithmicAxisStartsAtTheFirstTick) {
     MergedRun none;
     none.ticks = 0;
     ScenarioRun empty(none);
-    EXPECT_THROW(PlotRecorder(GaugedTrendPanels(), empty.market(), 0, 100, view), CliError);
+    EXPECT_THROW(PlotRecorder(GaugedTrendPanels(), empty.market(), 0, 100, view), Failure);
 }
 
 } // namespace

@@ -7,26 +7,31 @@
 #include <thread>
 #include <vector>
 
-#include "mirl/cli/cli_error.hpp"
 #include "mirl/model/parameter_table.hpp"
 #include "temporary_directory.hpp"
 
 namespace mirl {
 namespace {
 
-SweepCommandLine Parse(const std::vector<std::string>& arguments) {
+Result<SweepCommandLine> Read(const std::vector<std::string>& arguments) {
     const std::vector<std::string_view> views(arguments.begin(), arguments.end());
     return ParseSweepCommandLine(views);
 }
 
-/// The error a command line fails with; an empty message when it does not fail.
-CliError Refusal(const std::vector<std::string>& arguments) {
-    try {
-        Parse(arguments);
-    } catch (const CliError& error) {
-        return error;
+/// What a command line asks for; a failure when it is refused.
+SweepCommandLine Parse(const std::vector<std::string>& arguments) {
+    Result<SweepCommandLine> read = Read(arguments);
+    if (!read) {
+        ADD_FAILURE() << testing::PrintToString(arguments) << " refused: " << read.error().Text();
+        return {};
     }
-    return CliError("");
+    return std::move(read).value();
+}
+
+/// The error a command line fails with; an empty message when it does not fail.
+Error Refusal(const std::vector<std::string>& arguments) {
+    Result<SweepCommandLine> read = Read(arguments);
+    return read ? Error() : read.error();
 }
 
 /// A sweep command line: `arguments` after a measure, so that only what they hold is wrong.
@@ -46,14 +51,16 @@ const BadSweep kBadSweeps[] = {
     // Malformed command lines: a hint to --help follows.
     {{"--bogus"}, "unrecognized option '--bogus'", true},
     {{"extra"}, "unexpected argument 'extra'", true},
-    {{"--s", "x"}, "option '--s' is ambiguous; possibilities: '--set' '--scenario' '--shard'", true},
+    // The possibilities in the order of --help.
+    {{"--s", "x"}, "option '--s' is ambiguous; possibilities: '--scenario' '--set' '--shard'", true},
     {{"--plot-heatmap=yes"}, "option '--plot-heatmap' doesn't allow an argument", true},
     {{"--vary"}, "option '--vary' requires an argument", true},
     {{"--vary", "SgainVm=1:3:1"}, "nothing to measure: name at least one KIND:VAR with --measure", true},
     // --vary: names.
     {With({"--vary", "SgainVm"}), "expected NAME=FROM:TO:STEP or NAME=V1,V2,... in --vary SgainVm"},
     {With({"--vary", "Foo=1,2"}), "unknown control or variable 'Foo' in --vary Foo=1,2"},
-    {With({"--vary", "sgainvm=1,2"}), "unknown control or variable 'sgainvm' in --vary sgainvm=1,2"},
+    {With({"--vary", "sgainvm=1,2"}), "unknown control or variable 'sgainvm' in --vary sgainvm=1,2; did you mean 'SgainVm'?"},
+    {With({"--vary", "Rww=1,2"}), "unknown control or variable 'Rww' in --vary Rww=1,2; did you mean 'Rw'?"},
     {With({"--vary", "Sw=100:200:50"}), "Sw is not read at start, so its text changes nothing (vary the variable w instead) in --vary Sw=100:200:50"},
     {With({"--vary", "SEp=1,2"}), "SEp is not read at start, so its text changes nothing (vary the variable Ep instead) in --vary SEp=1,2"},
     {With({"--vary", "P=1,2", "--vary", "P=3:4:1"}), "'P' varied twice in --vary P=3:4:1"},
@@ -68,8 +75,9 @@ const BadSweep kBadSweeps[] = {
     {With({"--vary", "Rm=0:9999:1", "--vary", "Rw=0:999:1", "--vary", "Rk=1,2"}), "--vary gives 10000 x 1000 x 2 runs, more than the 10000000 a sweep may have"},
     {With({"--vary", "P=0:1:0.5"}), "P must be positive (the model divides by it), not 0 in --vary P=0:1:0.5"},
     // --vary: control values are whole numbers the value rule reads.
-    {With({"--vary", "SgainVm=0.5:2:0.5"}), "control SgainVm takes whole numbers from -2147483648 to 2147483647, not 0.5 in --vary SgainVm=0.5:2:0.5"},
-    {With({"--vary", "SgainVm=1,3e9"}), "control SgainVm takes whole numbers from -2147483648 to 2147483647, not 3e+09 in --vary SgainVm=1,3e9"},
+    {With({"--vary", "SgainVm=0.5:3:0.5"}), "control SgainVm takes whole numbers from 1 to 100, not 0.5 in --vary SgainVm=0.5:3:0.5"},
+    {With({"--vary", "SgainVm=1,3e9"}), "control SgainVm takes whole numbers from 1 to 100, not 3e+09 in --vary SgainVm=1,3e9"},
+    {With({"--vary", "SGainVk=10:60:10"}), "control SGainVk takes whole numbers from 1 to 50, not 60 in --vary SGainVk=10:60:10"},
     // --vary: lists.
     {With({"--vary", "Rm=1,,2"}), "empty value in --vary Rm=1,,2"},
     {With({"--vary", "Rm="}), "empty value in --vary Rm="},
@@ -83,6 +91,8 @@ const BadSweep kBadSweeps[] = {
     {{"--measure", "Vm"}, "expected KIND:VAR in --measure Vm"},
     {{"--measure", "last:Vm"}, "unknown measure 'last' (final, mean, min, max, amplitude or settle) in --measure last:Vm"},
     {{"--measure", "mean:Foo"}, "unknown variable 'Foo' in --measure mean:Foo"},
+    {{"--measure", "final:Vm,mean:hw"}, "unknown variable 'hw' in --measure final:Vm,mean:hw; did you mean 'Hw'?"},
+    {{"--measure", "setle:Vm"}, "unknown measure 'setle' (final, mean, min, max, amplitude or settle) in --measure setle:Vm; did you mean 'settle'?"},
     {{"--measure", "mean:Vm,mean:Vm"}, "measure 'mean:Vm' listed twice in --measure mean:Vm,mean:Vm"},
     {{"--measure", "mean:Vm", "--measure", "mean:Vm"}, "measure 'mean:Vm' listed twice in --measure mean:Vm"},
     {{"--measure", "final:Vm,settle:P", "--ticks", "100000001", "--jobs", "1"}, "settle keeps every tick of the runs under way, 16 bytes a tick of each variable: 100000001 ticks x 1 variable x 1 run at a time is more than the 100000000 ticks it may keep; give fewer ticks, settle measures or --jobs"},
@@ -117,9 +127,9 @@ const BadSweep kBadSweeps[] = {
 TEST(SweepCommandLineTest, BadCommandLinesFailWithOneLineNamingTheFault) {
     for (const BadSweep& bad : kBadSweeps) {
         SCOPED_TRACE(bad.message);
-        const CliError error = Refusal(bad.arguments);
-        EXPECT_EQ(error.what(), bad.message);
-        EXPECT_EQ(error.usage(), bad.suggestsHelp);
+        const Error error = Refusal(bad.arguments);
+        EXPECT_EQ(error.Text(), bad.message);
+        EXPECT_EQ(error.usage, bad.suggestsHelp);
     }
 }
 
@@ -216,10 +226,9 @@ TEST(SweepCommandLineTest, AScenarioFileGivesTheBase) {
     EXPECT_EQ(base.start, (std::vector<VariableSetting>{{&Market::Rw, 950}}));
 
     test::WriteFile(path, "[run]\nspeed = 3\n");
-    EXPECT_EQ(std::string(Refusal({"--scenario", path, "--measure", "final:Vm"}).what()),
+    EXPECT_EQ(Refusal({"--scenario", path, "--measure", "final:Vm"}).Text(),
               path + ":2:1: unknown key 'speed' in [run]");
-    EXPECT_EQ(std::string(
-                  Refusal({"--scenario", path, "--measure", "final:Vm", "--output", path}).what()),
+    EXPECT_EQ(Refusal({"--scenario", path, "--measure", "final:Vm", "--output", path}).Text(),
               "--output and --scenario name the same file '" + path + "'");
 }
 

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Checks that the manual pages and the bash completion keep up with the programs: every option a
-# program's --help lists is in its manual page and is offered by the completion, and so is every
-# control and variable name; the completion completes each kind of value as its placeholder says.
+# program's --help lists is in its manual page and is offered by the completion (which reads the
+# program's --list-completions), and so is every control and variable name; the completion
+# completes each kind of value as the option's row says.
 #
 # Usage: docs_cover_help.sh <mirl-sim> <mirl005> <packaging folder>
 # Exits 77 (skipped) when bash-completion or man is not installed.
@@ -204,11 +205,16 @@ for option in $sweep_options; do
 done
 
 # The values: controls, variables, lists of variables, files.
-complete_lines "$sim --control=" "$sim --control Sref" "$sim --change=100:SgainR" \
+complete_lines "$sim --control=" "$sim --control Sref" "$sim --control=Sg" "$sim --control Sg" "$sim --change=100:SgainR" \
     "$sim --change=100" "$sim --set=" "$sim --vars=Vm,Y" "$sim --vars " "$sim --ticks=" \
     "$sim --output=" "$sim --png r"
 expect_completions "$sim --control=" "$(awk '{ print $0 "=" }' <<<"$controls")"
 expect_completions "$sim --control Sref" "$(grep '^Sref' <<<"$controls" | sed 's/$/=/')"
+# A value completes the same after "=" as after a space.
+expect_completions "$sim --control=Sg" "$(grep '^Sg' <<<"$controls" | sed 's/$/=/')"
+expect_completions "$sim --control Sg" "$(grep '^Sg' <<<"$controls" | sed 's/$/=/')"
+(($(wc -l <<<"${offered[$sim --control=Sg]}") == 5)) ||
+    flunk "completing \"--control=Sg\" offers ${offered[$sim --control=Sg]}"
 expect_completions "$sim --change=100:SgainR" "$(grep '^SgainR' <<<"$controls" | sed 's/$/=/')"
 expect_completions "$sim --change=100" ""
 expect_completions "$sim --set=" "$(awk '{ print $0 "=" }' <<<"$variables")"

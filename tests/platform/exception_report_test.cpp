@@ -67,6 +67,46 @@ TEST(ApplicationReport, ShowsTheMessageUnderTheExecutablesTitle) {
     EXPECT_EQ(Reports().reports[0].text, QStringLiteral("Stream read error."));
 }
 
+TEST(ErrorSentence, AnErrorIsASentenceStartingWithACapitalOfAnyScript) {
+    const struct {
+        Error error;
+        const char16_t* expected;
+    } cases[] = {
+        {Error("cannot write 'a.toml': No space left on device"),
+         u"Cannot write 'a.toml': No space left on device."},
+        {Error("recording stopped: cannot write 'a'"), u"Recording stopped: cannot write 'a'"},
+        {Error("\u00e9criture impossible"), u"\u00c9criture impossible."}, // two bytes in UTF-8
+        {Error("\u0444\u0430\u0439\u043b"), u"\u0424\u0430\u0439\u043b."}, // Cyrillic
+        {Error("\U0001e922 adlam"),
+         u"\U0001e900 adlam."},    // a letter beyond U+FFFF, two UTF-16 units
+        {Error("\u00df"), u"SS."}, // a capital longer than its letter
+        {Error("42 files"), u"42 files."},
+        {Error("Already a sentence."), u"Already a sentence."},
+        {Error(""), u""},
+        // An error about a place in a file starts with the file's name, which keeps its case.
+        {Error("unknown key 'x'", "examples/shock.toml", 3, 1),
+         u"examples/shock.toml:3:1: unknown key 'x'"},
+        {Error("cannot read: No such file or directory", "a.toml"),
+         u"a.toml: cannot read: No such file or directory."},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(ErrorSentence(c.error).toStdString(),
+                  QString::fromUtf16(c.expected).toStdString());
+    }
+}
+
+TEST(ApplicationReport, AnErrorGoesToTheSameReporterUnderItsCaption) {
+    Reports().reports.clear();
+    Application::instance().ReportError(Error("cannot write 'x': Permission denied"));
+    Application::instance().ReportError(Error("cannot write 'y': Disk full"),
+                                        QStringLiteral("Mirl Trends"));
+    ASSERT_EQ(Reports().reports.size(), 2u);
+    EXPECT_EQ(Reports().reports[0].caption, QStringLiteral("exception_report_test"));
+    EXPECT_EQ(Reports().reports[0].text, QStringLiteral("Cannot write 'x': Permission denied."));
+    EXPECT_EQ(Reports().reports[1].caption, QStringLiteral("Mirl Trends"));
+    EXPECT_EQ(Reports().reports[1].text, QStringLiteral("Cannot write 'y': Disk full."));
+}
+
 /// Throws from its handler of the first two events it gets, then handles them.
 class FailingReceiver final : public QObject {
 public:

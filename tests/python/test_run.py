@@ -94,6 +94,8 @@ def test_a_blown_up_run_keeps_its_non_finite_values():
 
 BAD_ARGUMENTS = [
     ({"controls": {"Nope": "1"}}, ValueError, "unknown control 'Nope' in controls"),
+    ({"controls": {"SgainVk": "1"}}, ValueError,
+     "unknown control 'SgainVk' in controls; did you mean 'SGainVk'?"),
     ({"controls": {"SgainVm": 10}}, TypeError, "controls['SgainVm'] must be a str, not int"),
     ({"controls": ["SgainVm"]}, TypeError, "controls must be a dict, not list"),
     ({"controls": {"SrefRk": "9" * 2001}}, ValueError,
@@ -122,6 +124,8 @@ BAD_ARGUMENTS = [
     ({"vars": "Vm"}, TypeError, "vars must be a list of variable names, not str"),
     ({"vars": []}, ValueError, "vars names no variable"),
     ({"vars": ["Vm", "X"]}, ValueError, "unknown variable 'X' in vars"),
+    ({"vars": ["Vm", "YkRatoi"]}, ValueError,
+     "unknown variable 'YkRatoi' in vars; did you mean 'YkRatio'?"),
     ({"vars": ["Vm", "Vm"]}, ValueError, "variable 'Vm' listed twice in vars"),
     ({"scenario": 42}, TypeError, "scenario must be a file name, a mirl.Scenario or None, not int"),
     ({"scenario": mirl.Scenario(start={"P": -1.0})}, ValueError,

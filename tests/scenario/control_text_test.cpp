@@ -39,7 +39,8 @@ TEST(ControlTextTest, ATextMustBeUtf8AndNoLongerThanItsControlHolds) {
     };
     for (const TextCase& c : cases) {
         SCOPED_TRACE(c.text.substr(0, 20));
-        EXPECT_EQ(CheckControlText(c.control, c.text).value_or(""), c.error);
+        const Status checked = CheckControlText(c.control, c.text);
+        EXPECT_EQ(checked ? "" : checked.error().what, c.error);
     }
 }
 

@@ -220,17 +220,18 @@ TEST(MergedRunTest, AChangeOfTheOptionsFallsWithinTheRun) {
     const struct {
         std::int64_t tick;
         std::int64_t ticks;
-        std::optional<std::string> error;
+        std::string error; ///< empty: none
     } cases[] = {
-        {1, 10, std::nullopt},
-        {10, 10, std::nullopt},
+        {1, 10, ""},
+        {10, 10, ""},
         {11, 10, "tick 11 outside 1..10"},
         {0, 10, "tick 0 outside 1..10"},
         {-3, 10, "tick -3 outside 1..10"},
         {1, 0, "tick 1 outside a run of 0 ticks"},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(CheckChangeTick(c.tick, c.ticks), c.error) << c.tick << " of " << c.ticks;
+        const Status checked = CheckChangeTick(c.tick, c.ticks);
+        EXPECT_EQ(checked ? "" : checked.error().what, c.error) << c.tick << " of " << c.ticks;
     }
 }
 

@@ -26,12 +26,12 @@ std::string EndTable(std::int64_t ticks, std::string_view missing = {}) {
 }
 
 Scenario Parsed(std::string_view text) {
-    ScenarioOrError result = ParseScenario(text, "test.toml");
-    if (const ScenarioError* error = std::get_if<ScenarioError>(&result)) {
-        ADD_FAILURE() << FormatScenarioError(*error);
+    Result<Scenario> result = ParseScenario(text, "test.toml");
+    if (const Error* error = result ? nullptr : &result.error()) {
+        ADD_FAILURE() << error->Text();
         return {};
     }
-    return std::get<Scenario>(std::move(result));
+    return std::move(result).value();
 }
 
 struct GoodFile {
@@ -161,7 +161,14 @@ TEST(ScenarioParserTest, BadFilesGetOneErrorWithItsPlace) {
         {"unknown control", "[controls]\nSw = \"1\"\nSrefXX = \"5\"\n",
          "3:1: unknown control 'SrefXX'"},
         {"control names are case-sensitive", "[controls]\nsrefvm = \"5\"\n",
-         "2:1: unknown control 'srefvm'"},
+         "2:1: unknown control 'srefvm'; did you mean 'SrefVm'?"},
+        {"a near control name is suggested", "[controls]\nSgainVk = \"5\"\n",
+         "2:1: unknown control 'SgainVk'; did you mean 'SGainVk'?"},
+        {"a near variable name is suggested", "[start]\nRmm = 1\n",
+         "2:1: unknown variable 'Rmm'; did you mean 'Rm'?"},
+        {"a near control name in a change",
+         "[[change]]\ntick = 1\ncontrol = \"SUK\"\ntext = \"1\"\n",
+         "3:11: unknown control 'SUK'; did you mean 'SUk'?"},
         {"unknown variable in start", "[start]\nredrawCountdown = 1\n",
          "2:1: unknown variable 'redrawCountdown'"},
         {"unknown control in a change", "[[change]]\ntick = 1\ncontrol = \"Foo\"\ntext = \"1\"\n",
@@ -171,6 +178,8 @@ TEST(ScenarioParserTest, BadFilesGetOneErrorWithItsPlace) {
         {"unknown key in run", "[run]\nticks = 5\nsize = 3\n", "3:1: unknown key 'size' in [run]"},
         {"unknown variable in run.vars", "[run]\nvars = [\"Vm\", \"Foo\"]\n",
          "2:15: unknown variable 'Foo'"},
+        {"a near variable in run.vars", "[run]\nvars = [\"Vm\", \"YKset\"]\n",
+         "2:15: unknown variable 'YKset'; did you mean 'YkSet'?"},
         {"unknown variable in end", "[end]\nticks = 1\nFoo = 1.0\n", "3:1: unknown variable 'Foo'"},
         {"a name with a control character", "\"a\\u0001b\" = 1\n", "1:1: unknown key 'a\\u0001b'"},
         {"a table name with a line break", "[\"a\\nb\"]\n", "1:2: unknown table [a\\u000Ab]"},
@@ -255,10 +264,10 @@ TEST(ScenarioParserTest, BadFilesGetOneErrorWithItsPlace) {
     };
     for (const BadFile& c : cases) {
         SCOPED_TRACE(c.name);
-        const ScenarioOrError result = ParseScenario(c.text, "test.toml");
-        const ScenarioError* error = std::get_if<ScenarioError>(&result);
+        const Result<Scenario> result = ParseScenario(c.text, "test.toml");
+        const Error* error = result ? nullptr : &result.error();
         ASSERT_NE(error, nullptr);
-        const std::string line = FormatScenarioError(*error);
+        const std::string line = error->Text();
         if (c.error.ends_with(": ")) {
             // A TOML syntax error: toml++ words it; the place is ours to check.
             EXPECT_TRUE(line.starts_with("test.toml:" + c.error)) << line;
@@ -274,26 +283,24 @@ TEST(ScenarioParserTest, ReadsAFileAndNamesOneItCannotRead) {
     TemporaryDirectory directory;
     const std::string good = directory.File("good.toml");
     WriteFile(good, "title = \"x\"\n");
-    const ScenarioOrError read = ReadScenarioFile(good);
-    ASSERT_TRUE(std::holds_alternative<Scenario>(read));
-    EXPECT_EQ(std::get<Scenario>(read).title, "x");
+    const Result<Scenario> read = ReadScenarioFile(good);
+    ASSERT_TRUE((read).ok());
+    EXPECT_EQ(read.value().title, "x");
 
     const std::string bad = directory.File("bad.toml");
     WriteFile(bad, "\n\nfoo = 1\n");
-    const ScenarioOrError wrong = ReadScenarioFile(bad);
-    ASSERT_TRUE(std::holds_alternative<ScenarioError>(wrong));
-    EXPECT_EQ(FormatScenarioError(std::get<ScenarioError>(wrong)), bad + ":3:1: unknown key 'foo'");
+    const Result<Scenario> wrong = ReadScenarioFile(bad);
+    ASSERT_TRUE(!(wrong).ok());
+    EXPECT_EQ(wrong.error().Text(), bad + ":3:1: unknown key 'foo'");
 
     const std::string missing = directory.File("missing.toml");
-    const ScenarioOrError absent = ReadScenarioFile(missing);
-    ASSERT_TRUE(std::holds_alternative<ScenarioError>(absent));
-    EXPECT_EQ(FormatScenarioError(std::get<ScenarioError>(absent)),
-              missing + ": cannot read: No such file or directory");
+    const Result<Scenario> absent = ReadScenarioFile(missing);
+    ASSERT_TRUE(!(absent).ok());
+    EXPECT_EQ(absent.error().Text(), missing + ": cannot read: No such file or directory");
 
-    const ScenarioOrError folder = ReadScenarioFile(directory.path().string());
-    ASSERT_TRUE(std::holds_alternative<ScenarioError>(folder));
-    EXPECT_EQ(FormatScenarioError(std::get<ScenarioError>(folder)),
-              directory.path().string() + ": cannot read: Is a directory");
+    const Result<Scenario> folder = ReadScenarioFile(directory.path().string());
+    ASSERT_TRUE(!(folder).ok());
+    EXPECT_EQ(folder.error().Text(), directory.path().string() + ": cannot read: Is a directory");
 }
 
 TEST(ScenarioParserTest, AFileLargerThanAScenarioHoldsIsNotRead) {
@@ -302,12 +309,11 @@ TEST(ScenarioParserTest, AFileLargerThanAScenarioHoldsIsNotRead) {
     constexpr std::size_t kCap = std::size_t{16} << 20U;
     // Blank lines up to the cap read as an empty scenario; one byte more is refused unread.
     WriteFile(path, std::string(kCap, '\n'));
-    EXPECT_TRUE(std::holds_alternative<Scenario>(ReadScenarioFile(path)));
+    EXPECT_TRUE((ReadScenarioFile(path)).ok());
     WriteFile(path, std::string(kCap + 1, '\n'));
-    const ScenarioOrError large = ReadScenarioFile(path);
-    ASSERT_TRUE(std::holds_alternative<ScenarioError>(large));
-    EXPECT_EQ(FormatScenarioError(std::get<ScenarioError>(large)),
-              path + ": larger than 16 MiB, more than a scenario holds");
+    const Result<Scenario> large = ReadScenarioFile(path);
+    ASSERT_TRUE(!(large).ok());
+    EXPECT_EQ(large.error().Text(), path + ": larger than 16 MiB, more than a scenario holds");
 }
 
 TEST(ScenarioParserTest, EveryExampleReads) {
@@ -315,9 +321,9 @@ TEST(ScenarioParserTest, EveryExampleReads) {
     for (const auto& entry : std::filesystem::directory_iterator(MIRL_EXAMPLES_DIR)) {
         if (entry.path().extension() != ".toml") continue;
         SCOPED_TRACE(entry.path().string());
-        const ScenarioOrError result = ReadScenarioFile(entry.path().string());
-        if (const ScenarioError* error = std::get_if<ScenarioError>(&result)) {
-            ADD_FAILURE() << FormatScenarioError(*error);
+        const Result<Scenario> result = ReadScenarioFile(entry.path().string());
+        if (const Error* error = result ? nullptr : &result.error()) {
+            ADD_FAILURE() << error->Text();
         }
         ++examples;
     }

@@ -45,12 +45,12 @@ Market StartedMarket(const Scenario& opening) {
 }
 
 Scenario ReadBack(const std::string& path) {
-    ScenarioOrError result = ReadScenarioFile(path);
-    if (const ScenarioError* error = std::get_if<ScenarioError>(&result)) {
-        ADD_FAILURE() << FormatScenarioError(*error);
+    Result<Scenario> result = ReadScenarioFile(path);
+    if (const Error* error = result ? nullptr : &result.error()) {
+        ADD_FAILURE() << error->Text();
         return {};
     }
-    return std::get<Scenario>(std::move(result));
+    return std::move(result).value();
 }
 
 /// Limits the size of files this process writes, as a full disk would; a write past the limit
@@ -83,8 +83,8 @@ TEST(ScenarioRecorderTest, RecordsTheStartEachChangeAndTheEnd) {
     Market market = StartedMarket(opening);
 
     ScenarioRecorder recorder;
-    std::string error;
-    ASSERT_TRUE(recorder.Start(path, opening, error)) << error;
+    const Status started = recorder.Start(path, opening);
+    ASSERT_TRUE(started) << started.error().Text();
     EXPECT_TRUE(recorder.recording());
     EXPECT_EQ(ReadFile(path), FormatScenarioHead(opening));
 
@@ -121,8 +121,8 @@ TEST(ScenarioRecorderTest, ARecordingCutAfterAnyChangeStillReads) {
     TemporaryDirectory directory;
     const std::string path = directory.File("cut.toml");
     ScenarioRecorder recorder;
-    std::string error;
-    ASSERT_TRUE(recorder.Start(path, Opening(), error)) << error;
+    const Status started = recorder.Start(path, Opening());
+    ASSERT_TRUE(started) << started.error().Text();
     EXPECT_TRUE(ReadBack(path).changes.empty());
 
     // The file as a killed program would leave it: no end, each change whole.
@@ -143,8 +143,8 @@ TEST(ScenarioRecorderTest, RecordsThroughADanglingLinkKeepingTheLink) {
     const std::string link = directory.File("link.toml");
     ASSERT_EQ(symlink("made.toml", link.c_str()), 0);
     ScenarioRecorder recorder;
-    std::string error;
-    ASSERT_TRUE(recorder.Start(link, Opening(), error)) << error;
+    const Status started = recorder.Start(link, Opening());
+    ASSERT_TRUE(started) << started.error().Text();
     ASSERT_TRUE(recorder.RecordChange(0, ControlId::Sw, "1"));
     EXPECT_TRUE(std::filesystem::is_symlink(link));
     EXPECT_EQ(ReadBack(directory.File("made.toml")).changes.size(), 1U);
@@ -166,9 +166,9 @@ TEST(ScenarioRecorderTest, AFileThatCannotBeWrittenFailsBeforeAnythingStarts) {
     };
     for (const Case& c : cases) {
         ScenarioRecorder recorder;
-        std::string error;
-        EXPECT_FALSE(recorder.Start(c.path, Opening(), error));
-        EXPECT_EQ(error, c.error);
+        const Status started = recorder.Start(c.path, Opening());
+        ASSERT_FALSE(started);
+        EXPECT_EQ(started.error().Text(), c.error);
         EXPECT_FALSE(recorder.recording());
         EXPECT_FALSE(recorder.RecordChange(0, ControlId::Sw, "1"));
     }
@@ -176,9 +176,9 @@ TEST(ScenarioRecorderTest, AFileThatCannotBeWrittenFailsBeforeAnythingStarts) {
         // The head cannot be written in full: the old file stays, and no temporary file.
         const FileSizeLimit limit(10);
         ScenarioRecorder recorder;
-        std::string error;
-        EXPECT_FALSE(recorder.Start(path, Opening(), error));
-        EXPECT_EQ(error, "cannot write '" + path + "': File too large");
+        const Status started = recorder.Start(path, Opening());
+        ASSERT_FALSE(started);
+        EXPECT_EQ(started.error().Text(), "cannot write '" + path + "': File too large");
     }
     EXPECT_EQ(ReadFile(path), "precious\n");
     EXPECT_EQ(directory.Entries(), std::vector<std::string>{"keep.toml"});
@@ -188,8 +188,8 @@ TEST(ScenarioRecorderTest, AChangeThatCannotBeWrittenWholeIsCutOffAndStopsTheRec
     TemporaryDirectory directory;
     const std::string path = directory.File("full.toml");
     ScenarioRecorder recorder;
-    std::string error;
-    ASSERT_TRUE(recorder.Start(path, Opening(), error)) << error;
+    const Status started = recorder.Start(path, Opening());
+    ASSERT_TRUE(started) << started.error().Text();
     ASSERT_TRUE(recorder.RecordChange(3, ControlId::SrefVm, "800"));
     const std::string before = ReadFile(path);
     {
@@ -209,8 +209,8 @@ TEST(ScenarioRecorderTest, AChangeThatCannotBeWrittenWholeIsCutOffAndStopsTheRec
 
 TEST(ScenarioRecorderTest, WritesInPlaceToWhatIsNoRegularFile) {
     ScenarioRecorder recorder;
-    std::string error;
-    ASSERT_TRUE(recorder.Start("/dev/null", Opening(), error)) << error;
+    const Status started = recorder.Start("/dev/null", Opening());
+    ASSERT_TRUE(started) << started.error().Text();
     EXPECT_TRUE(recorder.RecordChange(0, ControlId::Sw, "1"));
     EXPECT_TRUE(recorder.Finish(1, Market{})) << recorder.error();
 }

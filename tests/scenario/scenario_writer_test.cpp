@@ -14,12 +14,12 @@ namespace mirl {
 namespace {
 
 Scenario Parsed(const std::string& text) {
-    ScenarioOrError result = ParseScenario(text, "written.toml");
-    if (const ScenarioError* error = std::get_if<ScenarioError>(&result)) {
-        ADD_FAILURE() << FormatScenarioError(*error) << "\n" << text;
+    Result<Scenario> result = ParseScenario(text, "written.toml");
+    if (const Error* error = result ? nullptr : &result.error()) {
+        ADD_FAILURE() << error->Text() << "\n" << text;
         return {};
     }
-    return std::get<Scenario>(std::move(result));
+    return std::move(result).value();
 }
 
 std::uint64_t Bits(double value) {
@@ -128,7 +128,7 @@ TEST(ScenarioWriterTest, EveryVariablesExtremeDoublesReadBackAsTheSameBits) {
         for (std::size_t i = 0; i < kMarketVariables.size(); ++i) {
             const double value = extremes[(i + shift) % extremes.size()];
             end.values[i] = value;
-            if (!CheckStartValue(kMarketVariables[i], value)) {
+            if (CheckStartValue(kMarketVariables[i], value)) {
                 scenario.start.push_back({kMarketVariables[i].member, value});
             }
         }

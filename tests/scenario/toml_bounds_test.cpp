@@ -23,10 +23,10 @@ std::string DottedKey(std::size_t parts) {
 }
 
 std::string Checked(std::string_view text) {
-    const std::optional<TomlBoundsFault> fault = CheckTomlBounds(text, TomlBounds{.deepest = 64});
-    if (!fault) return "";
-    return std::to_string(fault->line) + ":" + std::to_string(fault->column) + ": " +
-           fault->message;
+    const Status checked = CheckTomlBounds(text, TomlBounds{.deepest = 64});
+    if (checked) return "";
+    const Error& fault = checked.error();
+    return std::to_string(fault.line) + ":" + std::to_string(fault.column) + ": " + fault.what;
 }
 
 TEST(TomlBoundsTest, RefusesNestingDeeperThanTheBoundWhereItGoesBeyond) {
@@ -117,13 +117,13 @@ TEST(TomlBoundsTest, CountsEachKeyElementAndHeaderAsOneValue) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(CheckTomlBounds(c.text, TomlBounds{.mostValues = c.values}), std::nullopt);
-        const std::optional<TomlBoundsFault> fault =
-            CheckTomlBounds(c.text, TomlBounds{.mostValues = c.values - 1});
-        ASSERT_TRUE(fault.has_value());
-        EXPECT_EQ(std::to_string(fault->line) + ":" + std::to_string(fault->column), c.place);
-        EXPECT_EQ(fault->message, "more values than a scenario holds (at most " +
-                                      std::to_string(c.values - 1) + ")");
+        EXPECT_TRUE(CheckTomlBounds(c.text, TomlBounds{.mostValues = c.values}));
+        const Status checked = CheckTomlBounds(c.text, TomlBounds{.mostValues = c.values - 1});
+        ASSERT_FALSE(checked);
+        const Error& fault = checked.error();
+        EXPECT_EQ(std::to_string(fault.line) + ":" + std::to_string(fault.column), c.place);
+        EXPECT_EQ(fault.what, "more values than a scenario holds (at most " +
+                                  std::to_string(c.values - 1) + ")");
     }
 }
 

@@ -31,7 +31,8 @@ TEST(VariableSettingTest, TheVariablesTheModelDividesByMustBePositive) {
     };
     for (const StartValueCase& c : cases) {
         SCOPED_TRACE(std::string(c.variable) + " = " + std::to_string(c.value));
-        EXPECT_EQ(CheckStartValue(*FindVariable(c.variable), c.value).value_or(""), c.error);
+        const Status checked = CheckStartValue(*FindVariable(c.variable), c.value);
+        EXPECT_EQ(checked ? "" : checked.error().what, c.error);
     }
 }
 

@@ -19,19 +19,18 @@ double Read(const std::string& text) {
 
 std::vector<double> Values(std::string_view from, std::string_view to, std::string_view step,
                            std::int64_t most = 1000) {
-    auto values = RangeValues(from, to, step, most);
-    if (const std::string* error = std::get_if<std::string>(&values)) {
-        ADD_FAILURE() << *error;
+    Result<std::vector<double>> values = RangeValues(from, to, step, most);
+    if (!values) {
+        ADD_FAILURE() << values.error().what;
         return {};
     }
-    return std::get<std::vector<double>>(values);
+    return std::move(values).value();
 }
 
 std::string Refusal(std::string_view from, std::string_view to, std::string_view step,
                     std::int64_t most = 1000) {
-    auto values = RangeValues(from, to, step, most);
-    const std::string* error = std::get_if<std::string>(&values);
-    return error ? *error : "(no error)";
+    const Result<std::vector<double>> values = RangeValues(from, to, step, most);
+    return values ? "(no error)" : values.error().what;
 }
 
 TEST(DecimalRangeTest, ReadsDecimalNumbersExactly) {

@@ -63,13 +63,19 @@ TEST(SweepLimitsTest, ParameterValues) {
         std::string problem; ///< empty when the values are allowed
     };
     const Case cases[] = {
-        {{"SgainVm", ControlId::SgainVm, nullptr, {-2147483648.0, 0, 2147483647.0}}, ""},
+        // A control takes the whole numbers of its range in the window, ends included.
+        {{"SgainVm", ControlId::SgainVm, nullptr, {1, 50, 100}}, ""},
+        {{"SrefVm", ControlId::SrefVm, nullptr, {100, 100000}}, ""},
         {{"SgainVm", ControlId::SgainVm, nullptr, {1, 2.5}},
-         "control SgainVm takes whole numbers from -2147483648 to 2147483647, not 2.5"},
+         "control SgainVm takes whole numbers from 1 to 100, not 2.5"},
+        {{"SgainVm", ControlId::SgainVm, nullptr, {0}},
+         "control SgainVm takes whole numbers from 1 to 100, not 0"},
+        {{"SgainVm", ControlId::SgainVm, nullptr, {101}},
+         "control SgainVm takes whole numbers from 1 to 100, not 101"},
+        {{"SrefVm", ControlId::SrefVm, nullptr, {99}},
+         "control SrefVm takes whole numbers from 100 to 100000, not 99"},
         {{"SgainVm", ControlId::SgainVm, nullptr, {2147483648.0}},
-         "control SgainVm takes whole numbers from -2147483648 to 2147483647, not 2147483648"},
-        {{"SgainVm", ControlId::SgainVm, nullptr, {-2147483649.0}},
-         "control SgainVm takes whole numbers from -2147483648 to 2147483647, not -2147483649"},
+         "control SgainVm takes whole numbers from 1 to 100, not 2147483648"},
         {{"P", std::nullopt, &Market::P, {0.5, 2.5}}, ""},
         {{"P", std::nullopt, &Market::P, {1, 0}},
          "P must be positive (the model divides by it), not 0"},

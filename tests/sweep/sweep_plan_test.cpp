@@ -108,7 +108,8 @@ TEST(SweepPlanTest, ParametersAndTheirValues) {
              std::pair{"Sw", "Sw is not read at start, so its text changes nothing (vary the "
                              "variable w instead)"},
              std::pair{"Foo", "unknown control or variable 'Foo'"},
-             std::pair{"rw", "unknown control or variable 'rw'"},
+             std::pair{"rw", "unknown control or variable 'rw'; did you mean 'Rw'?"},
+             std::pair{"SgainVk", "unknown control or variable 'SgainVk'; did you mean 'SGainVk'?"},
          }) {
         const Result<SweepParameter> parameter = ParameterNamed(name);
         ASSERT_FALSE(parameter.ok()) << name;

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "mirl/base/error.hpp"
 #include "mirl/scenario/scenario_recorder.hpp"
 #include "mirl/scenario/scheduled_change.hpp"
 
@@ -24,10 +25,9 @@ public:
     explicit SessionRecording(Application& application) : application_(application) {}
 
     /// Starts recording the session of `window`, which has just opened, to `path` (its head as
-    /// TMirl005::Session gives it), and follows its changes from now on. On failure returns false
-    /// and sets `error` to a line naming the file and the reason; the window is then not followed
-    /// and `path` is as it was.
-    bool Start(const std::string& path, TMirl005& window, std::string& error);
+    /// TMirl005::Session gives it), and follows its changes from now on. The error names the
+    /// file and the reason; the window is then not followed and `path` is as it was.
+    Status Start(const std::string& path, TMirl005& window);
 
     /// Records the end of the window's run: its ticks and its market now. Returns true when the
     /// recording is whole, or none was started; otherwise reports why it is not (unless that was

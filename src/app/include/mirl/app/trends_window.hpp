@@ -6,6 +6,8 @@
 #include <array>
 #include <memory>
 
+#include "mirl/base/error.hpp"
+
 class QComboBox;
 class QCloseEvent;
 class QPushButton;
@@ -45,21 +47,21 @@ public:
     int spanDays() const { return spanDays_; }
 
     /// Writes the strip charts as they are shown to `path`: SVG when the name ends in ".svg",
-    /// PNG otherwise. The file is replaced whole or not at all. On failure returns false and sets
-    /// `error` to a line naming the file and the reason.
-    bool SavePicture(const QString& path, QString& error) const;
+    /// PNG otherwise. The file is replaced whole or not at all. The error names the file and the
+    /// reason.
+    Status SavePicture(const QString& path) const;
 
     /// Writes the history, as mirl-sim writes its CSV (tick, days, the variables), to `path`.
-    bool ExportCsv(const QString& path, QString& error) const;
+    Status ExportCsv(const QString& path) const;
 
     /// Writes the session so far as a scenario, as --record writes it: the start, every change
     /// and the end the market has now.
-    bool SaveScenario(const QString& path, QString& error) const;
+    Status SaveScenario(const QString& path) const;
 
     /// Compares the live market with the run of the scenario or recording `path`: its lines are
     /// drawn pale behind the live ones from now on, in place of any comparison before. A file
-    /// that cannot be read leaves the comparison as it was, and sets `error` to its one line.
-    bool CompareWith(const QString& path, QString& error);
+    /// that cannot be read leaves the comparison as it was, and is the error.
+    Status CompareWith(const QString& path);
 
     /// Removes the comparison's lines.
     void ClearComparison();
@@ -89,7 +91,7 @@ private:
     void AskAndCompare();
     /// The chart the window shows: the history's, with the comparison's lines if there is one.
     TrendChart ShownChart() const;
-    void ReportFailure(const QString& error);
+    void ReportFailure(const Status& status);
 
     TMirl005& main_;
     const TrendHistory& history_;

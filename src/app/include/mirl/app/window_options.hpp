@@ -2,15 +2,16 @@
 
 #include <cstddef>
 #include <span>
-#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "mirl/base/error.hpp"
+
 namespace mirl {
 
 /// What the window program's command line asks for.
-enum class WindowAction { Run, ShowHelp, ShowVersion };
+enum class WindowAction { Run, ShowHelp, ShowVersion, ShowCompletions };
 
 /// The window program's command line, parsed.
 struct WindowOptions {
@@ -23,22 +24,19 @@ struct WindowOptions {
     std::vector<std::size_t> qtArguments;
 };
 
-/// A command line the window program refuses; what() says what is wrong, on one line.
-class WindowOptionError : public std::runtime_error {
-public:
-    using std::runtime_error::runtime_error;
-};
+/// Parses the arguments that follow the program name by the one option reader (ReadOptions):
+/// the program's own options are long options, GNU style, "--" ends them. Qt's own options
+/// (-platform NAME, -style NAME, ...) are taken first, by their full names, with one dash or two,
+/// and left for Qt with their values. --help and --version act as soon as they are reached. The
+/// error (a usage error when the command line is malformed) names an unknown option, a missing or
+/// superfluous value, any other argument, and --scenario and --record naming the same file.
+Result<WindowOptions> ParseWindowOptions(std::span<const std::string_view> arguments);
 
-/// Parses the arguments that follow the program name. The program's own options are long options,
-/// GNU style: "--opt=value" or "--opt value", any unambiguous prefix of an option's name. Qt's own
-/// options (-platform NAME, -style NAME, ...) are recognised by their full names, with one dash
-/// or two, and left for Qt with their values. --help and --version act as soon as they are
-/// reached. Throws WindowOptionError for an unknown option, a missing or superfluous value, any
-/// other argument, and --scenario and --record naming the same file.
-WindowOptions ParseWindowOptions(std::span<const std::string_view> arguments);
-
-/// The text of --help.
+/// The text of --help, made from the option table.
 std::string WindowHelpText();
+
+/// The text of --list-completions: what the bash completion offers.
+std::string WindowCompletionText();
 
 /// The text of --version.
 std::string WindowVersionText();

@@ -14,6 +14,18 @@ namespace mirl {
 
 /// What went wrong, and where when it is about a place in a file.
 struct Error {
+    Error() = default;
+    /// An error about `what`, in `file` at `line` and `column` when they are given.
+    explicit Error(std::string what_, std::string file_ = {}, std::uint32_t line_ = 0,
+                   std::uint32_t column_ = 0)
+        : what(std::move(what_)), file(std::move(file_)), line(line_), column(column_) {}
+    /// An error in the command line itself, after which a hint to --help may follow.
+    static Error Usage(std::string what) {
+        Error error(std::move(what));
+        error.usage = true;
+        return error;
+    }
+
     std::string what;         ///< what is wrong, without the program's name and without a "."
     std::string file;         ///< the file as the user named it; empty when none is concerned
     std::uint32_t line = 0;   ///< 1-based; 0 when the error is about the file as a whole

@@ -9,7 +9,7 @@
 namespace mirl {
 
 /// The runner's outputs: a FileReplacement (whole or not at all, one rule for links, permissions
-/// and what is no regular file) whose failures are thrown as CliError, the runner's one way to
+/// and what is no regular file) whose failures are thrown as Failure, the runner's one way to
 /// end a run with a message.
 class AtomicFile {
 public:

@@ -4,13 +4,14 @@
 #include <string>
 #include <string_view>
 
+#include "mirl/base/error.hpp"
 #include "mirl/cli/run_settings.hpp"
 #include "mirl/scenario/scenario.hpp"
 
 namespace mirl {
 
 /// What a command line asks the runner to do.
-enum class CommandAction { Run, SaveScenario, ShowHelp, ShowVersion };
+enum class CommandAction { Run, SaveScenario, ShowHelp, ShowVersion, ShowCompletions };
 
 struct CommandLine {
     CommandAction action = CommandAction::Run;
@@ -22,16 +23,17 @@ struct CommandLine {
     std::string scenarioOutputPath;
 };
 
-/// Parses and checks the arguments that follow the program name. Long options only, GNU style:
-/// "--opt=value" or "--opt value", any unambiguous prefix of an option's name, "--" ends the
-/// options. --help and --version act as soon as they are reached. Once every option is read,
-/// the scenario file of --scenario is read and put together with them. Throws CliError naming
-/// what is wrong (a usage error when the command line itself is malformed; the file's error as
-/// "FILE:LINE:COLUMN: what").
-CommandLine ParseCommandLine(std::span<const std::string_view> arguments);
+/// Parses and checks the arguments that follow the program name, by the one option reader
+/// (ReadOptions: long options, GNU style). Once every option is read, the scenario file of
+/// --scenario is read and put together with them. The error names what is wrong (a usage error
+/// when the command line itself is malformed; the file's error with its place).
+Result<CommandLine> ParseCommandLine(std::span<const std::string_view> arguments);
 
-/// The text of --help.
+/// The text of --help, made from the option table.
 std::string HelpText();
+
+/// The text of --list-completions: what the bash completion offers.
+std::string CompletionText();
 
 /// The text of --version.
 std::string VersionText();

@@ -18,7 +18,7 @@ class CompareRunner {
 public:
     explicit CompareRunner(CompareSettings settings);
 
-    /// Does the comparison; returns 0. Throws what fails (CliError), for RunGuarded to report.
+    /// Does the comparison; returns 0. Throws what fails (a Failure), for RunGuarded to report.
     int Run();
 
 private:

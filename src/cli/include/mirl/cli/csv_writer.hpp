@@ -29,7 +29,7 @@ public:
     void WriteHeader(std::string_view leadColumn);
     void WriteRow(std::string_view leadField, std::int64_t tick, const Market& market);
 
-    /// Sends what is buffered; throws CliError when the descriptor takes it not.
+    /// Sends what is buffered; throws Failure when the descriptor takes it not.
     void Flush();
 
 private:

@@ -2,9 +2,9 @@
 
 #include <string_view>
 
-namespace mirl {
+#include "mirl/base/error.hpp"
 
-class CliError;
+namespace mirl {
 
 /// Exit status of every failed run: a bad command line or an output that cannot be written.
 inline constexpr int kExitFailure = 2;
@@ -12,7 +12,12 @@ inline constexpr int kExitFailure = 2;
 /// Writes "mirl-sim: <message>" as one line on standard error, the message escaped (Escaped).
 void ReportError(std::string_view message);
 
-/// ReportError with the error's message; a usage error adds the hint to --help.
-void Report(const CliError& error);
+/// Writes a command's text (its --help, say) on standard output: 0, or kExitFailure when it
+/// cannot be written.
+int ShowText(std::string_view text);
+
+/// ReportError with the error's text; a usage error adds one line, "Try '<command> --help' for
+/// more information.", `command` being the one whose command line it is ("mirl-sim sweep").
+void Report(const Error& error, std::string_view command);
 
 } // namespace mirl

@@ -18,7 +18,7 @@ public:
     PictureOutput(const PictureOutput&) = delete;
     PictureOutput& operator=(const PictureOutput&) = delete;
 
-    /// Opens the file; called before the run begins. Throws CliError naming the file and the
+    /// Opens the file; called before the run begins. Throws Failure naming the file and the
     /// reason.
     void Prepare();
 

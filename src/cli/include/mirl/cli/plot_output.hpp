@@ -32,7 +32,7 @@ public:
     PlotOutput& operator=(const PlotOutput&) = delete;
 
     /// Opens the file, and makes ready for the drawing on a thread of its own while the run goes
-    /// on; called before the run begins. Throws CliError naming the file and the reason.
+    /// on; called before the run begins. Throws Failure naming the file and the reason.
     void Prepare();
 
     /// Draws `chart`, encodes it and writes it to the file; the target is not touched until

@@ -50,7 +50,7 @@ class PlotRecorder {
 public:
     /// A run of `ticks` ticks from `start`, the market before its first tick and before the
     /// changes due at it, charted as `panels` on a time axis cut into `columns` columns. Throws
-    /// CliError when `view` asks for a stretch of days the run does not have.
+    /// a Failure when `view` asks for a stretch of days the run does not have.
     PlotRecorder(std::vector<TrendPanel> panels, const Market& start, std::int64_t ticks,
                  std::size_t columns, const PlotView& view = {});
 

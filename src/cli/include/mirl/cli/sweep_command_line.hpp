@@ -29,17 +29,20 @@ struct SweepSettings {
 
 /// What the command line of `mirl-sim sweep` asks for.
 struct SweepCommandLine {
-    CommandAction action = CommandAction::Run; ///< Run, ShowHelp or ShowVersion
+    CommandAction action = CommandAction::Run; ///< Run, ShowHelp, ShowVersion or ShowCompletions
     SweepSettings settings;                    ///< for CommandAction::Run
 };
 
 /// Parses and checks the arguments that follow "sweep", as ParseCommandLine does the plain
 /// runner's, and reads the scenario file of --scenario. --scenario, --control, --set, --change
-/// and --ticks are read as the plain runner reads them. Every range and value is checked here,
-/// before anything runs. Throws CliError naming what is wrong.
-SweepCommandLine ParseSweepCommandLine(std::span<const std::string_view> arguments);
+/// and --ticks are read as the plain runner reads them. Every range and value is checked before
+/// anything runs, the sweep's own rules by the sweep library. The error names what is wrong.
+Result<SweepCommandLine> ParseSweepCommandLine(std::span<const std::string_view> arguments);
 
-/// The text of `mirl-sim sweep --help`.
+/// The text of `mirl-sim sweep --help`, made from the option table.
 std::string SweepHelpText();
+
+/// The text of `mirl-sim sweep --list-completions`.
+std::string SweepCompletionText();
 
 } // namespace mirl

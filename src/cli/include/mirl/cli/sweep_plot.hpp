@@ -37,7 +37,7 @@ public:
     SweepPlotOutput& operator=(const SweepPlotOutput&) = delete;
 
     /// Starts Qt, then opens the file; called before the sweep begins and before any other
-    /// output is opened. Throws CliError naming the file and the reason.
+    /// output is opened. Throws Failure naming the file and the reason.
     void Prepare();
 
     /// Draws the chart of every run's results and writes it to the file; the target is not

@@ -15,7 +15,7 @@ public:
     explicit SweepRunner(SweepSettings settings);
 
     /// Does the sweep; returns the process exit status, 0. Throws what fails, a run's failure on
-    /// its thread among it, for RunGuarded to report. A signal that stops it ends the program by
+    /// its thread among it, for RunMirlSim to report. A signal that stops it ends the program by
     /// that signal, once the outputs are taken back.
     int Run();
 
@@ -24,7 +24,7 @@ private:
 };
 
 /// `mirl-sim sweep`: parses the arguments that follow "sweep", then runs the sweep, shows the
-/// help or the version; returns the exit status, and throws what fails, for RunGuarded.
+/// help or the version; returns the exit status, and throws what fails, for RunMirlSim.
 int RunSweepCommand(std::span<const std::string_view> arguments);
 
 } // namespace mirl

@@ -25,6 +25,9 @@ public:
 
     /// Shows the standard exception report for `message` (UTF-8).
     void ReportException(std::string_view message);
+    /// Reports an error in the same box, as a sentence (ErrorSentence), under `caption` (by
+    /// default the application's title): every error box of the program goes through here.
+    void ReportError(const Error& error, const QString& caption = {});
     /// Reports the exception being handled; call only inside a catch block.
     void ReportCurrentException();
 

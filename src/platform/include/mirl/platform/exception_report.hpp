@@ -4,6 +4,8 @@
 
 #include <string_view>
 
+#include "mirl/base/error.hpp"
+
 namespace mirl {
 
 // The standard exception report: a modal error box with the exception's message, under the
@@ -15,6 +17,10 @@ namespace mirl {
 /// (so "Stream read error" gets one, while a text ending in ".", "!" or "," and an empty text
 /// are left as they are).
 QString ReportText(QStringView message);
+
+/// An error as a box shows it, a sentence: its text (Error::Text), the first letter in capitals
+/// (any script's: "é" becomes "É") unless the text starts with the file's name, then ReportText.
+QString ErrorSentence(const Error& error);
 
 /// The application's title from the executable's path: the file name without its folder, cut at
 /// its first ".", every character after the first in lower case ("/opt/MIRL005.EXE" -> "Mirl005").

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "mirl/base/error.hpp"
 #include "mirl/model/control_id.hpp"
 #include "mirl/model/market_variables.hpp"
 #include "mirl/scenario/scenario.hpp"
@@ -58,8 +59,8 @@ Scenario MergeScenarios(const Scenario& file, const Scenario& options);
 MergedRun MergedRunOf(const Scenario& scenario);
 
 /// Checks the tick of a change given beside a scenario file (an option of the runner) once the
-/// run's length `ticks` is known: it must come just before one of ticks 1..`ticks`. Returns what
-/// is wrong ("tick 11 outside 1..10", "tick 1 outside a run of 0 ticks"), or nothing.
-std::optional<std::string> CheckChangeTick(std::int64_t tick, std::int64_t ticks);
+/// run's length `ticks` is known: it must come just before one of ticks 1..`ticks` ("tick 11
+/// outside 1..10", "tick 1 outside a run of 0 ticks").
+Status CheckChangeTick(std::int64_t tick, std::int64_t ticks);
 
 } // namespace mirl

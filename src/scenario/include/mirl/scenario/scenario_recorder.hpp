@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "mirl/base/error.hpp"
 #include "mirl/model/control_id.hpp"
 #include "mirl/model/market.hpp"
 #include "mirl/scenario/scenario.hpp"
@@ -30,9 +31,9 @@ public:
     ScenarioRecorder& operator=(const ScenarioRecorder&) = delete;
 
     /// Starts recording to `path` with the head of `opening`: its title, description, control
-    /// texts and [start] (its changes, run and end are not written). On failure returns false
-    /// and sets `error` to a line naming the file and the reason; `path` is then as it was.
-    bool Start(const std::string& path, const Scenario& opening, std::string& error);
+    /// texts and [start] (its changes, run and end are not written). The error names the file
+    /// and the reason; `path` is then as it was.
+    Status Start(const std::string& path, const Scenario& opening);
 
     /// Records that the control's text became `text` after `ticksDone` ticks, that is just
     /// before tick ticksDone + 1. Returns false when the recording has stopped (see error()).

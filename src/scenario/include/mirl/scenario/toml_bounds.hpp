@@ -3,9 +3,9 @@
 #include <cstddef>
 #include <cstdint>
 #include <limits>
-#include <optional>
-#include <string>
 #include <string_view>
+
+#include "mirl/base/error.hpp"
 
 namespace mirl {
 
@@ -19,17 +19,11 @@ struct TomlBounds {
     std::size_t mostValues = std::numeric_limits<std::size_t>::max();
 };
 
-/// Where a text goes beyond its bounds, and how.
-struct TomlBoundsFault {
-    std::uint32_t line = 0;   ///< 1-based
-    std::uint32_t column = 0; ///< 1-based, in characters
-    std::string message;      ///< "keys nested deeper than 64"
-};
-
 /// Scans a TOML text, without building anything, for what would make the parser recurse or
-/// allocate beyond `bounds`: the first place that goes beyond them, or nothing. It follows the
-/// text as the parser would as long as the text is TOML; past the first mistake it only keeps
-/// its place, and leaves the mistake to the parser, which stops there.
-std::optional<TomlBoundsFault> CheckTomlBounds(std::string_view text, const TomlBounds& bounds);
+/// allocate beyond `bounds`: the error is the first place that goes beyond them (its line and
+/// column, no file), and how ("keys nested deeper than 64"). It follows the text as the parser
+/// would as long as the text is TOML; past the first mistake it only keeps its place, and leaves
+/// the mistake to the parser, which stops there.
+Status CheckTomlBounds(std::string_view text, const TomlBounds& bounds);
 
 } // namespace mirl

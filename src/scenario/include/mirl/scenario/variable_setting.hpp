@@ -1,8 +1,6 @@
 #pragma once
 
-#include <optional>
-#include <string>
-
+#include "mirl/base/error.hpp"
 #include "mirl/model/market.hpp"
 #include "mirl/model/market_variables.hpp"
 
@@ -17,8 +15,8 @@ struct VariableSetting {
 };
 
 /// Checks a number to set a model variable to before the first tick. The model divides by the
-/// price P and the tick length dt, so those must be above 0. Returns what is wrong, naming the
-/// variable and the number, or nothing when the number will do.
-std::optional<std::string> CheckStartValue(const MarketVariable& variable, double value);
+/// price P and the tick length dt, so those must be above 0. The error names the variable and
+/// the number.
+Status CheckStartValue(const MarketVariable& variable, double value);
 
 } // namespace mirl

@@ -4,8 +4,9 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <variant>
 #include <vector>
+
+#include "mirl/base/error.hpp"
 
 namespace mirl {
 
@@ -39,7 +40,7 @@ std::optional<double> NearestDouble(Decimal value);
 /// that is no decimal number, a STEP of 0 or one whose sign leads away from TO, more than `most`
 /// values, numbers too far apart in scale to be worked out exactly, a value outside the range of
 /// a double.
-std::variant<std::vector<double>, std::string>
-RangeValues(std::string_view from, std::string_view to, std::string_view step, std::int64_t most);
+Result<std::vector<double>> RangeValues(std::string_view from, std::string_view to,
+                                        std::string_view step, std::int64_t most);
 
 } // namespace mirl

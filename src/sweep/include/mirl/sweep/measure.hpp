@@ -2,9 +2,11 @@
 
 #include <array>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
+#include "mirl/base/error.hpp"
 #include "mirl/model/market_variables.hpp"
 
 namespace mirl {
@@ -37,6 +39,9 @@ inline constexpr std::array<MeasureKindName, 6> kMeasureKinds{{
 /// magnitude.
 inline constexpr double kSettleBand = 0.01;
 
+/// The kinds' names, in the order of kMeasureKinds.
+std::span<const std::string_view> MeasureKindNames();
+
 /// Finds a kind by its name ("mean"); case matters.
 std::optional<MeasureKind> FindMeasureKind(std::string_view name);
 
@@ -56,5 +61,9 @@ struct Measure {
 
 /// "KIND:VAR", as --measure gives it and the sweep's CSV header shows it.
 std::string MeasureName(const Measure& measure);
+
+/// Reads "KIND:VAR". The error ("expected KIND:VAR", "unknown measure 'x' (final, mean, ...)",
+/// "unknown variable 'x'") goes on with `context` (" in --measure ..."), then the nearest name.
+Result<Measure> ReadMeasure(std::string_view text, std::string_view context);
 
 } // namespace mirl

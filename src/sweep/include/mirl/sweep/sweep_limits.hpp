@@ -32,9 +32,13 @@ inline constexpr std::int64_t kSettleTickBytes = 16;
 inline constexpr std::int64_t kMostSettleTicks = 100'000'000;
 
 /// Checks the values of a parameter: a control's text is read by the value rule, which reads
-/// whole numbers only, so a control takes whole numbers of 32 bits; a variable takes what
-/// --set would take.
+/// whole numbers only, so a control takes whole numbers within the range the window gives it
+/// ("control SgainVm takes whole numbers from 1 to 100, not 0.5"); a variable takes what --set
+/// would take.
 Status CheckParameterValues(const SweepParameter& parameter);
+
+/// Checks that the runs of the plan have at least one tick.
+Status CheckRunTicks(const SweepPlan& plan);
 
 /// Checks that the parameters give no more than kMostRuns runs.
 Status CheckRunCount(std::span<const SweepParameter> parameters);

@@ -28,9 +28,9 @@ struct SweepParameter {
 };
 
 /// The parameter of that name, without values yet: a control read at start, or a model variable.
-/// Refuses an unknown name, and a control whose text is not read at start (Sw, SEp: their
-/// variable is to be varied instead).
-Result<SweepParameter> ParameterNamed(std::string_view name);
+/// Refuses an unknown name (its error goes on with `context`, then the nearest name), and a
+/// control whose text is not read at start (Sw, SEp: their variable is to be varied instead).
+Result<SweepParameter> ParameterNamed(std::string_view name, std::string_view context = {});
 
 /// Everything a sweep does: the run every combination starts from, what varies, what is measured.
 struct SweepPlan {

@@ -4,17 +4,18 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
-#include "mirl/base/text.hpp"
-
-// How the runner's parsers read option values and show them in messages: shared by the plain
-// runner's command line and the sweep's.
+// How the programs' option handlers read values and name them in messages.
 
 namespace mirl {
 
-/// The option with its argument, as the user gave it, for the end of an error message:
-/// "--set Rm=1x".
+/// The option with its value, as a message names it: "--set Rm=1x" (the value shortened).
 std::string Echo(std::string_view option, std::string_view value);
+
+/// The items of a comma-separated list, empty ones included: "a,,b" gives "a", "", "b"; an
+/// empty text gives one empty item.
+std::vector<std::string_view> SplitList(std::string_view list);
 
 /// A whole number in the range of std::int64_t and nothing else, or nothing.
 std::optional<std::int64_t> ParseWhole(std::string_view text);

@@ -1,16 +1,26 @@
-#include "option_text.hpp"
+#include "mirl/base/option_values.hpp"
 
 #include <charconv>
 #include <cmath>
 #include <limits>
 #include <system_error>
 
-#include "mirl/scenario/control_text.hpp"
+#include "mirl/base/text.hpp"
 
 namespace mirl {
 
 std::string Echo(std::string_view option, std::string_view value) {
     return "--" + std::string(option) + " " + Shortened(value);
+}
+
+std::vector<std::string_view> SplitList(std::string_view list) {
+    std::vector<std::string_view> items;
+    while (true) {
+        const std::size_t comma = list.find(',');
+        items.push_back(list.substr(0, comma));
+        if (comma == std::string_view::npos) return items;
+        list.remove_prefix(comma + 1);
+    }
 }
 
 std::optional<std::int64_t> ParseWhole(std::string_view text) {
