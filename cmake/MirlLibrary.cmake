@@ -8,13 +8,22 @@
 # (cmake/MirlLayers.cmake) does not allow stops the configuration. AUTOMOC is for libraries whose
 # classes declare Qt signals. PIC is for libraries the Python module links too: their code goes
 # into a shared object, so it is position-independent; calls within it stay direct and inlinable
-# (-fno-semantic-interposition), so the programs that link it run as fast as before.
+# (-fno-semantic-interposition), so the programs that link it run as fast as before. A library
+# without SOURCES is its headers alone (an interface library).
 include(MirlLayers)
 
 function(mirl_add_library name)
     cmake_parse_arguments(PARSE_ARGV 1 arg "AUTOMOC;PIC" "" "SOURCES;PUBLIC;PRIVATE")
     mirl_check_layer_links(${name} ${arg_PUBLIC} ${arg_PRIVATE})
     set(target mirl_${name})
+    if(NOT arg_SOURCES)
+        add_library(${target} INTERFACE)
+        add_library(mirl::${name} ALIAS ${target})
+        target_include_directories(${target} INTERFACE ${CMAKE_CURRENT_SOURCE_DIR}/include)
+        target_link_libraries(${target} INTERFACE ${arg_PUBLIC})
+        target_compile_features(${target} INTERFACE cxx_std_20)
+        return()
+    endif()
     file(GLOB headers CONFIGURE_DEPENDS
          ${CMAKE_CURRENT_SOURCE_DIR}/include/mirl/${name}/*.hpp)
     add_library(${target} STATIC ${arg_SOURCES} ${headers})

@@ -8,8 +8,10 @@
 // within the run; every control text valid UTF-8 (all a scenario file holds), and every text for
 // SrefRk within the 2000 characters its edit holds; every start value finite, and the price and
 // the tick length positive (the model divides by them); the printed variables known, each once; a
-// picture size within the runner's limits.
+// picture size within the runner's limits; a start text of the wage Sw or the productivity SEp,
+// which the start does not read, that reads as their default 200 or as the start value of w or Ep.
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -19,6 +21,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <system_error>
 #include <vector>
 
 #include "mirl/base/text.hpp"
@@ -123,9 +126,31 @@ void CheckControlText(ControlId id, std::string_view text) {
         Broken("a text for SrefRk longer than its edit holds");
 }
 
+/// The wage and the productivity start at 200 whatever their controls show: their start texts
+/// must read as 200 or as what the start sets w or Ep to, by the value rule (a whole number is
+/// itself, anything else the minimum, 10).
+void CheckUnreadStartTexts(const MergedRun& run) {
+    const struct {
+        ControlId control;
+        double Market::*variable;
+    } unread[] = {{ControlId::Sw, &Market::w}, {ControlId::SEp, &Market::Ep}};
+    for (const auto& u : unread) {
+        double start = 200;
+        for (const VariableSetting& setting : run.start)
+            if (setting.member == u.variable) start = setting.value;
+        const std::string& text = run.controlTexts[Index(u.control)];
+        const char* end = text.data() + text.size();
+        const bool plus = text.size() > 1 && text[0] == '+' && text[1] >= '0' && text[1] <= '9';
+        std::int32_t value = 10;
+        const auto [stop, error] = std::from_chars(text.data() + (plus ? 1 : 0), end, value);
+        if (text.empty() || stop != end || error != std::errc{}) value = 10;
+        if (value != 200 && value != start)
+            Broken("a start text the start does not agree with", text);
+    }
+}
+
 bool IsMarketVariable(double Market::*member) {
-    return std::any_of(kMarketVariables.begin(), kMarketVariables.end(),
-                       [&](const MarketVariable& v) { return v.member == member; });
+    return VariableOf(member).has_value();
 }
 
 void CheckSettings(const RunSettings& settings) {
@@ -148,6 +173,7 @@ void CheckSettings(const RunSettings& settings) {
         const bool divisor = setting.member == &Market::P || setting.member == &Market::dt;
         if (divisor && !(setting.value > 0)) Broken("a price or tick length that is not positive");
     }
+    CheckUnreadStartTexts(run);
     if (run.columns.empty()) Broken("no variable printed");
     for (std::size_t i = 0; i < run.columns.size(); ++i) {
         const MarketVariable& column = run.columns[i];

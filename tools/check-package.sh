@@ -5,7 +5,8 @@
 #      error in either;
 #   2. as root: `apt-get install ./mirl_*.deb`; `mirl-sim --version` and `man -w` answer; the
 #      window starts in a virtual X server the way its menu entry says (Exec= in the folder Path=),
-#      shows its main window without a message box (so it found its picture) and ends on Alt+F4;
+#      and as a terminal starts it in a folder of its own, holding no picture: each time it shows
+#      its main window without a message box and the installed picture in it, and ends on Alt+F4;
 #      Debian's python3 imports mirl from python3-mirl, outside the build tree, and runs the
 #      market as mirl-sim does; then the packages are removed again, and their files are gone.
 # Not as root, step 2 is skipped with a message.
@@ -14,7 +15,9 @@
 
 set -euo pipefail
 cd "$(dirname "$0")/.."
-source tools/virtual_display.sh
+# The end-to-end scripts' helpers: the X server, the program's windows, screenshots.
+# shellcheck source=../tests/e2e/e2e_preamble.sh
+source tests/e2e/e2e_preamble.sh
 
 build=$(realpath "${1:-build/release}")
 version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")
@@ -77,6 +80,7 @@ trap cleanup EXIT
 trap 'exit 1' INT TERM
 fail() {
     echo "FAIL: $*"
+    [[ -n $app_log && -f $app_log ]] && cat "$app_log"
     exit 1
 }
 
@@ -113,38 +117,37 @@ echo "menu entry: Exec=$exec_line Path=$start_folder"
 export HOME="$work/home" XDG_RUNTIME_DIR="$work/runtime"
 mkdir -p "$HOME" && mkdir -m 700 "$XDG_RUNTIME_DIR"
 start_virtual_display "$work" || fail "no virtual X server"
-(cd "$start_folder" && exec env QT_QPA_PLATFORM=xcb "${command[@]}") >"$work/window.log" 2>&1 &
-app_pid=$!
+app=${command[0]}
+[[ $(command -v "$app") == /usr/bin/mirl005 ]] || fail "the menu entry starts $app, not /usr/bin/mirl005"
+installed_picture=$start_folder/Mirl004a.bmp
+[[ -f $installed_picture ]] || fail "no picture in the menu entry's folder $start_folder"
 
-# window_titled <title>: the program's visible window of that title, if it shows one.
-window_titled() {
-    local id
-    for id in $(xdotool search --onlyvisible --pid "$app_pid" 2>/dev/null); do
-        [[ $(xdotool getwindowname "$id" 2>/dev/null) == "$1" ]] && echo "$id" && return 0
-    done
-    return 1
+# shows_installed_picture: the main window's picture area is the installed picture.
+shows_installed_picture() {
+    snapshot picture
+    read_client_geometry "$window"
+    (($(picture_differs "$installed_picture") == 0))
 }
-# Without its picture the program shows the message box "mirl005" before its main window.
-window=""
-for ((tries = 0; tries < 200; ++tries)); do
-    kill -0 "$app_pid" 2>/dev/null || { cat "$work/window.log"; fail "mirl005 ended at start"; }
-    window_titled mirl005 >/dev/null && fail "mirl005 shows a message box: it found no picture"
-    window=$(window_titled Mirl005) && break
-    sleep 0.1
-done
-[[ -n $window ]] || fail "no window \"Mirl005\" within 20 s"
-sleep 1
-window_titled mirl005 >/dev/null && fail "mirl005 shows a message box"
-echo "mirl005: the window \"Mirl005\" is shown, with no message box"
 
-xdotool windowactivate --sync "$window" 2>/dev/null || xdotool windowfocus --sync "$window"
-xdotool key alt+F4
-status=0
-timeout 5 tail --pid="$app_pid" -f /dev/null || fail "mirl005 still runs 5 s after Alt+F4"
-wait "$app_pid" || status=$?
-app_pid=""
-((status == 0)) || fail "mirl005 ended with status $status after Alt+F4"
-echo "mirl005: ended with status 0 on Alt+F4"
+# check_window <folder> <how it was started> [arguments...]: mirl005 started in the folder shows
+# its main window, no message box (which would come first when it finds no picture), and the
+# installed picture, and ends with status 0 on Alt+F4.
+check_window() {
+    local folder=$1 how=$2
+    shift 2
+    launch "$folder" "$@"
+    await_window Mirl005
+    window_titled mirl005 >/dev/null && fail "$how, mirl005 shows a message box"
+    within 10 shows_installed_picture ||
+        fail "$how, $(picture_differs "$installed_picture") pixels of the picture differ from" \
+            "$installed_picture"
+    close_window
+    ((failures == 0)) || fail "$how, mirl005 did not end with status 0 on Alt+F4"
+    echo "mirl005 $how: the window \"Mirl005\" shows the installed picture, with no message box"
+}
+check_window "$start_folder" "from the menu" "${command[@]:1}"
+mkdir -p "$work/elsewhere"
+check_window "$work/elsewhere" "from a terminal elsewhere"
 
 if $with_python; then
     # Debian's own interpreter, away from the build tree, with nothing on its path but its own.

@@ -15,6 +15,8 @@
 set -euo pipefail
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+# shellcheck source-path=SCRIPTDIR source=measuring.sh
+source "$root/tools/measuring.sh"
 sim=${1:-}
 if [[ -z "$sim" ]]; then
     sim=$(ls -t "$root"/build/*/bin/mirl-sim 2>/dev/null | head -n 1 || true)
@@ -25,41 +27,14 @@ if [[ -z "$sim" || ! -x "$sim" ]]; then
     echo "measure-plot: no built mirl-sim found; pass its path as the first argument" >&2
     exit 2
 fi
-if [[ ! -x /usr/bin/time ]]; then
-    echo "measure-plot: needs /usr/bin/time (Debian package time)" >&2
-    exit 2
-fi
-
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+measure_setup measure-plot
 
 echo "mirl-sim: $sim"
 echo "runs of each kind: $runs, chart: $format"
 
-# One line per run: wall seconds, CPU seconds, peak RSS in kB.
-measure() {
-    local out=$1
-    shift
-    /usr/bin/time -f "%e %U %S %M" -o "$work/time" "$sim" "$@" >/dev/null
-    awk '{ printf "%s %.3f %s\n", $1, $2 + $3, $4 }' "$work/time" >>"$out"
-}
-
-# Median wall time, least CPU time and largest peak RSS of a file of measure lines.
-summary() {
-    sort -n "$1" | awk '
-        { wall[NR] = $1; if (NR == 1 || $2 < cpu) cpu = $2; if ($3 > rss) rss = $3 }
-        END {
-            median = (NR % 2) ? wall[(NR + 1) / 2] : (wall[NR / 2] + wall[NR / 2 + 1]) / 2
-            printf "%.3f %.3f %d\n", median, cpu, rss
-        }'
-}
-
 for ticks in 1000000 10000000; do
-    rm -f "$work/plain" "$work/plot"
-    for ((run = 1; run <= runs; ++run)); do
-        measure "$work/plain" --ticks "$ticks"
-        measure "$work/plot" --ticks "$ticks" --plot "$work/chart.$format"
-    done
+    interleaved "$runs" plain "$sim" --ticks "$ticks" \
+        --- plot "$sim" --ticks "$ticks" --plot "$work/chart.$format"
     read -r plainWall plainCpu plainRss < <(summary "$work/plain")
     read -r plotWall plotCpu plotRss < <(summary "$work/plot")
     awk -v t="$ticks" -v pw="$plainWall" -v pc="$plainCpu" -v pr="$plainRss" \

@@ -26,6 +26,8 @@
 set -euo pipefail
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+# shellcheck source-path=SCRIPTDIR source=measuring.sh
+source "$root/tools/measuring.sh"
 build=$(realpath "${1:-$root/build/release}")
 runs=${2:-7}
 ticks=${3:-10000000}
@@ -37,39 +39,11 @@ if [[ ! -x $sim ]] || ! "$python" -c 'import mirl' 2>/dev/null; then
     echo "measure-python: build mirl-sim and the module mirl in $build first" >&2
     exit 2
 fi
-if [[ ! -x /usr/bin/time ]]; then
-    echo "measure-python: needs /usr/bin/time (Debian package time)" >&2
-    exit 2
-fi
-
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+measure_setup measure-python
 
 echo "mirl-sim: $sim"
 echo "module:   $("$python" -c 'import mirl; print(mirl.__file__)')"
 echo "ticks: $ticks, a row every $every, runs of each kind: $runs"
-
-# Appends one line per run to $1: wall seconds, CPU seconds, peak RSS in kB.
-measure() {
-    local out=$1
-    shift
-    /usr/bin/time -f "%e %U %S %M" -o "$work/time" "$@" >"$work/stdout"
-    awk '{ printf "%s %.3f %s\n", $1, $2 + $3, $4 }' "$work/time" >>"$out"
-}
-
-# Median wall time, least CPU time and largest peak RSS of a file of measure lines.
-summary() {
-    sort -n "$1" | awk '
-        { wall[NR] = $1; if (NR == 1 || $2 < cpu) cpu = $2; if ($3 > rss) rss = $3 }
-        END {
-            median = (NR % 2) ? wall[(NR + 1) / 2] : (wall[NR / 2] + wall[NR / 2 + 1]) / 2
-            printf "%.3f %.3f %d\n", median, cpu, rss
-        }'
-}
-
-median() {
-    sort -n "$1" | awk '{ v[NR] = $1 } END { printf "%.3f\n", (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'
-}
 
 # The module's run, timing the call itself too; it prints the call's wall and CPU seconds and
 # the arrays' bytes.
@@ -81,20 +55,22 @@ took, cpu = time.perf_counter() - start, time.process_time() - cpu
 print(took, cpu, sum(column.nbytes for column in columns.values()))
 "
 
-for ((run = 1; run <= runs; ++run)); do
-    measure "$work/sim" "$sim" --ticks "$ticks" --every "$every" --output "$work/run.csv"
-    measure "$work/module" "$python" -c "$module_run"
+# After each run of the module: the call's own times, and the arrays' bytes.
+after_run() {
+    [[ $1 == module ]] || return 0
     read -r took cpu bytes <"$work/stdout"
     echo "$took" >>"$work/call"
     echo "$cpu" >>"$work/call-cpu"
-done
-measure "$work/idle" "$python" -c 'import mirl, numpy'
+}
+interleaved "$runs" sim "$sim" --ticks "$ticks" --every "$every" --output "$work/run.csv" \
+    --- module "$python" -c "$module_run"
+timed "$work/idle" "$python" -c 'import mirl, numpy'
 
 read -r sim_wall sim_cpu sim_rss < <(summary "$work/sim")
 read -r module_wall module_cpu module_rss < <(summary "$work/module")
 read -r _ _ idle_rss < <(summary "$work/idle")
 call=$(median "$work/call")
-call_cpu=$(sort -n "$work/call-cpu" | head -n 1)
+call_cpu=$(least "$work/call-cpu")
 
 awk -v sw="$sim_wall" -v sc="$sim_cpu" -v sr="$sim_rss" -v mw="$module_wall" -v mc="$module_cpu" \
     -v mr="$module_rss" -v call="$call" -v callcpu="$call_cpu" -v ir="$idle_rss" \

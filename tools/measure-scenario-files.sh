@@ -11,6 +11,8 @@
 set -euo pipefail
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+# shellcheck source-path=SCRIPTDIR source=measuring.sh
+source "$root/tools/measuring.sh"
 sim=${1:-}
 if [[ -z "$sim" ]]; then
     sim=$(ls -t "$root"/build/*/bin/mirl-sim 2>/dev/null | head -n 1 || true)
@@ -19,13 +21,7 @@ if [[ -z "$sim" || ! -x "$sim" ]]; then
     echo "measure-scenario-files: no built mirl-sim found; pass its path as the first argument" >&2
     exit 2
 fi
-if [[ ! -x /usr/bin/time ]]; then
-    echo "measure-scenario-files: needs /usr/bin/time (Debian package time)" >&2
-    exit 2
-fi
-
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+measure_setup measure-scenario-files
 
 repeat() { # TEXT COUNT: TEXT written COUNT times
     awk -v text="$1" -v count="$2" 'BEGIN { for (i = 0; i < count; ++i) printf "%s", text }'
@@ -51,10 +47,9 @@ for name in deep-key deep-header big-array 16MB-array million-changes 100k-chang
     100001-changes; do
     file=$work/$name.toml
     status=0
-    /usr/bin/time -f "%e %M" -o "$work/time" "$sim" --scenario "$file" >/dev/null \
-        2>"$work/stderr" || status=$?
-    # time(1) puts a line before the figures when the program fails or is killed.
-    read -r seconds peak < <(tail -n 1 "$work/time")
+    rm -f "$work/line"
+    timed "$work/line" "$sim" --scenario "$file" || status=$?
+    read -r seconds _ peak <"$work/line"
     printf '%-22s %10s %8s %12s %6s  %s\n' "$name" "$(stat -c %s "$file")" "$seconds" "$peak" \
         "$status" "$(grep -v '^Command' "$work/stderr" | head -c 100 | head -n 1)"
 done

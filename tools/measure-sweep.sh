@@ -20,6 +20,8 @@
 set -euo pipefail
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+# shellcheck source-path=SCRIPTDIR source=measuring.sh
+source "$root/tools/measuring.sh"
 sim=${1:-}
 if [[ -z "$sim" ]]; then
     sim=$(ls -t "$root"/build/*/bin/mirl-sim 2>/dev/null | head -n 1 || true)
@@ -29,21 +31,19 @@ if [[ -z "$sim" || ! -x "$sim" ]]; then
     echo "measure-sweep: no built mirl-sim found; pass its path as the first argument" >&2
     exit 2
 fi
-for tool in /usr/bin/time prlimit timeout; do
+for tool in prlimit timeout; do
     if ! command -v "$tool" >/dev/null 2>&1; then
-        echo "measure-sweep: needs $tool (Debian packages time and util-linux)" >&2
+        echo "measure-sweep: needs $tool (Debian packages util-linux and coreutils)" >&2
         exit 2
     fi
 done
+measure_setup measure-sweep
 memory=${MEASURE_MEMORY:-4000000000}
 seconds=${MEASURE_SECONDS:-600}
 cases=("$@")
 if [[ ${#cases[@]} -eq 0 ]]; then
     cases=(rows-1 rows-20 rows-all settle-64 settle-all plot-none plot-lines)
 fi
-
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
 
 # The variables, as the plain runner's CSV header names them (after "tick", each once).
 mapfile -t variables < <("$sim" --ticks 1 | head -n 1 | tr ',' '\n' | tail -n +2 | awk '!seen[$0]++')
@@ -79,11 +79,11 @@ for name in "${cases[@]}"; do
         ;;
     esac
     status=0
-    /usr/bin/time -f "%e %M" -o "$work/time" prlimit --as="$memory" \
-        timeout "$seconds" "$sim" sweep "${arguments[@]}" >/dev/null 2>"$work/errors" || status=$?
-    # time puts "Command exited with non-zero status N" first when the status is not 0.
-    read -r wall rss < <(tail -n 1 "$work/time") || true
-    message=$(head -n 1 "$work/errors" | cut -c1-160 || true)
+    rm -f "$work/line"
+    timed "$work/line" prlimit --as="$memory" timeout "$seconds" "$sim" sweep "${arguments[@]}" ||
+        status=$?
+    read -r wall _ rss <"$work/line" || true
+    message=$(head -n 1 "$work/stderr" | cut -c1-160 || true)
     printf '%-11s %8.2f s  peak RSS %8d kB  exit %3d  %s\n' "$name" "$wall" "$rss" "$status" \
         "$message"
 done

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Measures the headless runner's speed: ticks per second of a long run that prints only the last
 # tick. The runner has one thread, so this is the speed of one core. Uses hyperfine when it is
-# installed, else the shell's clock (and /usr/bin/time for the CPU time).
+# installed, else /usr/bin/time (tools/measuring.sh).
 #
 # Usage: tools/measure-throughput.sh [MIRL_SIM] [RUNS] [TICKS]
 #   MIRL_SIM  the built runner (default: the newest build/*/bin/mirl-sim)
@@ -10,6 +10,8 @@
 set -euo pipefail
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+# shellcheck source-path=SCRIPTDIR source=measuring.sh
+source "$root/tools/measuring.sh"
 sim=${1:-}
 if [[ -z "$sim" ]]; then
     sim=$(ls -t "$root"/build/*/bin/mirl-sim 2>/dev/null | head -n 1 || true)
@@ -40,29 +42,18 @@ if command -v hyperfine >/dev/null; then
     exit 0
 fi
 
-timer=()
-if [[ -x /usr/bin/time ]]; then timer=(/usr/bin/time -f "%U %S" -o /dev/stderr); fi
-results=()
+measure_setup measure-throughput
 for ((run = 1; run <= runs; ++run)); do
-    start=$(date +%s%N)
-    cpu=$( { "${timer[@]}" "$sim" --ticks "$ticks" >/dev/null; } 2>&1 | tail -n 1)
-    end=$(date +%s%N)
-    [[ ${#timer[@]} -gt 0 ]] || cpu="0 0"
-    line=$(awk -v ns=$((end - start)) -v cpu="$cpu" -v ticks="$ticks" -v run="$run" 'BEGIN {
-        split(cpu, t, " "); s = ns / 1e9; c = t[1] + t[2]
-        printf "%.3f %.3f run %d: %.2f s, %.1f million ticks/s", s, c, run, s, ticks / s / 1e6
-        if (c > 0) printf " (CPU %.2f s, %.1f million ticks/s)", c, ticks / c / 1e6
-    }')
-    results+=("$line")
-    echo "${line#* * }"
-done
-printf '%s\n' "${results[@]}" | sort -n | awk -v ticks="$ticks" '
-    { s[NR] = $1; c[NR] = $2 }
-    END {
-        median = (NR % 2) ? s[(NR + 1) / 2] : (s[NR / 2] + s[NR / 2 + 1]) / 2
-        printf "median: %.2f s, %.1f million ticks/s\n", median, ticks / median / 1e6
-        printf "best:   %.2f s, %.1f million ticks/s\n", s[1], ticks / s[1] / 1e6
-        best = 0
-        for (i = 1; i <= NR; ++i) if (c[i] > 0 && (best == 0 || c[i] < best)) best = c[i]
-        if (best > 0) printf "least CPU time: %.2f s, %.1f million ticks/s\n", best, ticks / best / 1e6
+    timed "$work/runs" "$sim" --ticks "$ticks"
+    tail -n 1 "$work/runs" | awk -v ticks="$ticks" -v run="$run" '{
+        printf "run %d: %.2f s, %.1f million ticks/s (CPU %.2f s, %.1f million ticks/s)\n",
+            run, $1, ticks / $1 / 1e6, $2, ticks / $2 / 1e6
     }'
+done
+read -r median cpu _ < <(summary "$work/runs")
+best=$(least "$work/runs")
+awk -v ticks="$ticks" -v median="$median" -v best="$best" -v cpu="$cpu" 'BEGIN {
+    printf "median: %.2f s, %.1f million ticks/s\n", median, ticks / median / 1e6
+    printf "best:   %.2f s, %.1f million ticks/s\n", best, ticks / best / 1e6
+    printf "least CPU time: %.2f s, %.1f million ticks/s\n", cpu, ticks / cpu / 1e6
+}'

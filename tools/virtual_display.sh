@@ -1,5 +1,6 @@
 # A virtual X server for running mirl005 unattended: Xvfb on a free display with openbox as its
-# window manager (so that the window really gets maximised). Sourced by tests/e2e/window_e2e.sh and
+# window manager (so that the window really gets maximised). Sourced by the end-to-end scripts'
+# preamble (tests/e2e/e2e_preamble.sh, which tools/check-package.sh uses too) and by
 # tools/measure-window.sh.
 #
 #   start_virtual_display <folder for logs> [width height]

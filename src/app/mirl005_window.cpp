@@ -1,6 +1,7 @@
 #include "mirl/app/mirl005_window.hpp"
 
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QFont>
 #include <QFontMetrics>
 #include <QLabel>
@@ -12,6 +13,7 @@
 #include <algorithm>
 #include <chrono>
 
+#include "mirl/app/picture_lookup.hpp"
 #include "mirl/app/trends_window.hpp"
 #include "mirl/app/window_geometry.hpp"
 #include "mirl/model/parameter_table.hpp"
@@ -21,6 +23,7 @@
 #include "mirl/platform/performance_counter.hpp"
 #include "mirl/platform/picture_box.hpp"
 #include "mirl/platform/spin_edit.hpp"
+#include "mirl/qtext/qt_string.hpp"
 #include "mirl/shell/paint_backdrop.hpp"
 
 namespace mirl {
@@ -28,10 +31,6 @@ namespace mirl {
 namespace {
 
 constexpr std::chrono::milliseconds kExposeLimit{2000};
-
-QString ToQString(std::string_view text) {
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
 
 /// A font height as the layout gives it: a negative height is a character height in pixels.
 QFont WindowFont(int height) {
@@ -203,7 +202,8 @@ void TMirl005::MirlCreate(const Scenario& opening) {
     // Last: when the picture fails to load, everything else is in place; the report comes before
     // the window is shown and the picture area stays white.
     try {
-        picture_->LoadFromFile(ToQString(kPictureFileName));
+        picture_->LoadFromFile(ToQString(PictureFileToLoad(
+            QCoreApplication::applicationDirPath().toStdString(), ".", InstalledPictureFromBin())));
     } catch (...) {
         application_.ReportCurrentException();
     }

@@ -5,20 +5,11 @@
 #include <limits>
 
 #include "mirl/chart/change_label.hpp"
-#include "mirl/scenario/csv_rows.hpp"
+#include "mirl/csv/csv_rows.hpp"
 
 namespace mirl {
 
 namespace {
-
-/// The variable table's entry for a market member; its name is the CSV's column name.
-MarketVariable MarketVariableOf(const TrendVariable& variable) {
-    const auto found =
-        std::find_if(kMarketVariables.begin(), kMarketVariables.end(),
-                     [&](const MarketVariable& each) { return each.member == variable.value; });
-    if (found != kMarketVariables.end()) return *found;
-    return {};
-}
 
 /// Moves the `count` entries of `column` from `first` on to its start.
 template <class T> void MoveToFront(std::vector<T>& column, std::size_t first, std::size_t count) {
@@ -33,7 +24,8 @@ TrendHistory::TrendHistory(std::vector<TrendPanel> panels, std::size_t capacity)
     for (const TrendPanel& panel : panels_) {
         for (const TrendVariable& variable : panel.variables) {
             variables_.push_back(variable);
-            csvColumns_.push_back(MarketVariableOf(variable));
+            // The variable table's name of the member is the CSV's column name.
+            csvColumns_.push_back(VariableOf(variable.value).value_or(MarketVariable{}));
         }
     }
     const std::size_t room = 2 * capacity_;

@@ -20,6 +20,7 @@
 #include "mirl/compare/run_names.hpp"
 #include "mirl/platform/application.hpp"
 #include "mirl/platform/screen_bound.hpp"
+#include "mirl/qtext/qt_string.hpp"
 #include "mirl/scenario/merged_run.hpp"
 #include "mirl/scenario/scenario_parser.hpp"
 #include "mirl/scenario/scenario_writer.hpp"
@@ -29,10 +30,6 @@ namespace mirl {
 namespace {
 
 const QString kTitle = QStringLiteral("Mirl Trends");
-
-QString ToQString(std::string_view text) {
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
 
 /// Writes `bytes` to `path`, replacing the file whole or not at all as every output of the
 /// programs is. The error names the file and the reason.
@@ -160,8 +157,7 @@ Status TrendsWindow::CompareWith(const QString& path) {
     const std::vector<RunSource> sources{
         {QFileInfo(path).fileName().toStdString(), scenario.title}};
     comparison_ = std::make_unique<LiveComparison>(
-        MergedRunOf(scenario), QString::fromStdString(RunNames(sources).front()),
-        history_.panels());
+        MergedRunOf(scenario), ToQString(RunNames(sources).front()), history_.panels());
     clearComparison_->setEnabled(true);
     view_->Refresh();
     return {};

@@ -11,6 +11,7 @@
 #include "mirl/platform/application.hpp"
 #include "mirl/platform/message_loop.hpp"
 #include "mirl/platform/performance_counter.hpp"
+#include "mirl/scenario/merged_run.hpp"
 #include "mirl/scenario/scenario_parser.hpp"
 
 namespace mirl {
@@ -73,6 +74,10 @@ int RunWindow(Application& application, PerformanceCounter& counter, const Windo
             return kWindowFailureStatus;
         }
         opening = std::move(read).value();
+        if (const Status checked = CheckStartTexts(opening); !checked) {
+            application.ReportError(checked.error());
+            return kWindowFailureStatus;
+        }
     }
 
     MessageLoop loop(application);

@@ -218,6 +218,7 @@ Status FileReplacement::Open(const std::string& target) {
 Status FileReplacement::Write(std::string_view data) {
     if (fd_ < 0) return Failed(EBADF);
     if (const int error = WriteAll(fd_, data); error != 0) return Failed(error);
+    written_ += static_cast<std::int64_t>(data.size());
     return {};
 }
 
@@ -226,15 +227,17 @@ Status FileReplacement::Commit() {
     return CommitAll(std::span<FileReplacement* const>(&self, 1));
 }
 
-Result<int> FileReplacement::CommitKeepingOpen() {
+Result<AppendingFile> FileReplacement::CommitForAppending() {
     keepOpen_ = true;
     const int fd = fd_;
+    const bool inPlace = direct_;
+    const std::int64_t length = written_;
     if (Status committed = Commit(); !committed) {
         keepOpen_ = false;
         return committed.error();
     }
     keepOpen_ = false;
-    return fd;
+    return AppendingFile(fd, inPlace, length, shownPath_);
 }
 
 void FileReplacement::Abandon() {
@@ -244,6 +247,7 @@ void FileReplacement::Abandon() {
     UnregisterForCleanup(cleanupSlot_);
     temporary_.clear();
     unnamed_ = direct_ = swapped_ = created_ = false;
+    written_ = 0;
 }
 
 /// Syncs the content to disk; a file written in place is closed, which ends its commit.
@@ -312,6 +316,7 @@ void FileReplacement::Forget() {
     UnregisterForCleanup(cleanupSlot_);
     temporary_.clear();
     unnamed_ = direct_ = swapped_ = created_ = false;
+    written_ = 0;
 }
 
 Status CommitAll(std::span<FileReplacement* const> files) {

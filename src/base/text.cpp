@@ -1,7 +1,7 @@
 #include "mirl/base/text.hpp"
 
 #include <algorithm>
-
+#include <charconv>
 #include <cstdint>
 
 namespace mirl {
@@ -10,15 +10,15 @@ namespace {
 
 constexpr std::size_t kLongestEcho = 60;
 
-void AppendHex(std::string& out, std::string_view prefix, unsigned value, int digits) {
+} // namespace
+
+void AppendHexEscape(std::string& out, std::string_view prefix, unsigned value, int digits) {
     constexpr std::string_view kDigits = "0123456789abcdef";
     out += prefix;
     for (int shift = 4 * (digits - 1); shift >= 0; shift -= 4) {
         out += kDigits[(value >> static_cast<unsigned>(shift)) & 0xFU];
     }
 }
-
-} // namespace
 
 std::size_t Utf8CharacterLength(std::string_view text) {
     if (text.empty()) return 0;
@@ -66,7 +66,7 @@ std::size_t AppendEscapedCharacter(std::string& out, std::string_view text) {
     const auto lead = static_cast<unsigned char>(text.front());
     const std::size_t length = Utf8CharacterLength(text);
     if (length == 0) {
-        AppendHex(out, "\\x", lead, 2);
+        AppendHexEscape(out, "\\x", lead, 2);
         return 1;
     }
     if (length == 1 && (lead < 0x20 || lead == 0x7F)) {
@@ -81,11 +81,11 @@ std::size_t AppendEscapedCharacter(std::string& out, std::string_view text) {
             out += "\\r";
             break;
         default:
-            AppendHex(out, "\\x", lead, 2);
+            AppendHexEscape(out, "\\x", lead, 2);
         }
     } else if (length == 2 && lead == 0xC2 && static_cast<unsigned char>(text[1]) < 0xA0) {
         // U+0080..U+009F: the C1 controls, which a terminal may obey like ESC sequences.
-        AppendHex(out, "\\u", static_cast<unsigned char>(text[1]) & 0xFFU, 4);
+        AppendHexEscape(out, "\\u", static_cast<unsigned char>(text[1]) & 0xFFU, 4);
     } else {
         out.append(text.substr(0, length));
     }
@@ -122,11 +122,30 @@ std::string Shortened(std::string_view text) {
     return std::string(text);
 }
 
+std::string Shown(std::string_view text) {
+    return Escaped(Shortened(text));
+}
+
 std::string Quoted(std::string_view text) {
     std::string quoted(1, '\'');
-    quoted += Shortened(text);
+    quoted += Shown(text);
     quoted += '\'';
     return quoted;
+}
+
+char* AppendShortest(char* out, double value) {
+    return std::to_chars(out, out + kShortestTextRoom, value).ptr;
+}
+
+void AppendShortest(std::string& out, double value) {
+    char text[kShortestTextRoom];
+    out.append(text, AppendShortest(text, value));
+}
+
+std::string ShortestText(double value) {
+    std::string text;
+    AppendShortest(text, value);
+    return text;
 }
 
 } // namespace mirl

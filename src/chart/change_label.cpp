@@ -3,16 +3,9 @@
 #include <algorithm>
 
 #include "mirl/model/parameter_table.hpp"
+#include "mirl/qtext/qt_string.hpp"
 
 namespace mirl {
-
-namespace {
-
-QString FromView(std::string_view text) {
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
-
-} // namespace
 
 QString ChangeLabel(std::span<const ControlText> changes) {
     std::vector<ControlId> order;
@@ -25,9 +18,9 @@ QString ChangeLabel(std::span<const ControlText> changes) {
         const auto last = std::find_if(changes.rbegin(), changes.rend(),
                                        [&](const ControlText& c) { return c.control == control; });
         if (!label.isEmpty()) label += QStringLiteral("; ");
-        label += FromView(ControlOf(control).caption).trimmed();
+        label += ToQString(ControlOf(control).caption).trimmed();
         label += QStringLiteral(" \u2192 ");
-        label += FromView(last->text);
+        label += ToQString(last->text);
     }
     return label;
 }

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "mirl/chart/chart_style.hpp"
+#include "mirl/qtext/qt_string.hpp"
 #include "mirl/shell/gauge_table.hpp"
 
 namespace mirl {
@@ -28,16 +29,9 @@ constexpr std::array<Sector, 4> kSectors{{
     {"Clock", &Market::dt},
 }};
 
-QString FromView(std::string_view text) {
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
-
 /// The place of `member` in the variable table.
 std::size_t TableIndex(double Market::*member) {
-    const auto found =
-        std::find_if(kMarketVariables.begin(), kMarketVariables.end(),
-                     [member](const MarketVariable& v) { return v.member == member; });
-    return static_cast<std::size_t>(found - kMarketVariables.begin());
+    return VariableIndexOf(member).value_or(kMarketVariables.size());
 }
 
 /// The sector whose block of the variable table holds `member`.
@@ -64,7 +58,7 @@ QString PlainNameOf(double Market::*member) {
         if (renamed.member == member) return QString::fromUtf8(renamed.name);
     }
     for (const GaugeRow& gauge : MakeGaugeTable()) {
-        if (gauge.value == member && gauge.value != nullptr) return FromView(gauge.label);
+        if (gauge.value == member && gauge.value != nullptr) return ToQString(gauge.label);
     }
     return {};
 }
@@ -73,11 +67,11 @@ std::vector<TrendPanel> TrendPanelsOf(std::span<const MarketVariable> variables)
     const GaugeTable gauges = MakeGaugeTable();
     std::vector<TrendPanel> panels;
     for (const Sector& sector : kSectors)
-        panels.push_back({QString::fromUtf8(sector.title), {}});
+        panels.push_back({ToQString(sector.title), {}});
     for (std::size_t i = 0; i < variables.size(); ++i) {
         const MarketVariable& variable = variables[i];
-        TrendVariable trend{FromView(variable.name),
-                            FromView(variable.unit),
+        TrendVariable trend{ToQString(variable.name),
+                            ToQString(variable.unit),
                             PaletteColour(i),
                             variable.member,
                             nullptr,

@@ -196,7 +196,9 @@ Status Parser::CheckWhole() {
 
     Result<Scenario> file = setup_.ReadScenario();
     if (!file) return file.error();
-    Scenario merged = MergeScenarios(*file, setup_.options);
+    Result<Scenario> read = MergeScenarios(*file, setup_.options);
+    if (!read) return read.error();
+    Scenario merged = std::move(read).value();
     RunSettings& settings = result_.settings;
     settings.run = MergedRunOf(merged);
 

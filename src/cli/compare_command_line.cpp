@@ -232,14 +232,15 @@ Status CompareParser::CheckWhole() {
             if (Status dropped = own->second.DropChanges(*file, files_[i]); !dropped)
                 return dropped;
         }
-        Scenario merged = MergeScenarios(*file, shared_.options);
-        if (own != own_.end()) merged = MergeScenarios(merged, own->second.options);
-        MergedRun run = MergedRunOf(merged);
+        Result<Scenario> merged = MergeScenarios(*file, shared_.options);
+        if (merged && own != own_.end()) merged = MergeScenarios(*merged, own->second.options);
+        if (!merged) return merged.error();
+        MergedRun run = MergedRunOf(*merged);
         if (Status ticks = shared_.CheckChangeTicks(run.ticks); !ticks) return ticks;
         if (own != own_.end()) {
             if (Status ticks = own->second.CheckChangeTicks(run.ticks); !ticks) return ticks;
         }
-        sources.push_back({files_[i], merged.title});
+        sources.push_back({files_[i], merged->title});
         settings.runs.push_back(std::move(run));
     }
     settings.names = RunNames(sources);

@@ -14,7 +14,7 @@
 #include "mirl/cli/progress_line.hpp"
 #include "mirl/compare/parting_text.hpp"
 #include "mirl/compare/run_comparison.hpp"
-#include "mirl/scenario/csv_rows.hpp"
+#include "mirl/csv/csv_rows.hpp"
 
 namespace mirl {
 

@@ -3,7 +3,8 @@
 #include <bit>
 #include <cstdint>
 
-#include "mirl/cli/csv_writer.hpp"
+#include "mirl/base/text.hpp"
+#include "mirl/model/market_variables.hpp"
 
 namespace mirl {
 
@@ -11,11 +12,6 @@ namespace {
 
 bool Identical(double a, double b) {
     return std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b);
-}
-
-std::string Shortest(double value) {
-    char digits[32];
-    return std::string(digits, AppendShortest(digits, value));
 }
 
 } // namespace
@@ -34,9 +30,9 @@ EndCheck CheckEnd(const EndState& recorded, const EndState& reached) {
         return {true, "all " + std::to_string(count) + " variables identical to" + after};
     }
     return {false, std::string(kMarketVariables[first].name) + " differs from" + after +
-                       ": recorded " + Shortest(recorded.values[first]) + ", this run " +
-                       Shortest(reached.values[first]) + " (" + std::to_string(differing) + " of " +
-                       std::to_string(count) + " variables differ)"};
+                       ": recorded " + ShortestText(recorded.values[first]) + ", this run " +
+                       ShortestText(reached.values[first]) + " (" + std::to_string(differing) +
+                       " of " + std::to_string(count) + " variables differ)"};
 }
 
 } // namespace mirl

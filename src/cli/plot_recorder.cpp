@@ -8,8 +8,9 @@
 #include <utility>
 
 #include "mirl/base/error.hpp"
+#include "mirl/base/text.hpp"
 #include "mirl/chart/change_label.hpp"
-#include "mirl/scenario/csv_rows.hpp"
+#include "mirl/qtext/qt_string.hpp"
 
 namespace mirl {
 
@@ -28,11 +29,6 @@ template <typename T> std::size_t HeldBytes(const std::vector<T>& items) {
     return items.capacity() * sizeof(T);
 }
 
-std::string Shortest(double value) {
-    char text[32];
-    return std::string(text, AppendShortest(text, value));
-}
-
 /// The first and last samples of a run of `ticks` ticks from `start` that `view` keeps.
 std::pair<std::int64_t, std::int64_t> SamplesInView(const PlotView& view, const Market& start,
                                                     std::int64_t ticks) {
@@ -41,10 +37,10 @@ std::pair<std::int64_t, std::int64_t> SamplesInView(const PlotView& view, const 
     std::int64_t last = ticks;
     if (view.days) {
         const std::string option =
-            "--plot-days " + Shortest(view.days->from) + ":" + Shortest(view.days->to);
+            "--plot-days " + ShortestText(view.days->from) + ":" + ShortestText(view.days->to);
         const double lastDay = start.days + static_cast<double>(ticks) * start.dt;
         if (view.days->from > lastDay)
-            throw Failure(Error(option + ": the run ends on day " + Shortest(lastDay)));
+            throw Failure(Error(option + ": the run ends on day " + ShortestText(lastDay)));
         const double from = std::ceil((view.days->from - start.days) / start.dt);
         const double to = std::floor((view.days->to - start.days) / start.dt);
         const auto held = [ticks](double sample) {
@@ -55,7 +51,7 @@ std::pair<std::int64_t, std::int64_t> SamplesInView(const PlotView& view, const 
         last = to < 0 ? -1 : held(to);
         if (first > last) {
             throw Failure(Error(option + ": no step of the run falls in it (a step is " +
-                                Shortest(start.dt) + " days)"));
+                                ShortestText(start.dt) + " days)"));
         }
     }
     if (view.time == TimeAxis::LogDays) {
@@ -96,10 +92,6 @@ RunDecimator MakeDecimator(std::size_t series, std::size_t columns, const PlotVi
 /// The styles of the runs compared, in turn.
 constexpr std::array<LineStyle, 3> kLaterRuns{LineStyle::Dashed, LineStyle::Dotted,
                                               LineStyle::DashDotted};
-
-QString FromUtf8(const std::string& text) {
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
 
 } // namespace
 
@@ -244,7 +236,7 @@ const TrendChart& PlotRecorder::Chart() {
     if (runs_ > 1) {
         for (std::size_t run = 0; run < runs_; ++run) {
             chart_.runs.push_back(
-                {FromUtf8(names_[run]),
+                {ToQString(names_[run]),
                  run == 0 ? LineStyle::Solid : kLaterRuns[(run - 1) % kLaterRuns.size()]});
         }
     }

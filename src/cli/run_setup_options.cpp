@@ -195,8 +195,9 @@ std::vector<OptionRow> RunSetupRows(RunSetup& setup) {
         {"control", "NAME=TEXT",
          "the text control NAME holds at start; it is read by the value rule, so a text that is "
          "no whole number reads as the control's minimum and a number is not limited to the "
-         "range.  Sw and SEp are not read at start, and SgainRm is not divided by 100 at start.  "
-         "May be repeated.",
+         "range.  Sw and SEp are not read at start: their text must read as their default or as "
+         "the w or Ep the start sets (--set), else it is refused.  SgainRm is not divided by 100 "
+         "at start.  May be repeated.",
          bound(OnControl), "control="},
         {"change", "T:NAME=TEXT",
          "just before tick T (1..N) runs, control NAME's text becomes TEXT and its change handler "

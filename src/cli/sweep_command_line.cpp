@@ -368,7 +368,9 @@ Status SweepParser::CheckWhole() {
 
     Result<Scenario> file = setup_.ReadScenario();
     if (!file) return file.error();
-    plan.base = MergedRunOf(MergeScenarios(*file, setup_.options));
+    const Result<Scenario> merged = MergeScenarios(*file, setup_.options);
+    if (!merged) return merged.error();
+    plan.base = MergedRunOf(*merged);
     settings.series.every = plan.base.every > 0 ? plan.base.every : 1;
     settings.series.columns = plan.base.columns;
     if (const Status ticks = setup_.CheckChangeTicks(plan.base.ticks); !ticks) return ticks;

@@ -7,6 +7,7 @@
 #include <numeric>
 
 #include "mirl/base/error.hpp"
+#include "mirl/base/text.hpp"
 #include "mirl/chart/chart_output.hpp"
 #include "mirl/cli/csv_writer.hpp"
 #include "mirl/cli/plot_output.hpp"
@@ -44,8 +45,7 @@ std::int64_t RunNumberAt(const SweepPlan& plan, std::size_t first, std::size_t s
 }
 
 QString ValueText(double value) {
-    char text[32];
-    return QString::fromLatin1(text, AppendShortest(text, value) - text);
+    return QString::fromStdString(ShortestText(value));
 }
 
 } // namespace

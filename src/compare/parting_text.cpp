@@ -2,18 +2,8 @@
 
 #include "mirl/base/text.hpp"
 #include "mirl/model/market_variables.hpp"
-#include "mirl/scenario/csv_rows.hpp"
 
 namespace mirl {
-
-namespace {
-
-std::string Shortest(double value) {
-    char text[32];
-    return std::string(text, AppendShortest(text, value));
-}
-
-} // namespace
 
 std::string PartingText(const Parting& parting, std::span<const std::string> names,
                         std::int64_t steps) {
@@ -25,12 +15,13 @@ std::string PartingText(const Parting& parting, std::span<const std::string> nam
                (steps == 1 ? " step" : " steps");
     }
     const std::string where = *parting.step == 0
-                                  ? "at the start (day " + Shortest(parting.day) + ")"
+                                  ? "at the start (day " + ShortestText(parting.day) + ")"
                                   : "after step " + std::to_string(*parting.step) + " (day " +
-                                        Shortest(parting.day) + ")";
+                                        ShortestText(parting.day) + ")";
     const std::string name(kMarketVariables[parting.variable].name);
-    return pair + " first differ " + where + ": " + name + " is " + Shortest(parting.firstValue) +
-           " in " + first + " and " + Shortest(parting.secondValue) + " in " + second;
+    return pair + " first differ " + where + ": " + name + " is " +
+           ShortestText(parting.firstValue) + " in " + first + " and " +
+           ShortestText(parting.secondValue) + " in " + second;
 }
 
 } // namespace mirl

@@ -16,8 +16,15 @@ std::optional<MarketVariable> FindVariable(std::string_view name) {
 }
 
 std::optional<MarketVariable> VariableOf(double Market::*member) {
-    for (const MarketVariable& variable : kMarketVariables) {
-        if (variable.member == member) return variable;
+    if (const std::optional<std::size_t> index = VariableIndexOf(member)) {
+        return kMarketVariables[*index];
+    }
+    return std::nullopt;
+}
+
+std::optional<std::size_t> VariableIndexOf(double Market::*member) {
+    for (std::size_t i = 0; i < kMarketVariables.size(); ++i) {
+        if (kMarketVariables[i].member == member) return i;
     }
     return std::nullopt;
 }

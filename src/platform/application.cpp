@@ -2,6 +2,8 @@
 
 #include <exception>
 
+#include "mirl/qtext/qt_string.hpp"
+
 namespace mirl {
 
 Application::Application(int& argc, char** argv) : QApplication(argc, argv) {
@@ -26,8 +28,7 @@ QString Application::Title() const {
 }
 
 void Application::ReportException(std::string_view message) {
-    const QString text =
-        ReportText(QString::fromUtf8(message.data(), static_cast<qsizetype>(message.size())));
+    const QString text = ReportText(ToQString(message));
     reporter_->Show(Title(), text);
 }
 

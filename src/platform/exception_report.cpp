@@ -2,6 +2,8 @@
 
 #include <QMessageBox>
 
+#include "mirl/qtext/qt_string.hpp"
+
 namespace mirl {
 
 QString ReportText(QStringView message) {
@@ -11,8 +13,7 @@ QString ReportText(QStringView message) {
 }
 
 QString ErrorSentence(const Error& error) {
-    const std::string line = error.Text();
-    QString text = QString::fromUtf8(line.data(), static_cast<qsizetype>(line.size()));
+    QString text = ToQString(error.Text());
     if (error.file.empty() && !text.isEmpty()) {
         // The first character may take two UTF-16 units, and its capital may be longer than it.
         const qsizetype first = text.front().isHighSurrogate() && text.size() > 1 ? 2 : 1;

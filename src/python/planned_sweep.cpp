@@ -11,7 +11,6 @@
 #include <vector>
 
 #include "mirl/base/text.hpp"
-#include "mirl/scenario/csv_rows.hpp"
 #include "mirl/sweep/decimal_range.hpp"
 #include "mirl/sweep/sweep_csv.hpp"
 #include "mirl/sweep/sweep_execution.hpp"
@@ -26,11 +25,6 @@ namespace {
 
 constexpr int kMostJobs = 1024;
 constexpr auto kWake = std::chrono::milliseconds(50);
-
-std::string NumberText(double value) {
-    char text[32];
-    return std::string(text, AppendShortest(text, value));
-}
 
 std::string TypeName(py::handle value) {
     return py::str(py::type::handle_of(value).attr("__name__"));
@@ -71,10 +65,10 @@ std::vector<double> ValuesOf(py::handle given, const std::string& what) {
         if (value == -1.0 && PyErr_Occurred()) throw py::error_already_set();
         if (!std::isfinite(value)) {
             throw py::value_error("the values in " + what + " must be finite numbers, not " +
-                                  NumberText(value));
+                                  ShortestText(value));
         }
         if (std::find(values.begin(), values.end(), value) != values.end()) {
-            throw py::value_error("value " + NumberText(value) + " listed twice in " + what);
+            throw py::value_error("value " + ShortestText(value) + " listed twice in " + what);
         }
         values.push_back(value);
     }
@@ -170,7 +164,7 @@ PlannedSweep::PlannedSweep(py::handle scenario, py::handle controls, py::handle 
         if (days == -1.0 && PyErr_Occurred()) throw py::error_already_set();
         if (!(days > 0) || !std::isfinite(days)) {
             throw py::value_error("window must be a number of days above 0, not " +
-                                  NumberText(days));
+                                  ShortestText(days));
         }
         plan_.windowDays = days;
     }

@@ -5,12 +5,14 @@
 #include <optional>
 #include <string_view>
 #include <utility>
+#include <variant>
 #include <vector>
 
 #include "mirl/base/name_suggestion.hpp"
 #include "mirl/base/text.hpp"
 #include "mirl/model/parameter_table.hpp"
 #include "mirl/scenario/control_text.hpp"
+#include "mirl/scenario/scenario_parser.hpp"
 #include "mirl/scenario/variable_setting.hpp"
 
 namespace py = pybind11;
@@ -197,10 +199,7 @@ EndState EndOf(py::handle value, const std::string& what) {
     for (const auto& [key, number] : DictOf(values, what + ".values")) {
         const std::string name = TextOf(key, "a variable's name in " + what + ".values");
         const MarketVariable variable = VariableNamed(name, what + ".values");
-        const auto index = static_cast<std::size_t>(
-            std::find_if(kMarketVariables.begin(), kMarketVariables.end(),
-                         [&](const MarketVariable& v) { return v.member == variable.member; }) -
-            kMarketVariables.begin());
+        const std::size_t index = *VariableIndexOf(variable.member);
         end.values[index] = NumberOf(number, what + ".values[" + Quoted(name) + "]");
         given[index] = true;
     }
@@ -280,10 +279,8 @@ py::dict FieldsOf(const Scenario& scenario) {
     fields["controls"] = controls;
     py::dict start;
     for (const VariableSetting& setting : scenario.start) {
-        for (const MarketVariable& variable : kMarketVariables) {
-            if (variable.member == setting.member) {
-                start[py::str(std::string(variable.name))] = setting.value;
-            }
+        if (const std::optional<MarketVariable> variable = VariableOf(setting.member)) {
+            start[py::str(std::string(variable->name))] = setting.value;
         }
     }
     fields["start"] = start;
@@ -328,9 +325,34 @@ Scenario OptionsOf(py::handle controls, py::handle start, py::handle changes, py
     return options;
 }
 
+void RaiseScenarioError(const std::string& file, std::uint32_t line, std::uint32_t column,
+                        const std::string& message) {
+    const py::object type = py::module_::import("mirl").attr("ScenarioError");
+    PyErr_SetObject(type.ptr(), type(file, line, column, message).ptr());
+    throw py::error_already_set();
+}
+
 MergedRun MergedRunOf(py::handle scenario, const Scenario& options) {
-    const Scenario file = scenario.is_none() ? Scenario{} : ScenarioOf(scenario, "scenario");
-    MergedRun run = mirl::MergedRunOf(MergeScenarios(file, options));
+    Scenario file;
+    if (py::isinstance<py::str>(scenario)) {
+        // Read here rather than into a mirl.Scenario, so that the file keeps its places.
+        Result<Scenario> read = ReadScenarioFile(scenario.cast<std::string>());
+        if (!read) {
+            const Error& error = read.error();
+            RaiseScenarioError(error.file, error.line, error.column, error.what);
+        }
+        file = std::move(read).value();
+    } else if (!scenario.is_none()) {
+        file = ScenarioOf(scenario, "scenario");
+    }
+    Result<Scenario> merged = MergeScenarios(file, options);
+    if (!merged) {
+        const Error& error = merged.error();
+        if (!error.file.empty())
+            RaiseScenarioError(error.file, error.line, error.column, error.what);
+        throw py::value_error(error.what);
+    }
+    MergedRun run = mirl::MergedRunOf(*merged);
     for (std::size_t i = 0; i < options.changes.size(); ++i) {
         if (const Status checked = CheckChangeTick(options.changes[i].tick, run.ticks); !checked) {
             throw py::value_error(checked.error().what + " in changes[" + std::to_string(i) + "]");

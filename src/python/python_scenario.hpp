@@ -2,6 +2,7 @@
 
 #include <pybind11/pybind11.h>
 
+#include <cstdint>
 #include <string>
 
 #include "mirl/scenario/merged_run.hpp"
@@ -29,9 +30,14 @@ pybind11::dict FieldsOf(const Scenario& scenario);
 Scenario OptionsOf(pybind11::handle controls, pybind11::handle start, pybind11::handle changes,
                    pybind11::handle ticks, pybind11::handle every, pybind11::handle vars);
 
-/// The run that `scenario` (None or a mirl.Scenario) and the options describe, merged as mirl-sim
-/// merges --scenario with its options; raises ValueError for a change of the options outside the
-/// run.
+/// Raises mirl.ScenarioError (file, line, column, message).
+[[noreturn]] void RaiseScenarioError(const std::string& file, std::uint32_t line,
+                                     std::uint32_t column, const std::string& message);
+
+/// The run that `scenario` (None, a scenario file's name as a str, or a mirl.Scenario) and the
+/// options describe, merged as mirl-sim merges --scenario with its options. A file that cannot
+/// be read, and a fault of the file found once it meets the options, raise mirl.ScenarioError
+/// with the file's line and column; a fault of the options raises ValueError.
 MergedRun MergedRunOf(pybind11::handle scenario, const Scenario& options);
 
 } // namespace mirl::python

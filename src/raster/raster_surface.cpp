@@ -9,6 +9,8 @@
 #include <cstdlib>
 #include <iterator>
 
+#include "mirl/qtext/qt_string.hpp"
+
 // Drawing goes straight into the image's pixels: rectangles and lines are plain stores. Laying
 // out and rasterising text with Qt costs tens of microseconds a text, so each text is laid out
 // only the first time it is seen in a font (QTextLayout: the same shaping, kerning and fallback
@@ -29,10 +31,6 @@ QColor ToQColor(Rgb colour) {
 
 QRgb ToQRgb(Rgb colour) {
     return qRgb(colour.r, colour.g, colour.b);
-}
-
-QString ToQString(std::string_view text) {
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
 } // namespace

@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <iterator>
 
+#include "mirl/base/text.hpp"
 #include "mirl/model/parameter_table.hpp"
+#include "mirl/model/value_rule.hpp"
 
 namespace mirl {
 
@@ -33,13 +35,16 @@ std::array<std::string, kControlCount> DefaultControlTexts() {
     return texts;
 }
 
-Scenario MergeScenarios(const Scenario& file, const Scenario& options) {
+Result<Scenario> MergeScenarios(const Scenario& file, const Scenario& options) {
     Scenario merged;
     merged.title = file.title;
     merged.description = file.description;
 
+    // Where the texts the file keeps stand in it; a text of the options has no place.
+    merged.source = file.source;
     for (std::size_t i = 0; i < kControlCount; ++i) {
         merged.controls[i] = options.controls[i] ? options.controls[i] : file.controls[i];
+        if (options.controls[i] && merged.source) merged.source->controlTexts[i] = {};
     }
 
     const auto setByOptions = [&options](const VariableSetting& setting) {
@@ -69,7 +74,49 @@ Scenario MergeScenarios(const Scenario& file, const Scenario& options) {
             merged.run.ticks = file.end->ticks;
         }
     }
+    if (Status checked = CheckStartTexts(merged); !checked) return checked.error();
     return merged;
+}
+
+Status CheckStartTexts(const Scenario& scenario) {
+    Market start;
+    start.InitModel(DefaultControlValue);
+    for (const VariableSetting& setting : scenario.start)
+        start.*setting.member = setting.value;
+    const auto readAs = [](const ParameterControl& control, std::string_view text) {
+        Market market;
+        ApplyControlValue(market, control.id, ValueOf(text, control.minValue));
+        return market.*control.variable;
+    };
+    for (const ParameterControl& control : kControls) {
+        const std::optional<std::string>& text = scenario.controls[Index(control.id)];
+        if (control.readAtStart || !text) continue;
+        const double meant = readAs(control, *text);
+        const double asDefault = readAs(control, std::to_string(control.defaultValue));
+        if (meant == asDefault || meant == start.*control.variable) continue;
+
+        const std::string name(control.name);
+        const std::string variable(VariableOf(control.variable)->name);
+        const std::string value = ShortestText(meant);
+        Error error;
+        error.what = name + "'s text " + Quoted(*text) + " is not read at start, so " + variable +
+                     " would stay " + ShortestText(start.*control.variable) + ": ";
+        const ScenarioSource::Place place = scenario.source
+                                                ? scenario.source->controlTexts[Index(control.id)]
+                                                : ScenarioSource::Place{};
+        if (place.line > 0) {
+            error.file = scenario.source->file;
+            error.line = place.line;
+            error.column = place.column;
+            error.what += "set " + variable + " = " + value + " in [start] too, or change " + name +
+                          " at tick 1 with a [[change]]";
+        } else {
+            error.what += "set " + variable + " to " + value + " at the start too, or change " +
+                          name + " at tick 1";
+        }
+        return error;
+    }
+    return {};
 }
 
 MergedRun MergedRunOf(const Scenario& scenario) {

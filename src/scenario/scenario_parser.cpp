@@ -2,21 +2,17 @@
 
 #include <algorithm>
 #include <array>
-#include <cerrno>
-#include <charconv>
 #include <cmath>
-#include <cstring>
-#include <fcntl.h>
 #include <optional>
-#include <sys/stat.h>
 #include <tuple>
-#include <unistd.h>
 #include <utility>
 #include <vector>
 
 #include <toml++/toml.h>
 
 #include "mirl/base/name_suggestion.hpp"
+#include "mirl/base/read_whole_file.hpp"
+#include "mirl/base/text.hpp"
 #include "mirl/model/parameter_table.hpp"
 #include "mirl/scenario/control_text.hpp"
 #include "mirl/scenario/toml_bounds.hpp"
@@ -31,7 +27,6 @@ namespace mirl {
 
 namespace {
 
-constexpr std::size_t kLongestEcho = 60;
 /// A recording of kMostChanges changes takes some 7 MB; the rest leaves room for comments and
 /// long texts. toml++ takes up to 36 times the size of what it reads, so the cap bounds its memory
 /// together with kScenarioBounds.
@@ -48,40 +43,6 @@ struct Refusal {
 
 [[noreturn]] void Refuse(const toml::source_region& region, std::string message) {
     throw Refusal{region.begin, std::move(message)};
-}
-
-/// A name from the file as it appears in a message: control characters escaped, cut after
-/// kLongestEcho characters, so that the message stays one line of sensible length.
-std::string Shown(std::string_view text) {
-    std::string shown;
-    std::size_t characters = 0;
-    for (const char c : text) {
-        const auto byte = static_cast<unsigned char>(c);
-        const bool starts = (byte & 0xC0U) != 0x80U;
-        if (starts && ++characters > kLongestEcho) return shown + "...";
-        if (byte < 0x20U || byte == 0x7FU) {
-            constexpr std::string_view kHex = "0123456789ABCDEF";
-            shown += "\\u00";
-            shown += kHex[byte >> 4U];
-            shown += kHex[byte & 0xFU];
-        } else {
-            shown += c;
-        }
-    }
-    return shown;
-}
-
-std::string Quoted(std::string_view text) {
-    std::string quoted(1, '\'');
-    quoted += Shown(text);
-    quoted += '\'';
-    return quoted;
-}
-
-std::string NumberText(double value) {
-    char digits[32];
-    const char* const end = std::to_chars(std::begin(digits), std::end(digits), value).ptr;
-    return std::string(digits, static_cast<std::size_t>(end - digits));
 }
 
 /// What a value is, for "expected ..., found ..." messages.
@@ -183,7 +144,7 @@ double NumberOf(const toml::node& node, std::string_view what) {
     if (number == nullptr) RefuseType(node, "a number", what);
     if (!std::isfinite(number->get())) {
         Refuse(node.source(), "expected a finite number for " + std::string(what) + ", found " +
-                                  NumberText(number->get()));
+                                  ShortestText(number->get()));
     }
     return number->get();
 }
@@ -199,13 +160,6 @@ MarketVariable VariableNamed(std::string_view name, const toml::source_region& w
     if (!variable)
         Refuse(where, "unknown variable " + Quoted(name) + DidYouMean(name, VariableNames()));
     return *variable;
-}
-
-std::size_t IndexOf(const MarketVariable& variable) {
-    const auto found =
-        std::find_if(kMarketVariables.begin(), kMarketVariables.end(),
-                     [&](const MarketVariable& v) { return v.member == variable.member; });
-    return static_cast<std::size_t>(found - kMarketVariables.begin());
 }
 
 class Reader {
@@ -251,6 +205,7 @@ const std::array<Reader::Section, 7> Reader::kSections{{
 // clang-format on
 
 Scenario Reader::Read(const toml::table& root) {
+    scenario_.source.emplace();
     for (const auto& [key, node] : InFileOrder(root)) {
         const std::string_view name = key->str();
         const auto section = std::find_if(kSections.begin(), kSections.end(),
@@ -284,6 +239,8 @@ void Reader::OnControls(const toml::node& node) {
         const ControlId id = ControlNamed(key->str(), key->source());
         scenario_.controls[Index(id)] =
             ControlTextOf(*value, id, "controls." + std::string(key->str()));
+        const toml::source_position& place = value->source().begin;
+        scenario_.source->controlTexts[Index(id)] = {place.line, place.column};
     }
 }
 
@@ -388,7 +345,7 @@ void Reader::OnEnd(const toml::node& node) {
             ticksGiven = true;
             continue;
         }
-        const std::size_t index = IndexOf(VariableNamed(key->str(), key->source()));
+        const std::size_t index = *VariableIndexOf(VariableNamed(key->str(), key->source()).member);
         end.values[index] = NumberOf(*value, "end." + std::string(key->str()));
         given[index] = true;
     }
@@ -414,28 +371,10 @@ void Reader::CheckWhole() const {
     }
 }
 
-/// toml++'s description of a syntax error, starting in lower case like the program's own.
-/// The parser's description of a syntax error, as one line: it may quote the character it saw,
-/// a line break among them, which is shown escaped.
+/// toml++'s description of a syntax error, as one line starting in lower case like the
+/// program's own: it may quote the character it saw, a line break among them.
 std::string SyntaxMessage(std::string_view description) {
-    std::string message;
-    for (const char c : description) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (c == '\n') {
-            message += "\\n";
-        } else if (c == '\r') {
-            message += "\\r";
-        } else if (c == '\t') {
-            message += "\\t";
-        } else if (byte < 0x20 || byte == 0x7F) {
-            constexpr std::string_view kDigits = "0123456789abcdef";
-            message += "\\x";
-            message += kDigits[byte >> 4U];
-            message += kDigits[byte & 0xFU];
-        } else {
-            message += c;
-        }
-    }
+    std::string message = Escaped(description);
     if (!message.empty() && message.front() >= 'A' && message.front() <= 'Z') {
         message.front() = static_cast<char>(message.front() - 'A' + 'a');
     }
@@ -444,6 +383,27 @@ std::string SyntaxMessage(std::string_view description) {
 
 Error ErrorAt(std::string_view fileName, const toml::source_position& where, std::string message) {
     return Error(std::move(message), std::string(fileName), where.line, where.column);
+}
+
+/// toml++ says of a string left open that a line break is a control character it may not hold,
+/// or that the file ended: say that the string is not closed, where it opens.
+std::optional<Error> UnclosedStringError(std::string_view text, std::string_view fileName,
+                                         const toml::parse_error& error) {
+    const std::string_view description = error.description();
+    if (!description.starts_with("Error while parsing string") &&
+        !description.starts_with("Error while parsing literal string")) {
+        return std::nullopt;
+    }
+    const std::optional<UnclosedString> open = FindUnclosedString(text);
+    if (!open) return std::nullopt;
+    const toml::source_position& where = error.source().begin;
+    const bool fileEnded = description.find("end-of-file") != std::string_view::npos;
+    const bool lineEnded =
+        !open->multiLine && open->line == where.line && open->column < where.column;
+    if (open->multiLine ? !fileEnded : !lineEnded) return std::nullopt;
+    return Error(open->multiLine ? "string not closed: the file ends before its closing quotes"
+                                 : "string not closed: its line ends before the closing quote",
+                 std::string(fileName), open->line, open->column);
 }
 
 } // namespace
@@ -456,8 +416,13 @@ Result<Scenario> ParseScenario(std::string_view text, std::string_view fileName)
     }
     try {
         const toml::table root = toml::parse(text, fileName);
-        return Reader{}.Read(root);
+        Scenario scenario = Reader{}.Read(root);
+        scenario.source->file = fileName;
+        return scenario;
     } catch (const toml::parse_error& error) {
+        if (std::optional<Error> open = UnclosedStringError(text, fileName, error)) {
+            return std::move(*open);
+        }
         return ErrorAt(fileName, error.source().begin, SyntaxMessage(error.description()));
     } catch (const Refusal& refusal) {
         return ErrorAt(fileName, refusal.where, refusal.message);
@@ -465,40 +430,11 @@ Result<Scenario> ParseScenario(std::string_view text, std::string_view fileName)
 }
 
 Result<Scenario> ReadScenarioFile(const std::string& path) {
-    const auto failure = [&path](std::string reason) {
-        return Error("cannot read: " + std::move(reason), path);
-    };
-    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return failure(std::strerror(errno));
-    const Error tooLarge("larger than " + std::to_string(kLargestFile >> 20U) +
-                             " MiB, more than a scenario holds",
-                         path);
-    struct stat status {};
-    if (fstat(fd, &status) != 0) status.st_mode = 0;
-    if (S_ISREG(status.st_mode) && static_cast<std::uintmax_t>(status.st_size) > kLargestFile) {
-        close(fd);
-        return tooLarge;
-    }
-    std::string text;
-    if (S_ISREG(status.st_mode)) text.reserve(static_cast<std::size_t>(status.st_size));
-    char buffer[65536];
-    while (true) {
-        const ssize_t got = read(fd, buffer, sizeof buffer);
-        if (got < 0 && errno == EINTR) continue;
-        if (got < 0) {
-            const int error = errno;
-            close(fd);
-            return failure(std::strerror(error));
-        }
-        if (got == 0) break;
-        text.append(buffer, static_cast<std::size_t>(got));
-        if (text.size() > kLargestFile) {
-            close(fd);
-            return tooLarge;
-        }
-    }
-    close(fd);
-    return ParseScenario(text, path);
+    const Result<std::string> text = ReadWholeFile(
+        path, kLargestFile,
+        "larger than " + std::to_string(kLargestFile >> 20U) + " MiB, more than a scenario holds");
+    if (!text) return text.error();
+    return ParseScenario(*text, path);
 }
 
 } // namespace mirl

@@ -63,10 +63,7 @@ void AppendStart(std::string& out, const Scenario& scenario) {
     if (settings.empty()) return;
     out += "\n[start]\n";
     for (const VariableSetting& setting : settings) {
-        const auto variable =
-            std::find_if(kMarketVariables.begin(), kMarketVariables.end(),
-                         [&](const auto& v) { return v.member == setting.member; });
-        AppendKey(out, variable->name, kVariableNameWidth);
+        AppendKey(out, VariableOf(setting.member)->name, kVariableNameWidth);
         AppendTomlFloat(out, setting.value);
         out += '\n';
     }

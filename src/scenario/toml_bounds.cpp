@@ -1,5 +1,7 @@
 #include "mirl/scenario/toml_bounds.hpp"
 
+#include <limits>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -20,9 +22,15 @@ struct Exceeded {
     Error fault;
 };
 
+struct FoundUnclosed {
+    UnclosedString string;
+};
+
 class Scan {
 public:
-    Scan(std::string_view text, const TomlBounds& bounds) : text_(text), bounds_(bounds) {
+    /// `stopAtUnclosed`: the first string not closed ends the scan with FoundUnclosed.
+    Scan(std::string_view text, const TomlBounds& bounds, bool stopAtUnclosed = false)
+        : text_(text), bounds_(bounds), stopAtUnclosed_(stopAtUnclosed) {
         if (text_.starts_with("\xEF\xBB\xBF")) position_ = 3; // a byte order mark
     }
 
@@ -50,8 +58,11 @@ private:
                std::string_view what) const;
     void Count();
 
+    void Unclosed(std::uint32_t line, std::uint32_t column, bool multiLine) const;
+
     std::string_view text_;
     const TomlBounds& bounds_;
+    bool stopAtUnclosed_;
     std::size_t position_ = 0;
     std::uint32_t line_ = 1;
     std::uint32_t column_ = 1;
@@ -95,6 +106,8 @@ void Scan::SkipSpaceAndComments() {
 void Scan::SkipString() {
     const char quote = Peek();
     const bool escapes = quote == '"';
+    const std::uint32_t line = line_;
+    const std::uint32_t column = column_;
     if (Peek(1) == quote && Peek(2) == quote) {
         for (int i = 0; i < 3; ++i)
             Advance();
@@ -113,6 +126,7 @@ void Scan::SkipString() {
                 Advance();
             }
         }
+        Unclosed(line, column, true);
         return;
     }
     Advance();
@@ -122,6 +136,11 @@ void Scan::SkipString() {
         if (c == quote) return;
         if (escapes && c == '\\' && !AtEnd() && Peek() != '\n') Advance();
     }
+    Unclosed(line, column, false);
+}
+
+void Scan::Unclosed(std::uint32_t line, std::uint32_t column, bool multiLine) const {
+    if (stopAtUnclosed_) throw FoundUnclosed{{line, column, multiLine}};
 }
 
 /// Skips one part of a key that is not quoted; false when there is none. Any character that
@@ -280,6 +299,16 @@ Status CheckTomlBounds(std::string_view text, const TomlBounds& bounds) {
         return std::move(exceeded.fault);
     }
     return {};
+}
+
+std::optional<UnclosedString> FindUnclosedString(std::string_view text) {
+    const TomlBounds unbounded{.deepest = std::numeric_limits<std::size_t>::max()};
+    try {
+        Scan(text, unbounded, true).Run();
+    } catch (const FoundUnclosed& found) {
+        return found.string;
+    }
+    return std::nullopt;
 }
 
 } // namespace mirl

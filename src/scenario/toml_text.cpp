@@ -1,6 +1,5 @@
 #include "mirl/scenario/toml_text.hpp"
 
-#include <charconv>
 #include <cmath>
 #include <cstddef>
 
@@ -12,7 +11,9 @@ namespace {
 
 constexpr std::string_view kReplacementCharacter = "\xEF\xBF\xBD";
 
-void AppendEscaped(std::string& out, char c) {
+/// One byte of a basic string as TOML writes it: TOML's own escapes for the quote, the backslash
+/// and the control characters.
+void AppendTomlEscape(std::string& out, char c) {
     switch (c) {
     case '"':
         out += "\\\"";
@@ -40,10 +41,7 @@ void AppendEscaped(std::string& out, char c) {
     }
     const auto code = static_cast<unsigned char>(c);
     if (code < 0x20U || code == 0x7FU) {
-        constexpr std::string_view kHex = "0123456789ABCDEF";
-        out += "\\u00";
-        out += kHex[code >> 4U];
-        out += kHex[code & 0xFU];
+        AppendHexEscape(out, "\\u", code, 4);
     } else {
         out += c;
     }
@@ -63,7 +61,7 @@ void AppendContent(std::string& out, std::string_view text, bool keepLines) {
             if (keepLines && text.front() == '\n') {
                 out += '\n';
             } else {
-                AppendEscaped(out, text.front());
+                AppendTomlEscape(out, text.front());
             }
             text.remove_prefix(1);
         }
@@ -81,12 +79,10 @@ void AppendTomlFloat(std::string& out, double value) {
         out += value < 0 ? "-inf" : "inf";
         return;
     }
-    char digits[32];
-    const char* const end = std::to_chars(std::begin(digits), std::end(digits), value).ptr;
-    const std::string_view text(digits, static_cast<std::size_t>(end - digits));
-    out += text;
+    const std::size_t start = out.size();
+    AppendShortest(out, value);
     // A TOML number with neither a fraction nor an exponent is an integer.
-    if (text.find_first_of(".e") == std::string_view::npos) out += ".0";
+    if (out.find_first_of(".e", start) == std::string::npos) out += ".0";
 }
 
 void AppendTomlString(std::string& out, std::string_view text) {

@@ -6,6 +6,8 @@
 #include <limits>
 #include <system_error>
 
+#include "mirl/base/text.hpp"
+
 namespace mirl {
 
 namespace {
@@ -28,13 +30,6 @@ std::string DecimalText(Decimal value) {
     text += 'e';
     text += std::to_string(value.exponent);
     return text;
-}
-
-std::string Shown(std::string_view text) {
-    std::string shown(1, '\'');
-    shown += text;
-    shown += '\'';
-    return shown;
 }
 
 } // namespace
@@ -105,7 +100,7 @@ Result<std::vector<double>> RangeValues(std::string_view from, std::string_view 
     for (std::size_t i = 0; i < parts.size(); ++i) {
         const std::optional<Decimal> number = ReadDecimal(parts[i].second);
         if (!number) {
-            return Error("invalid " + std::string(parts[i].first) + " " + Shown(parts[i].second) +
+            return Error("invalid " + std::string(parts[i].first) + " " + Quoted(parts[i].second) +
                          ": expected a decimal number of at most " +
                          std::to_string(kMostDecimalDigits) + " significant digits");
         }
@@ -129,7 +124,7 @@ Result<std::vector<double>> RangeValues(std::string_view from, std::string_view 
                      " digits when written to the same decimal place");
     }
     if (span != 0 && (span > 0) != (*increment > 0)) {
-        return Error("step " + Shown(step) + " leads away from the end " + Shown(to));
+        return Error("step " + Quoted(step) + " leads away from the end " + Quoted(to));
     }
     // Both have one sign, so the quotient is rounded down: the last value does not pass TO.
     const std::int64_t steps = span / *increment;

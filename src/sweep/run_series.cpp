@@ -5,19 +5,15 @@
 #include <unistd.h>
 
 #include "mirl/base/error.hpp"
+#include "mirl/base/text.hpp"
 #include "mirl/base/write_all.hpp"
-#include "mirl/scenario/csv_rows.hpp"
+#include "mirl/csv/csv_rows.hpp"
 
 namespace mirl {
 
 namespace {
 
 constexpr std::size_t kFlushSize = 1 << 16;
-
-void AppendNumber(std::string& out, double value) {
-    char text[32];
-    out.append(text, AppendShortest(text, value));
-}
 
 } // namespace
 
@@ -30,7 +26,7 @@ std::string SeriesFileName(const SweepPlan& plan, std::int64_t run) {
         name += '_';
         name += plan.parameters[p].name;
         name += '=';
-        AppendNumber(name, plan.parameters[p].values[ValueIndex(plan.parameters, run, p)]);
+        AppendShortest(name, plan.parameters[p].values[ValueIndex(plan.parameters, run, p)]);
     }
     return name + ".csv";
 }

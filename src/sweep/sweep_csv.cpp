@@ -2,18 +2,9 @@
 
 #include <cmath>
 
-#include "mirl/scenario/csv_rows.hpp"
+#include "mirl/base/text.hpp"
 
 namespace mirl {
-
-namespace {
-
-void AppendNumber(std::string& out, double value) {
-    char text[32];
-    out.append(text, AppendShortest(text, value));
-}
-
-} // namespace
 
 std::string SweepCsvHeader(const SweepPlan& plan) {
     std::string header;
@@ -32,12 +23,12 @@ std::string SweepCsvHeader(const SweepPlan& plan) {
 void AppendSweepRow(std::string& out, const SweepPlan& plan, std::int64_t run,
                     std::span<const double> measures) {
     for (std::size_t p = 0; p < plan.parameters.size(); ++p) {
-        AppendNumber(out, plan.parameters[p].values[ValueIndex(plan.parameters, run, p)]);
+        AppendShortest(out, plan.parameters[p].values[ValueIndex(plan.parameters, run, p)]);
         out += ',';
     }
     for (std::size_t m = 0; m < measures.size(); ++m) {
         const bool never = plan.measures[m].kind == MeasureKind::Settle && std::isnan(measures[m]);
-        if (!never) AppendNumber(out, measures[m]);
+        if (!never) AppendShortest(out, measures[m]);
         out += ',';
     }
     out.back() = '\n';

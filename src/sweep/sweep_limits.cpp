@@ -7,18 +7,13 @@
 #include <string>
 #include <vector>
 
+#include "mirl/base/text.hpp"
 #include "mirl/model/parameter_table.hpp"
-#include "mirl/scenario/csv_rows.hpp"
 #include "mirl/scenario/variable_setting.hpp"
 
 namespace mirl {
 
 namespace {
-
-std::string ShortestText(double value) {
-    char text[32];
-    return std::string(text, AppendShortest(text, value));
-}
 
 /// An error about no file: what is wrong.
 Error Problem(std::string what) {

@@ -7,7 +7,6 @@
 #include "mirl/base/name_suggestion.hpp"
 #include "mirl/base/text.hpp"
 #include "mirl/model/parameter_table.hpp"
-#include "mirl/scenario/csv_rows.hpp"
 #include "mirl/scenario/variable_setting.hpp"
 
 namespace mirl {

@@ -8,12 +8,11 @@
 #include <QTest>
 #include <QToolButton>
 
-#include <csignal>
 #include <string>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <vector>
 
+#include "file_size_limit.hpp"
 #include "mirl/app/session_recording.hpp"
 #include "mirl/app/window_program.hpp"
 #include "mirl/model/parameter_table.hpp"
@@ -85,6 +84,9 @@ protected:
         EXPECT_EQ(recorded.end->ticks, window->ticksDone());
         EXPECT_EQ(BitsOf(*recorded.end), BitsOf(window->market()));
         EXPECT_EQ(BitsOf(Replay(recorded)), BitsOf(*recorded.end)) << "the replay ends elsewhere";
+        // The runner takes the file as it is: its start texts agree with its start.
+        const Result<Scenario> asRun = MergeScenarios(recorded, {});
+        EXPECT_TRUE(asRun) << (asRun ? "" : asRun.error().Text());
         return recorded;
     }
 
@@ -181,34 +183,33 @@ TEST_F(WindowRecordingTest, AChangeAfterTheLastTickIsRecordedForTheTickAfterTheE
     EXPECT_EQ(window->market().refVm, 9) << "the end holds what the change did";
 }
 
+// A session opened with a wage and a productivity of its own, one shown in its control and one not:
+// the recording holds the texts the controls showed and the start values, and reads as they do.
+class WindowRecordingOfItsOwnStartTest : public WindowRecordingTest {
+protected:
+    Scenario Opening() const override {
+        Scenario scenario = test::Opening();
+        scenario.controls[Index(ControlId::Sw)] = "250";
+        scenario.start.push_back({&Market::w, 250});
+        scenario.start.push_back({&Market::Ep, 150});
+        return scenario;
+    }
+};
+
+TEST_F(WindowRecordingOfItsOwnStartTest, TheRecordingReadsWithItsStartTexts) {
+    RunTicks(2);
+    const Scenario recorded = FinishAndCheck();
+    EXPECT_EQ(recorded.controls[Index(ControlId::Sw)], "250");
+    EXPECT_EQ(recorded.controls[Index(ControlId::SEp)], "200");
+    EXPECT_EQ(window->market().w, 250);
+    EXPECT_EQ(window->market().Ep, 150);
+}
+
 TEST_F(WindowRecordingTest, ARunEndedBeforeItsFirstTickRecordsNoTicks) {
     const Scenario recorded = FinishAndCheck();
     ASSERT_TRUE(recorded.end);
     EXPECT_EQ(recorded.end->ticks, 0);
 }
-
-/// Limits the size of the files this process writes, as a full disk would: a write past the
-/// limit fails with EFBIG instead of raising SIGXFSZ.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes) {
-        getrlimit(RLIMIT_FSIZE, &saved_);
-        previous_ = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit limit = saved_;
-        limit.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~FileSizeLimit() {
-        setrlimit(RLIMIT_FSIZE, &saved_);
-        std::signal(SIGXFSZ, previous_);
-    }
-    FileSizeLimit(const FileSizeLimit&) = delete;
-    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
-
-private:
-    rlimit saved_{};
-    void (*previous_)(int) = nullptr;
-};
 
 TEST_F(WindowRecordingTest, ARecordingThatFailsIsReportedOnceAndTheWindowGoesOn) {
     RunTicks(1);

@@ -129,6 +129,8 @@ TEST_F(WindowStartRefusedTest, AFaultyScenarioOrRecordingIsReportedAndTheWindowN
         deepKey += ".a";
     const std::string deep = Path("deep.toml");
     Write(deep, QByteArray::fromStdString(deepKey + " = 1\n"));
+    const std::string wage = Path("wage.toml");
+    Write(wage, "[controls]\nSrefVm = \"900\"\nSw = \"250\"\n");
     const std::string missing = Path("missing.toml");
     const std::string nowhere = Path("no-folder/session.toml");
     const struct {
@@ -139,6 +141,9 @@ TEST_F(WindowStartRefusedTest, AFaultyScenarioOrRecordingIsReportedAndTheWindowN
     } cases[] = {
         {"an unknown control", bad, "", bad + ":3:1: unknown control 'Sx'"},
         {"a key nested 50,000 levels", deep, "", deep + ":1:129: keys nested deeper than 64."},
+        {"a wage text the start does not read", wage, "",
+         wage + ":3:6: Sw's text '250' is not read at start, so w would stay 200: set w = 250 in "
+                "[start] too, or change Sw at tick 1 with a [[change]]."},
         {"a file that is not there", missing, "",
          missing + ": cannot read: No such file or directory."},
         {"a recording into a missing folder", good, nowhere,

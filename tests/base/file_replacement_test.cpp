@@ -283,8 +283,8 @@ TEST_P(FileReplacementTest, CommittingSeveralFilesReplacesThemAll) {
     EXPECT_EQ(directory.Entries(), (std::vector<std::string>{"a.csv", "b.png"}));
 }
 
-// A file that grows after its first part has replaced the target (a recording): the descriptor
-// writes on at the end of the target's new content.
+// A file that grows after its first part has replaced the target (a recording): the blocks go on
+// at the end of the target's new content, whichever kind of file held it first.
 TEST_P(FileReplacementTest, ACommitCanKeepTheFileOpenForMore) {
     TemporaryDirectory directory;
     const std::string target = directory.File("log.toml");
@@ -292,11 +292,11 @@ TEST_P(FileReplacementTest, ACommitCanKeepTheFileOpenForMore) {
     FileReplacement file = MakeFile();
     ASSERT_TRUE(file.Open(target));
     ASSERT_TRUE(file.Write("head\n"));
-    Result<int> fd = file.CommitKeepingOpen();
-    ASSERT_TRUE(fd);
+    Result<AppendingFile> appending = file.CommitForAppending();
+    ASSERT_TRUE(appending);
     EXPECT_EQ(ReadFile(target), "head\n");
-    ASSERT_EQ(write(*fd, "more\n", 5), 5);
-    EXPECT_EQ(close(*fd), 0);
+    ASSERT_TRUE(appending->Append("more\n"));
+    ASSERT_TRUE(appending->Close());
     EXPECT_EQ(ReadFile(target), "head\nmore\n");
     EXPECT_EQ(directory.Entries(), std::vector<std::string>{"log.toml"});
 }

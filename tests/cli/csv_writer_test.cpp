@@ -2,9 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include <bit>
 #include <cerrno>
-#include <charconv>
 #include <csignal>
 #include <cstdio>
 #include <limits>
@@ -15,37 +13,6 @@
 
 namespace mirl {
 namespace {
-
-std::string Shortest(double value) {
-    char buffer[32];
-    return std::string(buffer, AppendShortest(buffer, value));
-}
-
-TEST(CsvWriterTest, NumbersAreTheShortestTextThatReadsBackExactly) {
-    const struct {
-        double value;
-        std::string text;
-    } cases[] = {
-        {0.0, "0"},
-        {-0.0, "-0"},
-        {100, "100"},
-        {0.1, "0.1"},
-        {995.3, "995.3"},
-        {1.0 / 3, "0.3333333333333333"},
-        {1.7347234759768071e-17, "1.734723475976807e-17"},
-        {1e21, "1e+21"},
-        {std::numeric_limits<double>::max(), "1.7976931348623157e+308"},
-        {std::numeric_limits<double>::denorm_min(), "5e-324"},
-        {-std::numeric_limits<double>::min(), "-2.2250738585072014e-308"},
-    };
-    for (const auto& c : cases) {
-        const std::string text = Shortest(c.value);
-        EXPECT_EQ(text, c.text);
-        EXPECT_EQ(std::bit_cast<std::uint64_t>(test::ReadNumber(text)),
-                  std::bit_cast<std::uint64_t>(c.value))
-            << text;
-    }
-}
 
 TEST(CsvWriterTest, WritesHeaderAndRowsOfTheChosenColumns) {
     std::FILE* file = std::tmpfile();

@@ -144,10 +144,10 @@ TEST(MirlSimScenarioTest, AFileGivesTheCsvOfTheCommandLineThatSaysTheSame) {
     const SameRun cases[] = {
         {"nothing", "", {}},
         {"controls",
-         "[controls]\nSgainVm = \"10\"\nSUk = \"abc\"\nSw = \"300\"\n"
+         "[controls]\nSgainVm = \"10\"\nSUk = \"abc\"\nSw = \"300\"\n[start]\nw = 300\n"
          "[run]\nticks = 200\nevery = 40\n",
-         {"--control", "SgainVm=10", "--control", "SUk=abc", "--control", "Sw=300", "--ticks",
-          "200", "--every", "40"}},
+         {"--control", "SgainVm=10", "--control", "SUk=abc", "--control", "Sw=300", "--set",
+          "w=300", "--ticks", "200", "--every", "40"}},
         {"start values",
          "[start]\nRw = 900\nP = 2.5e1\nVm = -0.0\n[run]\nticks = 100\n",
          {"--set", "Rw=900", "--set", "P=25", "--set", "Vm=-0.0", "--ticks", "100"}},
@@ -381,6 +381,61 @@ TEST(MirlSimScenarioTest, ABadFileIsReportedWithItsPlaceAndNothingIsWritten) {
     ExpectCleanFailure(Sim({"--scenario", missing, "--output", csv}),
                        "mirl-sim: " + missing + ": cannot read: No such file or directory");
     EXPECT_EQ(ReadFile(csv), "precious\n");
+}
+
+// The wage's start text is not read at start: a text that would show another wage than the run
+// has is refused by every command, with the way to what it meant, unless the start agrees.
+TEST(MirlSimScenarioTest, AStartTextTheStartDoesNotReadMustAgreeWithTheStart) {
+    TemporaryDirectory directory;
+    const std::string file = directory.File("wage.toml");
+    WriteFile(file, "title = \"A wage of 250\"\n[controls]\nSw = \"250\"\n");
+    const std::string saved = directory.File("saved.toml");
+    const std::string fromFile =
+        "mirl-sim: " + file +
+        ":3:6: Sw's text '250' is not read at start, so w would stay 200: set w = 250 in [start] "
+        "too, or change Sw at tick 1 with a [[change]]\n";
+    const std::string fromOption =
+        "mirl-sim: Sw's text '250' is not read at start, so w would stay 200: set w to 250 at the "
+        "start too, or change Sw at tick 1\n";
+    const std::vector<std::string> sweep{
+        "sweep", "--vary", "SgainVm=1:2:1", "--measure", "final:w", "--ticks", "3"};
+    const struct {
+        const char* name;
+        std::vector<std::string> arguments;
+        std::string err; ///< empty: the command runs
+    } cases[] = {
+        {"the file", {"--scenario", file, "--ticks", "3"}, fromFile},
+        {"the file saved", {"--scenario", file, "--save-scenario", saved}, fromFile},
+        {"the file swept", Joined(sweep, {"--scenario", file}), fromFile},
+        {"the option", {"--control", "Sw=250", "--ticks", "3"}, fromOption},
+        {"the option swept", Joined(sweep, {"--control", "Sw=250"}), fromOption},
+        {"the file with its start", {"--scenario", file, "--set", "w=250", "--ticks", "3"}, ""},
+        {"the file swept with its start", Joined(sweep, {"--scenario", file, "--set", "w=250"}),
+         ""},
+        {"the option with its start",
+         {"--control", "Sw=250", "--set", "w=250", "--ticks", "3"},
+         ""},
+        {"the file's text put back",
+         {"--scenario", file, "--control", "Sw=200", "--ticks", "3"},
+         ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const ProcessResult result = Sim(c.arguments);
+        if (c.err.empty()) {
+            EXPECT_EQ(result.exitCode, 0) << result.err;
+            EXPECT_EQ(result.err, "");
+        } else {
+            EXPECT_EQ(result.exitCode, 2);
+            EXPECT_EQ(result.out, "");
+            EXPECT_EQ(result.err, c.err);
+        }
+    }
+    EXPECT_EQ(directory.Entries(), std::vector<std::string>{"wage.toml"});
+    // What the start agrees with runs at that wage from the first tick.
+    const std::string rows =
+        SimOutput({"--scenario", file, "--set", "w=250", "--ticks", "1", "--vars", "w"});
+    EXPECT_EQ(rows, "tick,days,w\n1,0.001,250\n");
 }
 
 TEST(MirlSimScenarioTest, KeysNestedTooDeepAreRefusedByEveryCommandThatReadsAFile) {

@@ -154,8 +154,9 @@ TEST(MirlSimTest, ControlTextsAreReadAsTheWindowReadsThem) {
         {{"--control", "SgainVw=2.5"}, "gainVw", 1},
         {{"--control", "SrefRk=+7"}, "refRk", 7},
         {{"--control", "SrefVk=99999999999"}, "refVk", 1},
-        {{"--control", "Sw=300"}, "w", 200},
-        {{"--control", "SEp=abc"}, "Ep", 200},
+        {{"--control", "Sw=300", "--set", "w=300"}, "w", 300},
+        {{"--control", "SEp=abc", "--set", "Ep=10"}, "Ep", 10},
+        {{"--control", "SEp=200"}, "Ep", 200},
         // A change runs the handler: SgainRm divides, Sw and SEp take effect.
         {{"--change", "1:SgainRm=50"}, "gainRm", 0.5},
         {{"--change", "2:SgainRm=50"}, "gainRm", 50},

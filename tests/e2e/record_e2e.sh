@@ -15,10 +15,8 @@
 
 set -uo pipefail
 
-# shellcheck source-path=SCRIPTDIR source=../../tools/virtual_display.sh
-source "$(dirname "${BASH_SOURCE[0]}")/../../tools/virtual_display.sh"
-
-readonly kSkip=77
+# shellcheck source-path=SCRIPTDIR source=e2e_preamble.sh
+source "$(dirname "${BASH_SOURCE[0]}")/e2e_preamble.sh"
 
 # Client coordinates of the controls (the window's layout table): the edits' left edge and width,
 # and each edit's top.
@@ -28,105 +26,27 @@ readonly kSrefVmTop=64 kSUkTop=400
 app=${1:?usage: record_e2e.sh <mirl005> <mirl-sim> <picture.bmp> <artefact folder>}
 sim=${2:?missing mirl-sim}
 picture=${3:?missing picture}
-artefacts=${4:?missing artefact folder}
-
-for tool in Xvfb openbox xdotool xwininfo xprop; do
-    if ! command -v "$tool" >/dev/null 2>&1; then
-        echo "SKIP: $tool is not installed (tools/install-deps.sh --tests installs it)"
-        exit "$kSkip"
-    fi
-done
+e2e_begin "${4:?missing artefact folder}"
 for file in "$app" "$sim"; do
-    [[ -x $file ]] || { echo "FAIL: $file is not an executable"; exit 1; }
+    [[ -x $file ]] || fail "$file is not an executable"
 done
-[[ -f $picture ]] || { echo "FAIL: no picture at $picture"; exit 1; }
+[[ -f $picture ]] || fail "no picture at $picture"
 app=$(realpath "$app") sim=$(realpath "$sim") picture=$(realpath "$picture")
 
-work=$(mktemp -d "${TMPDIR:-/tmp}/mirl-record-e2e.XXXXXX") || exit 1
-rm -rf "$artefacts" && mkdir -p "$artefacts" || exit 1
-app_pid="" window="" failures=0
+# The recordings and the programs' output stay for a look, whatever the outcome.
+e2e_keep() { cp "$work"/*.toml "$work"/*.log "$artefacts"/ 2>/dev/null; }
 
-cleanup() {
-    [[ -n $app_pid ]] && kill "$app_pid" 2>/dev/null && wait "$app_pid" 2>/dev/null
-    stop_virtual_display
-    cp "$work"/*.toml "$work"/*.log "$artefacts"/ 2>/dev/null
-    rm -rf "$work"
-}
-trap cleanup EXIT
-trap 'exit 1' INT TERM
-
-note() { echo "  $*"; }
-
-# fail: a fault after which the test cannot go on.
-fail() {
-    echo "FAIL: $*"
-    echo "  recordings and logs in $artefacts"
-    exit 1
-}
-
-# flunk: a check that failed; the test goes on and fails at the end. Returns 1.
-flunk() {
-    echo "FAIL: $*"
-    ((++failures))
-    return 1
-}
-
-now_ms() { echo $(($(date +%s%N) / 1000000)); }
-
-# --- The program -----------------------------------------------------------------------------------
-
-# launch <name> <arguments...>: starts mirl005 in a folder of its own that holds its picture.
-launch() {
+# open_window <name> <arguments...>: mirl005 in a folder of its own that holds its picture; sets
+# `window` to its main window, client_x and client_y to its client area's place on the screen,
+# and waits until it has the input focus.
+open_window() {
     local dir="$work/$1"
     shift
     mkdir -p "$dir" && cp "$picture" "$dir/Mirl004a.bmp"
-    (
-        cd "$dir" &&
-            exec env -u QT_SCALE_FACTOR -u QT_SCREEN_SCALE_FACTORS -u QT_FONT_DPI \
-                -u QT_AUTO_SCREEN_SCALE_FACTOR QT_QPA_PLATFORM=xcb "$app" "$@"
-    ) >"$work/mirl005-$(basename "$dir").log" 2>&1 &
-    app_pid=$!
-}
-
-app_running() { [[ -e /proc/$app_pid && $(awk '{print $3}' "/proc/$app_pid/stat" 2>/dev/null) != Z ]]; }
-
-# await_window: sets `window` to the program's visible main window, and client_x and client_y to
-# its client area's place on the screen.
-await_window() {
-    local limit=$(($(now_ms) + 20000)) id
-    window=""
-    until [[ -n $window ]]; do
-        for id in $(xdotool search --onlyvisible --pid "$app_pid" 2>/dev/null); do
-            [[ $(xdotool getwindowname "$id" 2>/dev/null) == Mirl005 ]] && window=$id
-        done
-        [[ -n $window ]] && break
-        app_running || fail "mirl005 ended before showing its window"
-        (($(now_ms) < limit)) || fail "no window \"Mirl005\" within 20 s"
-        sleep 0.1
-    done
-    local info
-    info=$(xwininfo -id "$window") || fail "xwininfo cannot read window $window"
-    client_x=$(awk '/Absolute upper-left X/ {print $4}' <<<"$info")
-    client_y=$(awk '/Absolute upper-left Y/ {print $4}' <<<"$info")
-    xdotool windowactivate --sync "$window" 2>/dev/null || xdotool windowfocus --sync "$window"
-}
-
-# close_window: Alt+F4 through the window manager; the program must end with status 0 within 5 s.
-close_window() {
-    xdotool windowactivate --sync "$window" 2>/dev/null || xdotool windowfocus --sync "$window"
-    xdotool key alt+F4
-    local limit=$(($(now_ms) + 5000)) status=0
-    while app_running; do
-        (($(now_ms) < limit)) || fail "mirl005 still runs 5 s after Alt+F4"
-        sleep 0.05
-    done
-    wait "$app_pid" || status=$?
-    app_pid=""
-    if ((status == 0)); then
-        note "Alt+F4: mirl005 ended with status 0"
-    else
-        flunk "mirl005 ended with status $status after Alt+F4"
-    fi
+    launch "$dir" "$@"
+    await_window Mirl005
+    read_client_geometry "$window"
+    focus "$window"
 }
 
 # --- Input at irregular moments --------------------------------------------------------------------
@@ -169,6 +89,12 @@ changes() {
 
 has_end() { grep -q '^\[end\]$' "$1"; }
 
+# changes_of <file> <control>: how many changes of the control the recording holds.
+changes_of() { changes "$1" | awk -v control="$2" '$2 == control' | wc -l; }
+
+# recorded_at_least <file> <control> <count>: the recording holds that many changes of it.
+recorded_at_least() { (($(changes_of "$1" "$2") >= $3)); }
+
 # check_replay <file>: mirl-sim replays the recording and finds its end identical.
 check_replay() {
     local out status=0
@@ -190,9 +116,7 @@ expect_change() {
 record_by_hand() {
     echo "Run 1: mirl005 --record, changed by hand"
     local rec="$work/by-hand.toml"
-    launch by-hand --record "$rec"
-    await_window
-    sleep 0.5
+    open_window by-hand --record "$rec"
 
     # The focus starts in Sw; two Tabs reach SrefVm with its text selected.
     keys Tab Tab 7 5 0 # 7, 75, 750
@@ -202,20 +126,25 @@ record_by_hand() {
     keys 3 0 0 0       # SrefRm: 3, 30, 300, 3000
     keys BackSpace     # 300
 
-    # SrefVm's up arrow held for 1.3 s: it steps at once, then repeats every 0.1 s after 0.4 s.
-    local point
+    # SrefVm's up arrow held down: it steps at once, then repeats (every 0.1 s after 0.4 s). It is
+    # let go once the recording holds the step and five repeats.
+    local point before
     read -r -a point <<<"$(arrow "$kSrefVmTop" up)"
     pause
+    before=$(changes_of "$rec" SrefVm)
     xdotool mousemove --sync "${point[0]}" "${point[1]}" mousedown 1
-    sleep 1.3
+    wait_for 20 "five repeats of the held arrow in the recording" \
+        recorded_at_least "$rec" SrefVm $((before + 6))
     xdotool mouseup 1
 
-    # Three clicks on SUk's down arrow, and Down in it.
+    # Three clicks on SUk's down arrow, and Down in it. (A move to where the pointer is already
+    # would wait for a motion that never comes: it moves once.)
     read -r -a point <<<"$(arrow "$kSUkTop" down)"
+    xdotool mousemove --sync "${point[0]}" "${point[1]}"
     local clicks
     for ((clicks = 0; clicks < 3; ++clicks)); do
         pause
-        xdotool mousemove --sync "${point[0]}" "${point[1]}" click 1
+        xdotool click 1
     done
     keys Down
     pause
@@ -240,7 +169,7 @@ record_by_hand() {
     expect_change "$rec" "[0-9]+ SgainVm 100" "the leave rule"
     expect_change "$rec" "[0-9]+ SrefRm 300" "Backspace"
     local held
-    held=$(changes "$rec" | awk '$2 == "SrefVm"' | wc -l)
+    held=$(changes_of "$rec" SrefVm)
     # Six changes typed and stepped, the rest from the held arrow.
     if ((held >= 6 + 5)); then
         note "SrefVm changed $held times, the held arrow repeating"
@@ -285,14 +214,9 @@ tick    = 1800
 control = "SUk"
 text    = "120"
 EOF
-    launch scheduled --scenario "$scenario" --record "$rec"
-    await_window
+    open_window scheduled --scenario "$scenario" --record "$rec"
     keys Tab Tab 9 # SrefVm: 9
-    local limit=$(($(now_ms) + 20000))
-    until (($(changes "$rec" | awk '$2 == "SUk"' | wc -l) >= 1)); do
-        (($(now_ms) < limit)) || fail "the change scheduled at tick 1800 was not made within 20 s"
-        sleep 0.1
-    done
+    wait_for 20 "change scheduled at tick 1800 made" recorded_at_least "$rec" SUk 1
     keys Up
     pause
     close_window
@@ -314,15 +238,6 @@ EOF
 if ! "$sim" --help 2>/dev/null | grep -q -- '--check-end'; then
     fail "$sim has no --check-end option"
 fi
-export HOME="$work/home" XDG_RUNTIME_DIR="$work/runtime"
-mkdir -p "$HOME" && mkdir -m 700 "$XDG_RUNTIME_DIR"
-start_virtual_display "$work" 1280 1024 2>"$work/x-start.log" ||
-    fail "no X server: $(cat "$work/x-start.log")"
-note "X server $DISPLAY with openbox"
 record_by_hand
 record_a_scenario
-if ((failures > 0)); then
-    echo "FAILED: $failures checks (recordings and logs in $artefacts)"
-    exit 1
-fi
-echo "PASS (recordings in $artefacts)"
+e2e_end

@@ -16,15 +16,11 @@
 
 set -uo pipefail
 
-# shellcheck source-path=SCRIPTDIR source=../../tools/virtual_display.sh
-source "$(dirname "${BASH_SOURCE[0]}")/../../tools/virtual_display.sh"
-
-readonly kSkip=77
-readonly kScreenWidth=1280
-readonly kScreenHeight=1024
+# shellcheck source-path=SCRIPTDIR source=e2e_preamble.sh
+source "$(dirname "${BASH_SOURCE[0]}")/e2e_preamble.sh"
 
 # Client coordinates of the things looked at (the window's layout and the dashboard's geometry).
-readonly kPicture=(472 0 329 497) # left top width height
+readonly kPicture=("${kPictureArea[@]}") # left top width height
 readonly kEditLeft=112 kEditWidth=49
 readonly kSrefVmTop=64
 readonly kGaugeLeft=231    # x0 of the panels
@@ -39,145 +35,13 @@ readonly kCloseLimitMs=5000
 app=${1:?usage: window_e2e.sh <mirl005> <picture.bmp> <clipboard-text> <artefact folder>}
 picture=${2:?missing picture}
 clipboard_text=${3:?missing clipboard-text}
-artefacts=${4:?missing artefact folder}
-
-for tool in Xvfb openbox xdotool xwininfo xprop import convert compare od; do
-    if ! command -v "$tool" >/dev/null 2>&1; then
-        echo "SKIP: $tool is not installed (tools/install-deps.sh --tests installs it)"
-        exit "$kSkip"
-    fi
-done
+e2e_begin "${4:?missing artefact folder}" import convert compare identify od
 for file in "$app" "$clipboard_text"; do
-    [[ -x $file ]] || { echo "FAIL: $file is not an executable"; exit 1; }
+    [[ -x $file ]] || fail "$file is not an executable"
 done
-[[ -f $picture ]] || { echo "FAIL: no picture at $picture"; exit 1; }
+[[ -f $picture ]] || fail "no picture at $picture"
 app=$(realpath "$app") clipboard_text=$(realpath "$clipboard_text") picture=$(realpath "$picture")
-
-work=$(mktemp -d "${TMPDIR:-/tmp}/mirl-e2e.XXXXXX") || exit 1
-rm -rf "$artefacts" && mkdir -p "$artefacts" || exit 1
-app_pid="" app_log="" shot="" copied="" failures=0
-quiet=0 quiet_failures=0
-
-cleanup() {
-    [[ -n $app_pid ]] && kill "$app_pid" 2>/dev/null && wait "$app_pid" 2>/dev/null
-    stop_virtual_display
-    rm -rf "$work"
-}
-trap cleanup EXIT
-trap 'exit 1' INT TERM
-
-note() { ((quiet)) || echo "  $*"; }
-
-# keep_artefacts: the screen as it is now, the screenshots so far and the logs, for a look.
-keep_artefacts() {
-    if [[ -n ${DISPLAY:-} ]] && import -window root "$artefacts/at-failure.png" 2>/dev/null; then
-        echo "  screenshot: $artefacts/at-failure.png"
-    fi
-    cp "$work"/*.png "$work"/*.log "$artefacts"/ 2>/dev/null
-}
-
-# fail: a fault after which the test cannot go on.
-fail() {
-    echo "FAIL: $*"
-    keep_artefacts
-    echo "  artefacts in $artefacts"
-    exit 1
-}
-
-# flunk: a check that failed; the test goes on and fails at the end. Returns 1. While `quiet` is
-# set it only counts the failure (see passes_quietly).
-flunk() {
-    if ((quiet)); then
-        ((++quiet_failures))
-        return 1
-    fi
-    echo "FAIL: $*"
-    if ((++failures == 1)); then keep_artefacts; fi
-    return 1
-}
-
-now_ms() { echo $(($(date +%s%N) / 1000000)); }
-
-# within <seconds> <command...>: runs the command every 0.1 s until it succeeds; returns 1 if it
-# has not succeeded within that time.
-within() {
-    local limit=$(($(now_ms) + $1 * 1000))
-    shift
-    until "$@"; do
-        (($(now_ms) < limit)) || return 1
-        sleep 0.1
-    done
-}
-
-# wait_for <seconds> <what> <command...>: as within, but the test cannot go on without it.
-wait_for() {
-    local seconds=$1 what=$2
-    shift 2
-    within "$seconds" "$@" || fail "no $what within $seconds s"
-}
-
-# passes_quietly <screenshot name> <checks...>: takes a screenshot and runs the checks on it
-# without a word; succeeds when none of them failed. For waiting until the screen shows what the
-# checks look for, after which they run once more aloud.
-passes_quietly() {
-    local name=$1 check
-    shift
-    snapshot "$name"
-    quiet=1 quiet_failures=0
-    for check in "$@"; do
-        $check
-    done
-    quiet=0
-    ((quiet_failures == 0))
-}
-
-# --- The X server and the window manager ---------------------------------------------------------
-
-start_x() {
-    start_virtual_display "$work" "$kScreenWidth" "$kScreenHeight" 2>"$work/x-start.log" ||
-        fail "no X server: $(cat "$work/x-start.log")"
-    note "X server $DISPLAY with openbox"
-}
-
-# --- The program -----------------------------------------------------------------------------------
-
-# launch <folder>: starts mirl005 with that folder as its current directory.
-launch() {
-    app_log="$work/mirl005-$(basename "$1").log"
-    (
-        cd "$1" &&
-            exec env -u QT_SCALE_FACTOR -u QT_SCREEN_SCALE_FACTORS -u QT_FONT_DPI \
-                -u QT_AUTO_SCREEN_SCALE_FACTOR QT_QPA_PLATFORM=xcb "$app"
-    ) >"$app_log" 2>&1 &
-    app_pid=$!
-    launched_at=$(now_ms)
-}
-
-app_running() {
-    [[ -e /proc/$app_pid && $(awk '{print $3}' "/proc/$app_pid/stat" 2>/dev/null) != Z ]]
-}
-
-# The visible window of the program whose title is exactly $1, if there is one.
-window_titled() {
-    local id
-    for id in $(xdotool search --onlyvisible --pid "$app_pid" 2>/dev/null); do
-        if [[ $(xdotool getwindowname "$id" 2>/dev/null) == "$1" ]]; then
-            echo "$id"
-            return 0
-        fi
-    done
-    return 1
-}
-
-# await_window <title>: sets `window` to the program's window of that title.
-await_window() {
-    local limit=$(($(now_ms) + 20000))
-    until window=$(window_titled "$1"); do
-        app_running || fail "mirl005 ended before showing the window \"$1\""
-        (($(now_ms) < limit)) || fail "no window \"$1\" within 20 s"
-        sleep 0.1
-    done
-}
+copied=""
 
 # The window manager's frame around the window $1: the ancestor of the window that is a child of
 # the root window.
@@ -196,70 +60,6 @@ frame_window() {
     return 1
 }
 
-# Sets client_x, client_y, client_w, client_h from the window's absolute geometry.
-read_client_geometry() {
-    local info
-    info=$(xwininfo -id "$1") || fail "xwininfo cannot read window $1"
-    client_x=$(awk '/Absolute upper-left X/ {print $4}' <<<"$info")
-    client_y=$(awk '/Absolute upper-left Y/ {print $4}' <<<"$info")
-    client_w=$(awk '/Width:/ {print $2}' <<<"$info")
-    client_h=$(awk '/Height:/ {print $2}' <<<"$info")
-}
-
-# close_window: Alt+F4 through the window manager; the program must be gone at once (within
-# kCloseLimitMs) and end with status 0.
-close_window() {
-    xdotool windowactivate --sync "$window" 2>/dev/null || xdotool windowfocus --sync "$window"
-    local pressed
-    pressed=$(now_ms)
-    xdotool key alt+F4
-    while app_running; do
-        (($(now_ms) - pressed <= kCloseLimitMs)) ||
-            fail "mirl005 still runs $((kCloseLimitMs / 1000)) s after Alt+F4"
-        sleep 0.02
-    done
-    local took=$(($(now_ms) - pressed)) status=0
-    wait "$app_pid" || status=$?
-    app_pid=""
-    if ((status == 0)); then
-        note "Alt+F4: the program ended after ${took} ms with status 0"
-    else
-        flunk "mirl005 ended with status $status ${took} ms after Alt+F4"
-    fi
-}
-
-# --- Screenshots and pixels ------------------------------------------------------------------------
-
-# snapshot <name>: a screenshot of the whole screen; `shot` names it for the readers below.
-snapshot() {
-    shot="$work/$1"
-    import -window root "$shot.png" || fail "import cannot take a screenshot"
-    convert "$shot.png" -depth 8 "rgb:$shot.rgb" || fail "convert cannot read $shot.png"
-}
-
-# pixel <x> <y>: "r g b" of the client pixel (x, y) in the latest screenshot.
-pixel() {
-    local offset=$((((client_y + $2) * kScreenWidth + client_x + $1) * 3))
-    local rgb
-    read -r -a rgb <<<"$(od -An -tu1 -j "$offset" -N3 "$shot.rgb")"
-    echo "${rgb[*]}"
-}
-
-# expect_pixel <x> <y> <"r g b"> <what>
-expect_pixel() {
-    local seen
-    seen=$(pixel "$1" "$2")
-    [[ $seen == "$3" ]] || flunk "$4: client pixel ($1, $2) is RGB($seen), expected RGB($3)"
-}
-
-# different_pixels <x> <y> <w> <h> <reference image>: how many pixels of that client area of the
-# latest screenshot differ from the reference image.
-different_pixels() {
-    convert "$shot.png" -crop "$3x$4+$((client_x + $1))+$((client_y + $2))" +repage \
-        "$work/crop.png" || fail "cannot crop the screenshot"
-    compare -metric AE "$work/crop.png" "$5" null: 2>&1 | awk '{print int($1)}'
-}
-
 # count_dark <x> <y> <w> <h>: pixels of that client area darker than mid-grey (text).
 count_dark() {
     convert "$shot.png" -crop "$3x$4+$((client_x + $1))+$((client_y + $2))" +repage \
@@ -270,17 +70,16 @@ count_dark() {
 # `copied` to the clipboard's text once it matches the pattern, or after 3 s to what it holds
 # then. (The program takes the keys at its next pump; on a busy machine that can take a while,
 # and until then the clipboard holds the previous text.)
+clipboard_matches() {
+    copied=$(timeout 10 env QT_QPA_PLATFORM=xcb "$clipboard_text" 2>/dev/null)
+    # shellcheck disable=SC2053 # the pattern is a glob on purpose
+    [[ $copied == $1 ]]
+}
 copy_and_read() {
-    local pattern=$1 limit=$(($(now_ms) + 3000))
+    local pattern=$1
     shift
     xdotool key --clearmodifiers "$@"
-    while true; do
-        copied=$(timeout 10 env QT_QPA_PLATFORM=xcb "$clipboard_text" 2>/dev/null)
-        # shellcheck disable=SC2053 # the pattern is a glob on purpose
-        [[ $copied == $pattern ]] && return 0
-        (($(now_ms) < limit)) || return 1
-        sleep 0.2
-    done
+    within 3 clipboard_matches "$pattern"
 }
 
 # --- Checks ----------------------------------------------------------------------------------------
@@ -465,7 +264,7 @@ run_with_picture() {
     run1_checks
 
     # Focus starts on Sw; Tab, Tab reaches SrefVm, which selects its text.
-    xdotool windowactivate --sync "$window" 2>/dev/null
+    focus "$window"
     xdotool key --clearmodifiers Tab Tab
     copy_and_read 500 ctrl+a ctrl+c ||
         flunk "the edit two Tabs after Sw holds \"$copied\", expected SrefVm's 500"
@@ -478,11 +277,11 @@ run_with_picture() {
     else
         flunk "after a click on its up arrow SrefVm holds \"$copied\", expected 600"
     fi
-    xdotool mousemove 0 $((kScreenHeight - 1))
+    xdotool mousemove 0 $((screen_height - 1))
     within 5 passes_quietly run1-after-click check_tick_moved
     check_tick_moved
     check_restored
-    close_window
+    close_window "$kCloseLimitMs"
 }
 
 run_without_picture() {
@@ -511,7 +310,7 @@ run_without_picture() {
         flunk "the message box says \"$copied\", expected \"Cannot open file Mirl004a.bmp.\""
     fi
 
-    xdotool windowactivate --sync "$box" 2>/dev/null
+    focus "$box"
     xdotool key Return
     await_window Mirl005
     window_titled mirl005 >/dev/null && flunk "the message box is still shown after Return"
@@ -521,17 +320,10 @@ run_without_picture() {
     convert -size "${kPicture[2]}x${kPicture[3]}" xc:white "$work/white.png"
     check_picture_area "$work/white.png" "white picture area"
     check_status_line
-    close_window
+    close_window "$kCloseLimitMs"
 }
 
-export HOME="$work/home" XDG_RUNTIME_DIR="$work/runtime"
-mkdir -p "$HOME" && mkdir -m 700 "$XDG_RUNTIME_DIR"
-start_x
 run_with_picture
 run_without_picture
 cp "$work"/run*.png "$artefacts"/
-if ((failures > 0)); then
-    echo "FAILED: $failures checks (screenshots and logs in $artefacts)"
-    exit 1
-fi
-echo "PASS (screenshots in $artefacts)"
+e2e_end

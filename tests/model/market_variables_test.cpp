@@ -29,6 +29,28 @@ TEST(MarketVariables, EachNameAndEachMemberIsListedOnce) {
     EXPECT_EQ(seen.size(), kMarketVariables.size());
 }
 
+// A member leads back to its entry: its name and its place in the table (the column of the
+// runner's output), as the table's comment lays it out.
+TEST(MarketVariables, EachMemberLeadsToItsNameAndPlace) {
+    const struct {
+        double Market::*member;
+        std::string_view name;
+        std::size_t index;
+    } cases[] = {
+        {&Market::Vm, "Vm", 0},        {&Market::w, "w", 23},       {&Market::Vw, "Vw", 24},
+        {&Market::wantW, "wantW", 39}, {&Market::Vk, "Vk", 40},     {&Market::wantK, "wantK", 52},
+        {&Market::dt, "dt", 53},       {&Market::days, "days", 54},
+    };
+    for (const auto& c : cases) {
+        const std::optional<MarketVariable> variable = VariableOf(c.member);
+        ASSERT_TRUE(variable.has_value()) << c.name;
+        EXPECT_EQ(variable->name, c.name);
+        EXPECT_EQ(VariableIndexOf(c.member), c.index) << c.name;
+    }
+    EXPECT_FALSE(VariableOf(nullptr).has_value());
+    EXPECT_FALSE(VariableIndexOf(nullptr).has_value());
+}
+
 // The units the runner's output and the charts show, for the model's stocks, flows, prices and
 // clock.
 TEST(MarketVariables, UnitsOfStocksFlowsPricesAndTheClock) {

@@ -130,6 +130,11 @@ BAD_ARGUMENTS = [
     ({"scenario": 42}, TypeError, "scenario must be a file name, a mirl.Scenario or None, not int"),
     ({"scenario": mirl.Scenario(start={"P": -1.0})}, ValueError,
      "P must be positive (the model divides by it), not -1 in scenario.start"),
+    ({"controls": {"Sw": "250"}}, ValueError,
+     "Sw's text '250' is not read at start, so w would stay 200: set w to 250 at the start too, "
+     "or change Sw at tick 1"),
+    ({"scenario": mirl.Scenario(controls={"SEp": "150"})}, ValueError,
+     "SEp's text '150' is not read at start, so Ep would stay 200"),
 ]
 
 

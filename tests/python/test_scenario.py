@@ -90,6 +90,25 @@ def test_a_bad_file_raises_its_place(tmp_path, text, line, column, message):
     assert str(pickle.loads(pickle.dumps(error))) == str(error)
 
 
+def test_a_start_text_the_start_does_not_read_is_refused_at_its_place(tmp_path):
+    path = tmp_path / "wage.toml"
+    path.write_text('[controls]\nSrefVm = "900"\nSw = "250"\n', encoding="utf-8")
+    message = ("Sw's text '250' is not read at start, so w would stay 200: set w = 250 in "
+               "[start] too, or change Sw at tick 1 with a [[change]]")
+    for call in (lambda: mirl.run(path, ticks=2), lambda: mirl.run(str(path), ticks=2),
+                 lambda: mirl.sweep({"SgainVm": [1, 2]}, ["final:w"], ticks=2, scenario=path)):
+        with pytest.raises(mirl.ScenarioError) as raised:
+            call()
+        error = raised.value
+        assert (error.file, error.line, error.column, error.message) == (str(path), 3, 6, message)
+    # Read into a mirl.Scenario, the file keeps its text but no place.
+    with pytest.raises(ValueError, match="^Sw's text '250' is not read at start"):
+        mirl.run(mirl.Scenario.read(path), ticks=2)
+    # With the start it meant, it runs at that wage.
+    columns = mirl.run(path, start={"w": 250.0}, ticks=1, vars=["w"])
+    assert list(columns["w"]) == [250.0]
+
+
 def test_a_file_that_cannot_be_read_has_no_place(tmp_path):
     path = tmp_path / "missing.toml"
     with pytest.raises(mirl.ScenarioError) as raised:

@@ -2,13 +2,12 @@
 
 #include <gtest/gtest.h>
 
-#include <csignal>
 #include <filesystem>
 #include <string>
-#include <sys/resource.h>
 #include <unistd.h>
 #include <vector>
 
+#include "file_size_limit.hpp"
 #include "mirl/model/parameter_table.hpp"
 #include "mirl/model/value_rule.hpp"
 #include "mirl/scenario/scenario_parser.hpp"
@@ -18,6 +17,7 @@
 namespace mirl {
 namespace {
 
+using test::FileSizeLimit;
 using test::ReadFile;
 using test::TemporaryDirectory;
 using test::WriteFile;
@@ -52,29 +52,6 @@ Scenario ReadBack(const std::string& path) {
     }
     return std::move(result).value();
 }
-
-/// Limits the size of files this process writes, as a full disk would; a write past the limit
-/// fails with EFBIG instead of raising SIGXFSZ.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes) {
-        getrlimit(RLIMIT_FSIZE, &saved_);
-        previousHandler_ = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit limit = saved_;
-        limit.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~FileSizeLimit() {
-        setrlimit(RLIMIT_FSIZE, &saved_);
-        std::signal(SIGXFSZ, previousHandler_);
-    }
-    FileSizeLimit(const FileSizeLimit&) = delete;
-    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
-
-private:
-    rlimit saved_{};
-    void (*previousHandler_)(int) = nullptr;
-};
 
 TEST(ScenarioRecorderTest, RecordsTheStartEachChangeAndTheEnd) {
     TemporaryDirectory directory;

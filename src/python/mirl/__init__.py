@@ -133,7 +133,9 @@ def _scenario_of(scenario):
     if scenario is None or isinstance(scenario, Scenario):
         return scenario
     if isinstance(scenario, (str, os.PathLike)):
-        return Scenario.read(scenario)
+        # The file's name: read by the compiled part, which keeps the places of its parts for the
+        # errors found once it meets the other arguments.
+        return os.fspath(scenario)
     raise TypeError(
         "scenario must be a file name, a mirl.Scenario or None, not "
         + type(scenario).__name__

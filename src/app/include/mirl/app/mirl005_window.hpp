@@ -32,9 +32,6 @@ class WindowGeometry;
 /// Sees the market after every tick; lets a measuring program count ticks in the real window.
 using AfterTickObserver = std::function<void(const Market&)>;
 
-/// The picture shown on the right, looked up in the current directory.
-inline constexpr std::string_view kPictureFileName = "Mirl004a.bmp";
-
 /// The main window, Mirl005: the sixteen parameter controls with their captions down the left,
 /// the picture on the right, and the dashboard drawn on the client area's surface between them.
 /// It owns the market and the shell's state and drives the simulation from the message loop's

@@ -1,9 +1,11 @@
 #pragma once
 
+#include <cstdint>
 #include <span>
 #include <string>
 #include <string_view>
 
+#include "mirl/base/appending_file.hpp"
 #include "mirl/base/error.hpp"
 
 namespace mirl {
@@ -58,9 +60,9 @@ public:
     /// was.
     Status Commit();
 
-    /// Commit, keeping the descriptor open for more writes at the end of the file, now the
-    /// target's: the caller owns it and closes it.
-    Result<int> CommitKeepingOpen();
+    /// Commit, keeping the file open for more, each block appended whole at the end of what is
+    /// now the target's content.
+    Result<AppendingFile> CommitForAppending();
 
     /// Removes what was written, leaving the target as it was.
     void Abandon();
@@ -77,10 +79,11 @@ private:
     Error Failed(std::string_view reason) const;
 
     bool allowUnnamed_;
-    bool keepOpen_ = false; ///< the commit leaves fd_ open for its caller
-    std::string shownPath_; ///< the target as the caller named it, for messages
-    std::string target_;    ///< the file to replace: the target with its links followed
-    std::string temporary_; ///< the name the content has before the commit, if any yet
+    bool keepOpen_ = false;    ///< the commit leaves fd_ open for its caller
+    std::string shownPath_;    ///< the target as the caller named it, for messages
+    std::string target_;       ///< the file to replace: the target with its links followed
+    std::string temporary_;    ///< the name the content has before the commit, if any yet
+    std::int64_t written_ = 0; ///< bytes written so far
     int fd_ = -1;
     int cleanupSlot_ = -1; ///< where temporary_ is registered for removal on a signal
     bool unnamed_ = false; ///< the content is in an O_TMPFILE file

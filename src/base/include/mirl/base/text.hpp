@@ -5,7 +5,7 @@
 #include <string_view>
 
 // Text as the programs show it: UTF-8 counted by characters, echoed input made inert and cut to a
-// readable length, names put between quotes.
+// readable length, names put between quotes, numbers in the shortest form that reads back.
 
 namespace mirl {
 
@@ -24,7 +24,11 @@ std::size_t CharacterCount(std::string_view text);
 /// is four, "\\x80"), never inside one, with "..." added. The text itself is not escaped.
 std::string Shortened(std::string_view text);
 
-/// The text between single quotes, shortened.
+/// A text from the user as a message shows it: shortened, then escaped, so that it stays one
+/// inert line of sensible length whoever shows the message.
+std::string Shown(std::string_view text);
+
+/// The text between single quotes, as Shown shows it.
 std::string Quoted(std::string_view text);
 
 /// `text` with every character a terminal could act on shown as an escape: the control
@@ -32,5 +36,24 @@ std::string Quoted(std::string_view text);
 /// part of valid UTF-8 as \\xHH. The result is one inert line, whatever the text held. Both
 /// programs pass whatever they echo from the command line or a file through it.
 std::string Escaped(std::string_view text);
+
+/// Appends `prefix` and `value` in `digits` lower-case hexadecimal digits ("\\x", 0x1b, 2 gives
+/// "\\x1b"): the form of the escapes above, for the writers of other escapes.
+void AppendHexEscape(std::string& out, std::string_view prefix, unsigned value, int digits);
+
+/// Room for the longest text AppendShortest writes: "-2.2250738585072014e-308".
+inline constexpr std::size_t kShortestTextRoom = 24;
+
+/// Writes at `out`, which has room for kShortestTextRoom characters, the shortest text that reads
+/// back as exactly `value` (std::to_chars without a precision: "0.1", "250", "1e+21", "-0",
+/// "inf", "nan"); returns the end of what it wrote. Every number the programs write for a
+/// program or a person to read back goes through it.
+char* AppendShortest(char* out, double value);
+
+/// Appends the shortest text of `value`, as above.
+void AppendShortest(std::string& out, double value);
+
+/// The shortest text of `value`, as above.
+std::string ShortestText(double value);
 
 } // namespace mirl

@@ -6,9 +6,9 @@
 #include <string_view>
 #include <vector>
 
+#include "mirl/csv/csv_rows.hpp"
 #include "mirl/model/market.hpp"
 #include "mirl/model/market_variables.hpp"
-#include "mirl/scenario/csv_rows.hpp"
 
 namespace mirl {
 

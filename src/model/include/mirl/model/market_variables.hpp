@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <optional>
 #include <string_view>
 
@@ -85,6 +86,10 @@ std::optional<MarketVariable> FindVariable(std::string_view name);
 
 /// Finds the variable held in `member` of Market.
 std::optional<MarketVariable> VariableOf(double Market::*member);
+
+/// The place in kMarketVariables of the variable held in `member` (the column of the runner's
+/// output, the index of an end state's values).
+std::optional<std::size_t> VariableIndexOf(double Market::*member);
 
 /// Whether `value` may be set as a start value of `variable`: any finite number, except that the
 /// model divides by the price P and the tick length dt, which must therefore be positive.

@@ -40,7 +40,8 @@ struct MergedRun {
 /// Puts a scenario file together with the runner's own options, given as a scenario too
 /// (--control as controls, --set as start, --change as changes, --ticks, --every and --vars as
 /// run; its title, description and end are not read). The result is the file as if the options
-/// had been written into it, which is what --save-scenario writes:
+/// had been written into it, which is what --save-scenario writes, or the Error of
+/// CheckStartTexts, which it must pass:
 /// - the file's title and description;
 /// - a control or variable the options give overrides the file's entry for it;
 /// - the changes merge by tick, the file's first where both have changes at one tick;
@@ -49,7 +50,16 @@ struct MergedRun {
 ///   variable and no change, and run no other number of ticks. An end that is dropped while it
 ///   gave the run its length leaves that length in run.ticks (0 for a recording that ended
 ///   before its first tick, which no file can hold without its end).
-Scenario MergeScenarios(const Scenario& file, const Scenario& options);
+Result<Scenario> MergeScenarios(const Scenario& file, const Scenario& options);
+
+/// The controls that the start does not read (the wage Sw and the productivity SEp: the model
+/// starts with its own w and Ep) show their start text all the same, so a text that reads as
+/// another number shows a market the run does not have. Such a text must read as what the
+/// control's default text reads as (it then changes nothing), or as the value [start] sets its
+/// variable to. Otherwise the Error names the text and says how to get what it meant: set the
+/// variable in [start], or change the control at tick 1; for a text read from a file it carries
+/// the file, line and column of the text.
+Status CheckStartTexts(const Scenario& scenario);
 
 /// The run a scenario describes: its ticks from [run], else from its end, else
 /// kDefaultRunTicks; a control it does not name holds its default text; no chosen variables

@@ -33,6 +33,18 @@ struct EndState {
     static EndState Of(const Market& market, std::int64_t ticks);
 };
 
+/// Where a scenario read from a file held its parts, for a fault found only once the file has
+/// met the runner's options (MergeScenarios): the file as the user named it, and the line and
+/// column of each control's text (0 where the file gives none).
+struct ScenarioSource {
+    struct Place {
+        std::uint32_t line = 0;
+        std::uint32_t column = 0;
+    };
+    std::string file;
+    std::array<Place, kControlCount> controlTexts{};
+};
+
 /// Most changes a scenario holds. A class session records a few a minute; 100,000 is an arrow
 /// key held down for most of an hour.
 inline constexpr std::size_t kMostChanges = 100'000;
@@ -50,6 +62,8 @@ struct Scenario {
     std::vector<ScheduledChange> changes;
     RunOptions run;
     std::optional<EndState> end;
+    /// Set by the reader of a file; none for a scenario made otherwise.
+    std::optional<ScenarioSource> source;
 };
 
 } // namespace mirl

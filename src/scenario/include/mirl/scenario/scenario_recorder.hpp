@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "mirl/base/appending_file.hpp"
 #include "mirl/base/error.hpp"
 #include "mirl/model/control_id.hpp"
 #include "mirl/model/market.hpp"
@@ -25,8 +26,6 @@ namespace mirl {
 class ScenarioRecorder {
 public:
     ScenarioRecorder() = default;
-    /// Closes the file; a recording not finished keeps no [end].
-    ~ScenarioRecorder();
     ScenarioRecorder(const ScenarioRecorder&) = delete;
     ScenarioRecorder& operator=(const ScenarioRecorder&) = delete;
 
@@ -44,23 +43,19 @@ public:
     bool Finish(std::int64_t ticksDone, const Market& market);
 
     /// True from a successful Start until Finish or a failure.
-    bool recording() const { return fd_ >= 0; }
+    bool recording() const { return file_.isOpen(); }
 
     /// Why the recording stopped early: one line naming the file and the reason.
     const std::string& error() const { return error_; }
 
 private:
-    /// Writes the block in `block_` at the end of the file; on failure cuts the file back to
-    /// its last whole block, stops the recording and returns false.
+    /// Appends the block in `block_`; on failure the file keeps its last whole block, the
+    /// recording stops and the result is false.
     bool Append();
-    void Stop(int reason);
 
-    std::string shownPath_; ///< the target as the caller named it, for messages
-    std::string block_;     ///< the block being written, kept to reuse its storage
+    AppendingFile file_; ///< closed when the recorder goes: a recording not finished keeps no [end]
+    std::string block_;  ///< the block being written, kept to reuse its storage
     std::string error_;
-    int fd_ = -1;
-    std::int64_t length_ = 0; ///< bytes in the file: whole blocks only
-    bool direct_ = false;     ///< the target is no regular file and is written in place
 };
 
 } // namespace mirl

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <limits>
+#include <optional>
 #include <string_view>
 
 #include "mirl/base/error.hpp"
@@ -25,5 +26,16 @@ struct TomlBounds {
 /// would as long as the text is TOML; past the first mistake it only keeps its place, and leaves
 /// the mistake to the parser, which stops there.
 Status CheckTomlBounds(std::string_view text, const TomlBounds& bounds);
+
+/// A string that a TOML text opens and does not close.
+struct UnclosedString {
+    std::uint32_t line = 0;   ///< where it opens, 1-based
+    std::uint32_t column = 0; ///< 1-based, in characters
+    bool multiLine = false;   ///< a string of three quotes, which the text ends in; else its line
+};
+
+/// The first string of the text that is not closed, found by the same scan as CheckTomlBounds
+/// (exact as long as the text is TOML up to that string); none when every string is closed.
+std::optional<UnclosedString> FindUnclosedString(std::string_view text);
 
 } // namespace mirl

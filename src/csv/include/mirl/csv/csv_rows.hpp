@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "mirl/base/text.hpp"
 #include "mirl/model/market_variables.hpp"
 
 namespace mirl {
@@ -13,10 +14,6 @@ namespace mirl {
 // The rows of the program's CSV files, as mirl-sim prints a run and the trends window exports its
 // history: a header "tick,days,NAME,...", then one row per printed tick with the tick, the days
 // and each column's value, every number in its shortest form that reads back as the same double.
-
-/// Appends the shortest text that reads back as exactly `value` (std::to_chars without a
-/// precision); returns the end of what it wrote. `out` needs room for 24 characters.
-char* AppendShortest(char* out, double value);
 
 /// `text` as one field of a CSV row: as it is when it holds no comma, double quote, carriage
 /// return or line feed and does not start or end with a blank; otherwise between double quotes,
@@ -26,10 +23,10 @@ std::string CsvField(std::string_view text);
 /// The header line of a CSV of `columns`, newline included.
 std::string CsvHeader(std::span<const MarketVariable> columns);
 
-/// Room a row of `columns` values may take: tick, days and every column, each with its comma, and
-/// the newline.
+/// Room a row of `columns` values may take: the tick (at most 20 characters), the days and every
+/// column, each with its comma, and the newline.
 constexpr std::size_t CsvRowCapacity(std::size_t columns) {
-    return (columns + 2) * 26 + 1;
+    return (columns + 2) * (kShortestTextRoom + 2) + 1;
 }
 
 /// Writes one row, newline included, at `out`, which has room for CsvRowCapacity(values.size());

@@ -1,13 +1,10 @@
-#include "mirl/scenario/csv_rows.hpp"
+#include "mirl/csv/csv_rows.hpp"
 
 #include <charconv>
 
-namespace mirl {
+#include "mirl/base/text.hpp"
 
-char* AppendShortest(char* out, double value) {
-    // Room for the longest shortest form, e.g. -2.2250738585072014e-308 (24 characters).
-    return std::to_chars(out, out + 24, value).ptr;
-}
+namespace mirl {
 
 std::string CsvField(std::string_view text) {
     const bool plain = text.find_first_of(",\"\r\n") == std::string_view::npos &&
