@@ -153,14 +153,17 @@ TrendChart TrendsWindow::ShownChart() const {
 Status TrendsWindow::CompareWith(const QString& path) {
     const Result<Scenario> read = ReadScenarioFile(QFile::encodeName(path).toStdString());
     if (!read) return read.error();
-    const Scenario& scenario = *read;
+    Compare(*read, path);
+    return {};
+}
+
+void TrendsWindow::Compare(const Scenario& scenario, const QString& path) {
     const std::vector<RunSource> sources{
         {QFileInfo(path).fileName().toStdString(), scenario.title}};
     comparison_ = std::make_unique<LiveComparison>(
         MergedRunOf(scenario), ToQString(RunNames(sources).front()), history_.panels());
     clearComparison_->setEnabled(true);
     view_->Refresh();
-    return {};
 }
 
 void TrendsWindow::ClearComparison() {

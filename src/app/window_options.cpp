@@ -143,7 +143,15 @@ Parser::Parser() {
            [this](std::string_view) -> Status {
                result_.trends = true;
                return {};
-           }}}});
+           }},
+          {"compare", "FILE",
+           "open the trends window comparing the market with the run of the scenario or "
+           "recording in FILE, as its Compare with... does: that run, computed as mirl-sim "
+           "computes it, is drawn pale behind each live line.",
+           [this](std::string_view value) {
+               return FileName(result_.comparePath, "compare", value);
+           },
+           "file"}}});
     table_.epilogue =
         "\n"
         "Qt's own options, such as -platform NAME, -style NAME and -display DISPLAY,\n"

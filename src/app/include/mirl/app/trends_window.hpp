@@ -18,6 +18,7 @@ class LiveComparison;
 class TMirl005;
 class TrendHistory;
 class TrendView;
+struct Scenario;
 struct TrendChart;
 
 /// The time spans the trends window offers, days.
@@ -62,6 +63,9 @@ public:
     /// drawn pale behind the live ones from now on, in place of any comparison before. A file
     /// that cannot be read leaves the comparison as it was, and is the error.
     Status CompareWith(const QString& path);
+
+    /// Compares the live market with the run of `scenario`, read from the file `path`.
+    void Compare(const Scenario& scenario, const QString& path);
 
     /// Removes the comparison's lines.
     void ClearComparison();
