@@ -13,8 +13,11 @@
 #   (f) the tick rate with the trends window open beside the main window (--trends), its strip
 #       charts moving at every dashboard redraw (target at least 1188/s, 99% of 1200),
 #   (g) the peak memory of mirl005 --trends once the window manager is asked to make the trends
-#       window 32767 x 32767 pixels (target: a few hundred MB at most, as (d)).
-# (a), (b), (e) and (f) come from mirl005-probe, the same window and loop with an after-tick observer
+#       window 32767 x 32767 pixels (target: a few hundred MB at most, as (d)),
+#   (h) the tick rate with the trends window comparing the market with a scenario's run
+#       (--compare, the example wage shock), its pale lines computed ahead of the market and
+#       drawn behind the live ones (target at least 1188/s, 99% of 1200).
+# (a), (b), (e), (f) and (h) come from mirl005-probe, the same window and loop with an after-tick observer
 # (bench/app), which takes mirl005's options; (c) from /proc/<pid>/status of a running mirl005. One more probe run without pacing
 # shows the headroom: how many ticks per second the window manages when nothing holds it back.
 # The probe also tells how long its thread waited for a processor: on a busy machine the paced
@@ -126,6 +129,8 @@ probe_run_with_keys() {
 # that all three meet the same load on the machine; the middle one tells what the keys cost and
 # what the recording costs beyond them.
 rates=() firsts=() keyed_rates=() recorded_rates=() recorded_changes=() trends_rates=()
+compared_rates=()
+cp "$root/examples/wage-shock.toml" "$work/baseline.toml"
 for ((run = 1; run <= runs; ++run)); do
     probe_run "probe-$run"
     rates+=("$(value tick_rate "$work/probe-$run.txt")")
@@ -148,6 +153,10 @@ for ((run = 1; run <= runs; ++run)); do
     probe_run "trends-$run" --trends
     trends_rates+=("$(value tick_rate "$work/trends-$run.txt")")
     print_run "trends-$run" "run $run with the trends window open"
+
+    probe_run "compared-$run" --compare "$work/baseline.toml"
+    compared_rates+=("$(value tick_rate "$work/compared-$run.txt")")
+    print_run "compared-$run" "run $run with the trends window comparing with a scenario"
 done
 
 unpaced_rate=0
@@ -197,7 +206,7 @@ app_pid=""
 awk -v rates="${rates[*]}" -v firsts="${firsts[*]}" -v rss="$rss_kb" -v hwm="$hwm_kb" \
     -v huge="$huge_hwm_kb" -v huge_size="$huge_size" -v unpaced="$unpaced_rate" \
     -v recorded="${recorded_rates[*]}" -v changes="${recorded_changes[*]}" \
-    -v keyed="${keyed_rates[*]}" -v trends="${trends_rates[*]}" \
+    -v keyed="${keyed_rates[*]}" -v trends="${trends_rates[*]}" -v compared="${compared_rates[*]}" \
     -v trends_huge="$trends_hwm_kb" -v trends_size="$trends_size" '
     function verdict(ok) { return ok ? "met" : "MISSED" }
     BEGIN {
@@ -230,5 +239,9 @@ awk -v rates="${rates[*]}" -v firsts="${firsts[*]}" -v rss="$rss_kb" -v hwm="$hw
         for (i = 2; i <= n; ++i) if (t[i] < trendsLow) trendsLow = t[i]
         printf "(f) tick rate with the trends window open, lowest of %d runs: %.1f ticks/s (target >= 1188): %s\n", n, trendsLow, verdict(trendsLow >= 1188)
         printf "(g) trends window asked for 32767x32767, it is %s; VmHWM %.1f MB (target < 300): %s\n", trends_size, trends_huge / 1024, verdict(trends_huge < 300 * 1024)
+        split(compared, m, " ")
+        comparedLow = m[1]
+        for (i = 2; i <= n; ++i) if (m[i] < comparedLow) comparedLow = m[i]
+        printf "(h) tick rate with the trends window comparing with a scenario, lowest of %d runs: %.1f ticks/s (target >= 1188): %s\n", n, comparedLow, verdict(comparedLow >= 1188)
     }'
 echo "load average at the end: $(cut -d' ' -f1-3 /proc/loadavg)"
