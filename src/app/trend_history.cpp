@@ -67,6 +67,31 @@ void TrendHistory::Sample(std::int64_t tick, const Market& market) {
 void TrendHistory::Clear() {
     first_ = 0;
     count_ = 0;
+    marked_.clear();
+    markedChanges_ = 0;
+    firstMarked_.reset();
+}
+
+void TrendHistory::Mark(std::span<const ScheduledChange> changes) const {
+    if (changes.size() < markedChanges_ || (firstMarked_ && changes.front() != *firstMarked_)) {
+        marked_.clear();
+        markedChanges_ = 0;
+    }
+    // No day to mark a change on until a point is there.
+    if (count_ == 0) return;
+    firstMarked_ = changes.empty() ? std::nullopt : std::optional(changes.front());
+    for (std::size_t i = markedChanges_; i < changes.size(); ++i) {
+        const std::int64_t tick = changes[i].tick;
+        if (marked_.empty() || marked_.back().tick != tick) {
+            marked_.push_back({tick, {DayAfter(tick - 1), {}, 0}});
+        }
+        // The label of all the tick's changes so far.
+        std::size_t from = i;
+        while (from > 0 && changes[from - 1].tick == tick)
+            --from;
+        marked_.back().marker.label = ChangeLabelOf(changes.subspan(from, i + 1 - from));
+    }
+    markedChanges_ = changes.size();
 }
 
 double TrendHistory::DayAfter(std::int64_t ticks) const {
@@ -103,23 +128,14 @@ TrendChart TrendHistory::ChartOver(double firstDay, double lastDay,
     chart.firstDay = firstDay;
     chart.lastDay = lastDay;
 
-    // The changes before one tick share a marker, on the day of the state they changed. From
-    // the newest back, as far as the view reaches.
-    std::vector<DayMarker> markers;
-    auto end = changes.end();
-    while (end != changes.begin() && count_ > 0) {
-        const std::int64_t tick = std::prev(end)->tick;
-        auto begin = std::prev(end);
-        while (begin != changes.begin() && std::prev(begin)->tick == tick)
-            --begin;
-        const double day = DayAfter(tick - 1);
-        if (day < chart.firstDay) break;
-        if (day <= chart.lastDay) {
-            markers.push_back({day, ChangeLabelOf(std::span<const ScheduledChange>(begin, end))});
-        }
-        end = begin;
-    }
-    chart.markers.assign(markers.rbegin(), markers.rend());
+    // The changes before one tick share a marker, on the day of the state they changed.
+    Mark(changes);
+    const auto begin = std::lower_bound(
+        marked_.begin(), marked_.end(), chart.firstDay,
+        [](const MarkedTick& marked, double day) { return marked.marker.day < day; });
+    for (auto marked = begin; marked != marked_.end() && marked->marker.day <= chart.lastDay;
+         ++marked)
+        chart.markers.push_back(marked->marker);
     return chart;
 }
 

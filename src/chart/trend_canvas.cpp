@@ -33,6 +33,10 @@ bool SameSeries(const ChartSeries& a, const ChartSeries& b) {
            a.run == b.run;
 }
 
+bool SameMarker(const DayMarker& a, const DayMarker& b) {
+    return a.day == b.day && a.run == b.run && a.label == b.label;
+}
+
 bool SameRun(const ChartRun& a, const ChartRun& b) {
     return a.name == b.name && a.line == b.line;
 }
@@ -125,18 +129,11 @@ bool TrendCanvas::SameShape(const TrendChart& chart) const {
     if (!std::equal(chart.panels.begin(), chart.panels.end(), shape_.panels.begin(),
                     shape_.panels.end(), SameStrips))
         return false;
-    const auto sameMarker = [](const DayMarker& a, const DayMarker& b) {
-        return a.day == b.day && a.label == b.label && a.run == b.run;
-    };
-    return chart.time == shape_.time &&
-           std::equal(chart.runs.begin(), chart.runs.end(), shape_.runs.begin(), shape_.runs.end(),
-                      SameRun) &&
-           std::equal(chart.markers.begin(), chart.markers.end(), shape_.markers.begin(),
-                      shape_.markers.end(), sameMarker);
+    return chart.time == shape_.time && std::equal(chart.runs.begin(), chart.runs.end(),
+                                                   shape_.runs.begin(), shape_.runs.end(), SameRun);
 }
 
 void TrendCanvas::TakeShape(const TrendChart& chart) {
-    shape_ = chart;
     series_.clear();
     strips_.clear();
     std::size_t p = 0;
@@ -298,15 +295,27 @@ QRegion TrendCanvas::Draw(const TrendChart& chart) {
     if (image_.isNull()) return {};
     bool full = !frameValid_;
 
-    // The layout follows the shape and the size, never the data.
+    // The layout follows the shape and the size, never the data; of the markers, only those in
+    // view count, so that one leaving the view on the left changes nothing.
+    const auto [firstDay, lastDay] = TimeAxisEnds(chart);
+    std::vector<DayMarker> inView;
+    for (const DayMarker& marker : chart.markers) {
+        if (marker.day >= firstDay && marker.day <= lastDay) inView.push_back(marker);
+    }
+    // With none in view, one of the others keeps the row of their labels, as the layout keeps
+    // it for a chart with markers, so that the plots do not jump when one comes into view.
+    if (inView.empty() && !chart.markers.empty()) inView.push_back(chart.markers.back());
     const bool shapeChanged = !layoutValid_ || !SameShape(chart);
     if (shapeChanged) {
-        layout_ = LayoutTrendChart(image_.size(), chart, style_);
-        TakeShape(chart);
+        shape_ = chart;
+        shape_.markers = std::move(inView);
+        layout_ = LayoutTrendChart(image_.size(), shape_, style_, &texts_);
+        TakeShape(shape_);
         layoutValid_ = true;
         full = true;
     }
-    const auto [firstDay, lastDay] = TimeAxisEnds(chart);
+    shape_.firstDay = chart.firstDay;
+    shape_.lastDay = chart.lastDay;
     layout_.firstDay = firstDay;
     layout_.lastDay = lastDay;
 
@@ -327,10 +336,15 @@ QRegion TrendCanvas::Draw(const TrendChart& chart) {
     const std::int64_t shiftedFrom = leftmost_;
     leftmost_ = leftmost;
 
+    // Markers that came or went in view: their columns are painted again, from the first of them.
+    std::optional<std::int64_t> markedFrom;
+    const bool markersChanged = !shapeChanged && ChangedMarkers(inView, markedFrom);
+    if (markersChanged) shape_.markers = std::move(inView);
+
     // The markers' labels move with the view: their rows are worked out again, and a row more or
     // less moves every plot.
-    if (!chart.markers.empty() && shifted && !shapeChanged) {
-        TrendLayout layout = LayoutTrendChart(image_.size(), chart, style_);
+    if (!shapeChanged && (markersChanged || (shifted && !shape_.markers.empty()))) {
+        TrendLayout layout = LayoutTrendChart(image_.size(), shape_, style_, &texts_);
         if (layout.markerLabels != layout_.markerLabels) full = true;
         layout_ = std::move(layout);
         std::size_t strip = 0;
@@ -420,6 +434,10 @@ QRegion TrendCanvas::Draw(const TrendChart& chart) {
         // painted; otherwise from the column before the first that changed.
         int from = width;
         if (first) from = static_cast<int>(std::max<std::int64_t>(*first - 1 - leftmost, 0));
+        if (markedFrom) {
+            from = std::min(
+                from, static_cast<int>(std::clamp<std::int64_t>(*markedFrom - leftmost, 0, width)));
+        }
         if (full || redrawn || ticksMoved || shift < 0 || shift >= width) {
             from = 0;
         } else if (shift > 0) {
@@ -432,7 +450,7 @@ QRegion TrendCanvas::Draw(const TrendChart& chart) {
         if (!full) changed += QRect(plot.left(), plot.top(), width, plot.height());
     }
 
-    if (full || shifted || ticksMoved) {
+    if (full || shifted || ticksMoved || markersChanged) {
         if (!full) {
             Restore(layout_.markerLabels);
             changed += layout_.markerLabels;
@@ -443,9 +461,35 @@ QRegion TrendCanvas::Draw(const TrendChart& chart) {
         }
         QPainter painter(&image_);
         TextDrawer text(painter, &texts_);
-        DrawTrendLabels(painter, text, chart, layout_, timeTicks_, timeMap_, style_);
+        DrawTrendLabels(painter, text, shape_, layout_, timeTicks_, timeMap_, style_);
     }
     return changed;
+}
+
+bool TrendCanvas::ChangedMarkers(const std::vector<DayMarker>& inView,
+                                 std::optional<std::int64_t>& from) const {
+    // Those shown before that have left the view on the left need no painting: their columns
+    // have moved out with it. From the first place where the two lists part on, every marker's
+    // column is painted again.
+    const std::vector<DayMarker>& shown = shape_.markers;
+    std::size_t old = 0;
+    while (old < shown.size() && shown[old].day < layout_.firstDay)
+        ++old;
+    std::size_t same = 0;
+    while (same < inView.size() && old + same < shown.size() &&
+           SameMarker(inView[same], shown[old + same]))
+        ++same;
+    if (same == inView.size() && old + same == shown.size()) return old > 0;
+    const auto take = [&](const DayMarker& marker) {
+        if (!(marker.day >= layout_.firstDay && marker.day <= layout_.lastDay)) return;
+        const std::int64_t column = AnchoredColumn(marker.day, dayPerColumn_);
+        from = std::min(from.value_or(column), column);
+    };
+    for (std::size_t i = same; i < inView.size(); ++i)
+        take(inView[i]);
+    for (std::size_t i = old + same; i < shown.size(); ++i)
+        take(shown[i]);
+    return true;
 }
 
 } // namespace mirl

@@ -35,7 +35,8 @@ double TrendLayout::DayX(double day) const {
                    static_cast<double>(plotRight)}(day);
 }
 
-TrendLayout LayoutTrendChart(QSize size, const TrendChart& chart, const ChartStyle& style) {
+TrendLayout LayoutTrendChart(QSize size, const TrendChart& chart, const ChartStyle& style,
+                             TextCache* texts) {
     TrendLayout layout;
     layout.size = size;
     const QFontMetricsF label(LabelFont(style));
@@ -63,6 +64,8 @@ TrendLayout LayoutTrendChart(QSize size, const TrendChart& chart, const ChartSty
     std::tie(layout.firstDay, layout.lastDay) = TimeAxisEnds(chart);
 
     // Marker labels: each in the first row where it overlaps no other; none if no row has room.
+    const QFont markerFont = LabelFont(style);
+    const QString markerFontKey = texts != nullptr ? markerFont.key() : QString();
     std::array<double, kMaxMarkerRows> rowEnds;
     rowEnds.fill(-1e300);
     int markerRowCount = 0;
@@ -72,7 +75,9 @@ TrendLayout LayoutTrendChart(QSize size, const TrendChart& chart, const ChartSty
             continue;
         }
         const double x = layout.DayX(marker.day);
-        const double width = label.horizontalAdvance(marker.label);
+        const double width =
+            texts != nullptr ? texts->Get(markerFont, markerFontKey, marker.label).size().width()
+                             : label.horizontalAdvance(marker.label);
         const double left = MarkerLabelLeft(x, width, size.width());
         int row = 0;
         while (row < kMaxMarkerRows &&

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -83,6 +84,18 @@ private:
     double dt_ = 0;                               ///< the tick's length at the newest point
     std::vector<std::vector<double>> values_;     ///< one per variable
     std::vector<std::vector<double>> references_; ///< one per variable; empty: it has none
+
+    /// The markers of the changes seen so far, one per tick in tick order, each made once: its
+    /// day worked out when its changes came, and kept, so that it never moves.
+    struct MarkedTick {
+        std::int64_t tick;
+        DayMarker marker;
+    };
+    /// Brings marked_ up to `changes`, a log that only grows (anything else starts it afresh).
+    void Mark(std::span<const ScheduledChange> changes) const;
+    mutable std::vector<MarkedTick> marked_;
+    mutable std::size_t markedChanges_ = 0; ///< the changes marked_ holds
+    mutable std::optional<ScheduledChange> firstMarked_;
 };
 
 } // namespace mirl

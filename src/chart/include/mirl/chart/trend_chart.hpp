@@ -108,8 +108,12 @@ struct TrendLayout {
     double DayX(double day) const;
 };
 
-/// The layout of `chart` in a picture of `size` pixels.
-TrendLayout LayoutTrendChart(QSize size, const TrendChart& chart, const ChartStyle& style = {});
+class TextCache;
+
+/// The layout of `chart` in a picture of `size` pixels; the markers' labels measured through
+/// `texts` when one is given, as a live chart that lays itself out again and again writes them.
+TrendLayout LayoutTrendChart(QSize size, const TrendChart& chart, const ChartStyle& style = {},
+                             TextCache* texts = nullptr);
 
 /// Draws `chart` over the whole of a picture of `size` pixels, onto any painter: an image, an
 /// SVG generator, a widget.
