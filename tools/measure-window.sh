@@ -14,10 +14,14 @@
 #       charts moving at every dashboard redraw (target at least 1188/s, 99% of 1200),
 #   (g) the peak memory of mirl005 --trends once the window manager is asked to make the trends
 #       window 32767 x 32767 pixels (target: a few hundred MB at most, as (d)),
-#   (h) the tick rate with the trends window comparing the market with a scenario's run
+#   (h) the tick rate with --gentle, which waits for each tick instead of polling (target at least
+#       1188/s, 99% of 1200), and the processor time of the whole process, all its threads, in
+#       each of the plain, gentle and trends runs (and gentle with trends), as a share of one core
+#       (target for --gentle: under 10%; the polling loop keeps a core busy by design).
+#   (i) the tick rate with the trends window comparing the market with a scenario's run
 #       (--compare, the example wage shock), its pale lines computed ahead of the market and
 #       drawn behind the live ones (target at least 1188/s, 99% of 1200).
-# (a), (b), (e), (f) and (h) come from mirl005-probe, the same window and loop with an after-tick observer
+# (a), (b), (e), (f), (h) and (i) come from mirl005-probe, the same window and loop with an after-tick observer
 # (bench/app), which takes mirl005's options; (c) from /proc/<pid>/status of a running mirl005. One more probe run without pacing
 # shows the headroom: how many ticks per second the window manages when nothing holds it back.
 # The probe also tells how long its thread waited for a processor: on a busy machine the paced
@@ -111,8 +115,9 @@ print_run() {
         "$2" "$(value first_tick_ms "$out")" "$(value span_ticks "$out")" "$(value span_s "$out")" \
         "$(value tick_rate "$out")"
     printf ' %s ms; VmHWM %s kB\n' "$(value longest_gap_ms "$out")" "$(value vm_hwm_kb "$out")"
-    printf '    the UI thread ran %s%% of the span and waited for a processor %s%% of it\n' \
+    printf '    the UI thread ran %s%% of the span and waited for a processor %s%% of it;' \
         "$(value cpu_percent "$out")" "$(value runqueue_wait_percent "$out")"
+    printf ' the process used %s%% of a core\n' "$(value process_cpu_percent "$out")"
 }
 
 # probe_run_with_keys <name> [options...]: probe_run while a key is pressed every second.
@@ -129,13 +134,25 @@ probe_run_with_keys() {
 # that all three meet the same load on the machine; the middle one tells what the keys cost and
 # what the recording costs beyond them.
 rates=() firsts=() keyed_rates=() recorded_rates=() recorded_changes=() trends_rates=()
+gentle_rates=() plain_cpu=() gentle_cpu=() trends_cpu=() gentle_trends_rates=() gentle_trends_cpu=()
 compared_rates=()
 cp "$root/examples/wage-shock.toml" "$work/baseline.toml"
 for ((run = 1; run <= runs; ++run)); do
     probe_run "probe-$run"
     rates+=("$(value tick_rate "$work/probe-$run.txt")")
     firsts+=("$(value first_tick_ms "$work/probe-$run.txt")")
+    plain_cpu+=("$(value process_cpu_percent "$work/probe-$run.txt")")
     print_run "probe-$run" "probe run $run"
+
+    probe_run "gentle-$run" --gentle
+    gentle_rates+=("$(value tick_rate "$work/gentle-$run.txt")")
+    gentle_cpu+=("$(value process_cpu_percent "$work/gentle-$run.txt")")
+    print_run "gentle-$run" "run $run with --gentle"
+
+    probe_run "gentle-trends-$run" --gentle --trends
+    gentle_trends_rates+=("$(value tick_rate "$work/gentle-trends-$run.txt")")
+    gentle_trends_cpu+=("$(value process_cpu_percent "$work/gentle-trends-$run.txt")")
+    print_run "gentle-trends-$run" "run $run with --gentle and the trends window open"
 
     probe_run_with_keys "keyed-$run"
     keyed_rates+=("$(value tick_rate "$work/keyed-$run.txt")")
@@ -152,6 +169,7 @@ for ((run = 1; run <= runs; ++run)); do
 
     probe_run "trends-$run" --trends
     trends_rates+=("$(value tick_rate "$work/trends-$run.txt")")
+    trends_cpu+=("$(value process_cpu_percent "$work/trends-$run.txt")")
     print_run "trends-$run" "run $run with the trends window open"
 
     probe_run "compared-$run" --compare "$work/baseline.toml"
@@ -207,7 +225,10 @@ awk -v rates="${rates[*]}" -v firsts="${firsts[*]}" -v rss="$rss_kb" -v hwm="$hw
     -v huge="$huge_hwm_kb" -v huge_size="$huge_size" -v unpaced="$unpaced_rate" \
     -v recorded="${recorded_rates[*]}" -v changes="${recorded_changes[*]}" \
     -v keyed="${keyed_rates[*]}" -v trends="${trends_rates[*]}" -v compared="${compared_rates[*]}" \
-    -v trends_huge="$trends_hwm_kb" -v trends_size="$trends_size" '
+    -v trends_huge="$trends_hwm_kb" -v trends_size="$trends_size" \
+    -v gentle="${gentle_rates[*]}" -v plain_cpu="${plain_cpu[*]}" \
+    -v gentle_cpu="${gentle_cpu[*]}" -v trends_cpu="${trends_cpu[*]}" \
+    -v gentle_trends="${gentle_trends_rates[*]}" -v gentle_trends_cpu="${gentle_trends_cpu[*]}" '
     function verdict(ok) { return ok ? "met" : "MISSED" }
     BEGIN {
         n = split(rates, r, " "); split(firsts, f, " ")
@@ -239,9 +260,25 @@ awk -v rates="${rates[*]}" -v firsts="${firsts[*]}" -v rss="$rss_kb" -v hwm="$hw
         for (i = 2; i <= n; ++i) if (t[i] < trendsLow) trendsLow = t[i]
         printf "(f) tick rate with the trends window open, lowest of %d runs: %.1f ticks/s (target >= 1188): %s\n", n, trendsLow, verdict(trendsLow >= 1188)
         printf "(g) trends window asked for 32767x32767, it is %s; VmHWM %.1f MB (target < 300): %s\n", trends_size, trends_huge / 1024, verdict(trends_huge < 300 * 1024)
+        split(gentle, g, " "); split(plain_cpu, pc, " "); split(gentle_cpu, gc, " "); split(trends_cpu, tc, " ")
+        gentleLow = g[1]; gentleCpuHigh = gc[1]; plainCpuLow = pc[1]; plainCpuHigh = pc[1]; trendsCpuLow = tc[1]; trendsCpuHigh = tc[1]
+        for (i = 2; i <= n; ++i) {
+            if (g[i] < gentleLow) gentleLow = g[i]
+            if (gc[i] > gentleCpuHigh) gentleCpuHigh = gc[i]
+            if (pc[i] < plainCpuLow) plainCpuLow = pc[i]
+            if (pc[i] > plainCpuHigh) plainCpuHigh = pc[i]
+            if (tc[i] < trendsCpuLow) trendsCpuLow = tc[i]
+            if (tc[i] > trendsCpuHigh) trendsCpuHigh = tc[i]
+        }
+        printf "(h) tick rate with --gentle, lowest of %d runs: %.1f ticks/s (target >= 1188): %s\n", n, gentleLow, verdict(gentleLow >= 1188)
+        printf "    processor, share of a core: --gentle at most %.1f%% (target < 10): %s; plain %.1f-%.1f%%, trends open %.1f-%.1f%%\n", gentleCpuHigh, verdict(gentleCpuHigh < 10), plainCpuLow, plainCpuHigh, trendsCpuLow, trendsCpuHigh
+        split(gentle_trends, gt, " "); split(gentle_trends_cpu, gtc, " ")
+        gtLow = gt[1]; gtCpuHigh = gtc[1]
+        for (i = 2; i <= n; ++i) { if (gt[i] < gtLow) gtLow = gt[i]; if (gtc[i] > gtCpuHigh) gtCpuHigh = gtc[i] }
+        printf "    --gentle with the trends window open: lowest %.1f ticks/s, at most %.1f%% of a core\n", gtLow, gtCpuHigh
         split(compared, m, " ")
         comparedLow = m[1]
         for (i = 2; i <= n; ++i) if (m[i] < comparedLow) comparedLow = m[i]
-        printf "(h) tick rate with the trends window comparing with a scenario, lowest of %d runs: %.1f ticks/s (target >= 1188): %s\n", n, comparedLow, verdict(comparedLow >= 1188)
+        printf "(i) tick rate with the trends window comparing with a scenario, lowest of %d runs: %.1f ticks/s (target >= 1188): %s\n", n, comparedLow, verdict(comparedLow >= 1188)
     }'
 echo "load average at the end: $(cut -d' ' -f1-3 /proc/loadavg)"

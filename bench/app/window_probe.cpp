@@ -13,12 +13,15 @@
 //   --unpaced         the same window and loop with a performance counter of frequency 0, which
 //                     the loop takes as "no pacing": every idle call ticks and pumps once. Shows
 //                     how many ticks per second the window could run, the headroom above 1200.
-// Any other argument is mirl005's (--record FILE, --scenario FILE, Qt's own); --unpaced takes none.
+// Any other argument is mirl005's (--record FILE, --scenario FILE, --gentle, Qt's own); --unpaced
+// takes none. Besides the ticks it reports the processor time of the UI thread and of the whole
+// process over the span, as shares of one core.
 
 #include <QApplication>
 #include <QMetaObject>
 #include <QWidget>
 
+#include <sys/resource.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -108,6 +111,17 @@ SchedulerTimes ReadSchedulerTimes() {
     return times;
 }
 
+/// The processor time of the whole process, every thread of it (Qt's event reader among them),
+/// user and system, ns.
+double ProcessCpuNs() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    const auto ns = [](const timeval& time) {
+        return static_cast<double>(time.tv_sec) * 1e9 + static_cast<double>(time.tv_usec) * 1e3;
+    };
+    return ns(usage.ru_utime) + ns(usage.ru_stime);
+}
+
 /// Takes the probe's own options out of argv, leaving Qt's.
 std::optional<ProbeSettings> TakeSettings(int& argc, char** argv) {
     ProbeSettings settings;
@@ -154,6 +168,8 @@ struct Figures {
     std::optional<long> rssKb;
     SchedulerTimes spanStartTimes;
     SchedulerTimes spanEndTimes;
+    double spanStartCpuNs = 0;
+    double spanEndCpuNs = 0;
     bool closing = false;
 };
 
@@ -222,6 +238,7 @@ int main(int argc, char** argv) {
                 figures.spanSeconds = spanSeconds;
                 figures.rssKb = StatusKb("VmRSS");
                 figures.spanEndTimes = ReadSchedulerTimes();
+                figures.spanEndCpuNs = ProcessCpuNs();
                 figures.closing = true;
                 CloseMainWindow();
             }
@@ -229,6 +246,7 @@ int main(int argc, char** argv) {
                    Seconds(now - *figures.firstTick).count() >= settings->warmUpS) {
             figures.spanStart = now;
             figures.spanStartTimes = ReadSchedulerTimes();
+            figures.spanStartCpuNs = ProcessCpuNs();
         }
         figures.lastTick = now;
     };
@@ -248,9 +266,10 @@ int main(int argc, char** argv) {
     if (figures.spanSeconds > 0) {
         const double spanMs = figures.spanSeconds * 1000.0;
         std::printf(
-            "cpu_percent=%.1f\nrunqueue_wait_percent=%.1f\n",
+            "cpu_percent=%.1f\nrunqueue_wait_percent=%.1f\nprocess_cpu_percent=%.1f\n",
             (figures.spanEndTimes.runNs - figures.spanStartTimes.runNs) / 1e6 / spanMs * 100,
-            (figures.spanEndTimes.waitNs - figures.spanStartTimes.waitNs) / 1e6 / spanMs * 100);
+            (figures.spanEndTimes.waitNs - figures.spanStartTimes.waitNs) / 1e6 / spanMs * 100,
+            (figures.spanEndCpuNs - figures.spanStartCpuNs) / 1e6 / spanMs * 100);
     }
     if (figures.rssKb) std::printf("vm_rss_kb=%ld\n", *figures.rssKb);
     if (const auto peak = StatusKb("VmHWM")) std::printf("vm_hwm_kb=%ld\n", *peak);

@@ -9,11 +9,14 @@
 #include <QLocale>
 #include <QScreen>
 #include <QShortcut>
+#include <QWindow>
 
 #include <algorithm>
 #include <chrono>
 
+#include "mirl/app/console_placement.hpp"
 #include "mirl/app/picture_lookup.hpp"
+#include "mirl/app/session_recording.hpp"
 #include "mirl/app/trends_window.hpp"
 #include "mirl/app/window_geometry.hpp"
 #include "mirl/model/parameter_table.hpp"
@@ -25,6 +28,7 @@
 #include "mirl/platform/spin_edit.hpp"
 #include "mirl/qtext/qt_string.hpp"
 #include "mirl/shell/paint_backdrop.hpp"
+#include "mirl/shell/zoom.hpp"
 
 namespace mirl {
 
@@ -57,12 +61,10 @@ int CaptionWidth(int layoutWidth, const QFont& font, const QString& caption) {
 } // namespace
 
 TMirl005::TMirl005(Application& application, MessageLoop& loop, PerformanceCounter& counter,
-                   QWidget* parent)
-    : TMirl005(application, loop, counter, Scenario{}, parent) {}
-
-TMirl005::TMirl005(Application& application, MessageLoop& loop, PerformanceCounter& counter,
-                   const Scenario& opening, QWidget* parent)
-    : QWidget(parent), application_(application), loop_(loop), counter_(counter) {
+                   const Scenario& opening, const WindowSettings& settings, QWidget* parent)
+    : QWidget(parent), application_(application), loop_(loop), counter_(counter),
+      settings_(settings), opening_(opening) {
+    settings_.zoom = std::clamp(settings_.zoom, kMinZoom, kMaxZoom);
     setObjectName(QStringLiteral("Mirl005"));
     setWindowTitle(QStringLiteral("Mirl005"));
     QPalette colours = palette();
@@ -71,6 +73,7 @@ TMirl005::TMirl005(Application& application, MessageLoop& loop, PerformanceCount
     setFont(WindowFont(kWindowFontHeight));
 
     BuildControls(opening);
+    LayOut();
     ConnectChangeHandlers();
 
     geometry_ = std::make_unique<WindowGeometry>(*this, *client_);
@@ -80,57 +83,47 @@ TMirl005::TMirl005(Application& application, MessageLoop& loop, PerformanceCount
 
     auto* trendsKey = new QShortcut(QKeySequence(Qt::Key_F2), this);
     connect(trendsKey, &QShortcut::activated, this, [this] { ToggleTrends(); });
+    ConnectZoomKeys();
 }
 
 TMirl005::~TMirl005() = default;
 
 void TMirl005::BuildControls(const Scenario& opening) {
     client_ = new ClientArea(this);
-    auto* content = new QWidget;
-    content->setObjectName(QStringLiteral("content"));
-    content->resize(kContentWidth, kContentHeight);
+    content_ = new QWidget;
+    content_->setObjectName(QStringLiteral("content"));
 
-    const QFont windowFont = WindowFont(kWindowFontHeight);
     for (const ParameterRow& row : kParameterRows) {
         const ParameterControl& control = ControlOf(row.control);
-        const QString text = ToQString(control.caption);
-        auto* caption = new QLabel(text, content);
+        auto* caption = new QLabel(ToQString(control.caption), content_);
         caption->setObjectName(ToQString(control.label));
         caption->setTextFormat(Qt::PlainText);
         const Qt::Alignment horizontal =
             row.alignment == LabelAlignment::Centred ? Qt::AlignHCenter : Qt::AlignLeft;
         caption->setAlignment(horizontal | Qt::AlignVCenter);
-        caption->setGeometry(kLabelLeft, row.labelTop,
-                             CaptionWidth(row.labelWidth, windowFont, text), kLabelHeight);
+        captions_[Index(row.control)] = caption;
 
-        auto* edit = new SpinEdit(SettingsOf(control), content);
+        auto* edit = new SpinEdit(SettingsOf(control), content_);
         if (const auto& startText = opening.controls[Index(row.control)]) {
             edit->setText(ToQString(*startText));
         }
         edit->setObjectName(ToQString(control.name));
-        edit->setGeometry(ToQRect(EditRect(row.control)));
+        if (settings_.applyOnEnter) edit->SetApplyMode(SpinEdit::ApplyMode::OnCommit);
         edits_[Index(row.control)] = edit;
     }
 
     for (std::size_t i = 0; i < kSectionTitles.size(); ++i) {
         const SectionTitle& title = kSectionTitles[i];
-        const QString text = ToQString(title.caption);
-        auto* label = new QLabel(text, content);
+        auto* label = new QLabel(ToQString(title.caption), content_);
         label->setObjectName(ToQString(title.name));
         label->setTextFormat(Qt::PlainText);
-        QFont font = WindowFont(title.fontHeight);
-        if (title.variablePitch) font.setFixedPitch(false);
-        label->setFont(font);
-        QRect rect = ToQRect(title.rect);
-        rect.setWidth(CaptionWidth(rect.width(), font, text));
-        label->setGeometry(rect);
+        titles_[i] = label;
     }
 
-    picture_ = new PictureBox(kPictureRect.width, kPictureRect.height, content);
+    picture_ = new PictureBox(kPictureRect.width, kPictureRect.height, content_);
     picture_->setObjectName(QStringLiteral("Image1"));
-    picture_->move(kPictureRect.left, kPictureRect.top);
 
-    client_->SetContent(content);
+    client_->SetContent(content_);
 
     // Tab order from the layout: down the plant group, then the wage group from SrefVw, SUw last.
     std::array<const ParameterRow*, kControlCount> byTabOrder{};
@@ -142,6 +135,57 @@ void TMirl005::BuildControls(const Scenario& opening) {
                              Edit(byTabOrder[i]->control).lineEdit());
     }
     Edit(byTabOrder.front()->control).lineEdit()->setFocus();
+}
+
+// Every place, size and font of the layout at the zoom; at zoom 1, the layout itself. A label is
+// as wide as its layout width or its caption in its font, whichever is wider, so that no caption
+// is cut off at any zoom.
+void TMirl005::LayOut() {
+    const double zoom = settings_.zoom;
+    const QFont windowFont = WindowFont(ZoomedFontHeight(kWindowFontHeight, zoom));
+    setFont(windowFont);
+    content_->resize(Zoomed(kContentWidth, zoom), Zoomed(kContentHeight, zoom));
+    for (const ParameterRow& row : kParameterRows) {
+        QLabel& caption = *captions_[Index(row.control)];
+        const PixelRect place =
+            Zoomed(PixelRect{kLabelLeft, row.labelTop, row.labelWidth, kLabelHeight}, zoom);
+        caption.setGeometry(place.left, place.top,
+                            CaptionWidth(place.width, windowFont, caption.text()), place.height);
+        SpinEdit& edit = Edit(row.control);
+        edit.setGeometry(ToQRect(Zoomed(EditRect(row.control), zoom)));
+        edit.SetZoom(zoom);
+    }
+    for (std::size_t i = 0; i < kSectionTitles.size(); ++i) {
+        const SectionTitle& title = kSectionTitles[i];
+        QLabel& label = *titles_[i];
+        QFont font = WindowFont(ZoomedFontHeight(title.fontHeight, zoom));
+        if (title.variablePitch) font.setFixedPitch(false);
+        label.setFont(font);
+        QRect rect = ToQRect(Zoomed(title.rect, zoom));
+        rect.setWidth(CaptionWidth(rect.width(), font, label.text()));
+        label.setGeometry(rect);
+    }
+    picture_->SetZoom(zoom);
+    picture_->move(Zoomed(kPictureRect.left, zoom), Zoomed(kPictureRect.top, zoom));
+}
+
+void TMirl005::ConnectZoomKeys() {
+    // Wherever the focus is in the program's windows; a spin edit types nothing with Ctrl held.
+    const struct {
+        QKeySequence keys;
+        std::function<double()> zoom;
+    } kZoomKeys[] = {
+        {QKeySequence(QKeySequence::ZoomIn), [this] { return ZoomStepped(zoom(), true); }},
+        {QKeySequence(Qt::CTRL | Qt::Key_Equal), [this] { return ZoomStepped(zoom(), true); }},
+        {QKeySequence(QKeySequence::ZoomOut), [this] { return ZoomStepped(zoom(), false); }},
+        {QKeySequence(Qt::CTRL | Qt::Key_0), [] { return kMinZoom; }},
+    };
+    for (const auto& key : kZoomKeys) {
+        auto* shortcut = new QShortcut(key.keys, this);
+        shortcut->setContext(Qt::ApplicationShortcut);
+        connect(shortcut, &QShortcut::activated, this,
+                [this, zoom = key.zoom] { SetZoom(zoom()); });
+    }
 }
 
 void TMirl005::ConnectChangeHandlers() {
@@ -159,15 +203,17 @@ void TMirl005::ControlChanged(ControlId id) {
     // between the same two ticks as the model does.
     const SpinEdit& edit = Edit(id);
     ApplyControlValue(market_, id, edit.value());
+    ++handlerRuns_;
     session_.Log({ticksDone_ + 1, id, edit.text().toStdString()});
+    if (trends_) trends_->ShowSession();
 }
 
 void TMirl005::ApplyChange(ControlId id, const QString& text) {
-    SpinEdit& edit = Edit(id);
-    const QString before = edit.text();
-    edit.setText(text);
-    // A text that changed ran the handler through changed(); one that did not runs it here.
-    if (edit.text() == before) ControlChanged(id);
+    const std::int64_t runsBefore = handlerRuns_;
+    Edit(id).setText(text);
+    // A text that changed (or, applied on commit, one not applied yet) ran the handler through
+    // changed(); one that did not runs it here.
+    if (handlerRuns_ == runsBefore) ControlChanged(id);
 }
 
 void TMirl005::ApplyScheduledChanges() {
@@ -177,26 +223,18 @@ void TMirl005::ApplyScheduledChanges() {
 }
 
 void TMirl005::MirlCreate(const Scenario& opening) {
-    // The dashboard keeps the start client height, from which it places the status line.
+    // The dashboard draws in the layout's pixels through the zoomed surface; it keeps the start
+    // client height in those pixels, from which it places the status line.
+    zoomed_ = std::make_unique<ZoomedSurface>(client_->surface(), settings_.zoom);
+    startClientHeight_ = ClientSize().height();
     dashboard_ = std::make_unique<Dashboard>(
-        market_, client_->surface(), [this](ControlId id) { return EditGeometry(id); },
-        QLocale::system().decimalPoint().toStdString(), ClientSize().height());
+        market_, *zoomed_, [this](ControlId id) { return EditGeometry(id); },
+        QLocale::system().decimalPoint().toStdString(), startClientHeight_);
+    PlaceStatusLine();
     loop_.SetIdleHandler([this](bool& done) { AppIdle(done); });
     pacing_.counterFrequency = counter_.Frequency();
     pacing_.pacingPoint = counter_.Now();
-    market_.InitModel([this](ControlId id) { return Edit(id).value(); });
-    for (const VariableSetting& setting : opening.start) {
-        market_.*setting.member = setting.value;
-    }
-    schedule_ = ChangeSchedule(opening.changes);
-    Scenario head;
-    head.title = opening.title;
-    head.description = opening.description;
-    for (const ParameterControl& control : kControls) {
-        head.controls[Index(control.id)] = Edit(control.id).text().toStdString();
-    }
-    head.start = opening.start;
-    session_ = SessionLog(std::move(head));
+    StartSession(opening);
     firstPaintPending_ = true;
     client_->surface().SetBrushColour(kBackdropColour);
     // Last: when the picture fails to load, everything else is in place; the report comes before
@@ -207,6 +245,93 @@ void TMirl005::MirlCreate(const Scenario& opening) {
     } catch (...) {
         application_.ReportCurrentException();
     }
+}
+
+void TMirl005::StartSession(const Scenario& opening) {
+    market_ = Market{};
+    market_.InitModel([this](ControlId id) { return Edit(id).value(); });
+    for (const VariableSetting& setting : opening.start) {
+        market_.*setting.member = setting.value;
+    }
+    ticksDone_ = 0;
+    schedule_ = ChangeSchedule(opening.changes);
+    Scenario head;
+    head.title = opening.title;
+    head.description = opening.description;
+    for (const ParameterControl& control : kControls) {
+        head.controls[Index(control.id)] = Edit(control.id).text().toStdString();
+    }
+    head.start = opening.start;
+    session_ = SessionLog(std::move(head));
+}
+
+void TMirl005::Reset() {
+    Restart(opening_, openingName_);
+}
+
+void TMirl005::Open(const Scenario& scenario, std::string name) {
+    Restart(scenario, std::move(name));
+}
+
+// A new session in the same window: what a fresh window opened with `opening` would hold, with
+// the zoom, the pace, the pause and the picture kept. The recording's file ends before anything
+// changes, with the end of the session so far, and the next begins with the new session's head.
+void TMirl005::Restart(Scenario opening, std::string name) {
+    if (recording_) recording_->EndSession(*this);
+    opening_ = std::move(opening);
+    openingName_ = std::move(name);
+    for (const ParameterControl& control : kControls) {
+        const auto& text = opening_.controls[Index(control.id)];
+        Edit(control.id)
+            .SetStartText(text ? ToQString(*text) : QString::number(control.defaultValue));
+    }
+    StartSession(opening_);
+    stepsPending_ = 0;
+    pacing_.pacingPoint = counter_.Now();
+    pacing_.gentle = {};
+    history_.Clear();
+    trendsDue_ = false;
+    if (!firstPaintPending_) RepaintSurface();
+    client_->ShowDrawing();
+    if (recording_) recording_->BeginSession(*this);
+    if (trends_) trends_->SessionStarted();
+}
+
+void TMirl005::RepaintSurface() {
+    const QSize client = ClientSize();
+    client_->ClearSurface();
+    PaintBackdrop(*zoomed_, UnzoomedCover(client.width(), settings_.zoom),
+                  UnzoomedCover(client.height(), settings_.zoom));
+    dashboard_->RedrawDashboard();
+}
+
+void TMirl005::PlaceStatusLine() {
+    dashboard_->SetStartClientHeight(Unzoomed(startClientHeight_, settings_.zoom));
+}
+
+void TMirl005::SetZoom(double zoom) {
+    zoom = std::clamp(zoom, kMinZoom, kMaxZoom);
+    if (zoom == settings_.zoom) return;
+    settings_.zoom = zoom;
+    LayOut();
+    zoomed_->SetZoom(zoom);
+    PlaceStatusLine();
+    if (!firstPaintPending_) RepaintSurface();
+    client_->ShowDrawing();
+    if (trends_) trends_->SetZoom(zoom);
+}
+
+void TMirl005::SetApplyOnEnter(bool onEnter) {
+    settings_.applyOnEnter = onEnter;
+    for (SpinEdit* edit : edits_) {
+        edit->SetApplyMode(onEnter ? SpinEdit::ApplyMode::OnCommit
+                                   : SpinEdit::ApplyMode::EveryChange);
+    }
+}
+
+void TMirl005::SetGentle(bool gentle) {
+    settings_.gentle = gentle;
+    pacing_.gentle = {};
 }
 
 void TMirl005::ShowMaximised() {
@@ -220,8 +345,10 @@ void TMirl005::AppIdle(bool& done) {
         // On X11 the maximised size is known only after the window manager has mapped the window,
         // after MirlCreate; take the client height the window really has now.
         const QSize client = ClientSize();
-        dashboard_->SetStartClientHeight(client.height());
-        PaintBackdrop(client_->surface(), client.width(), client.height());
+        startClientHeight_ = client.height();
+        PlaceStatusLine();
+        PaintBackdrop(*zoomed_, UnzoomedCover(client.width(), settings_.zoom),
+                      UnzoomedCover(client.height(), settings_.zoom));
         firstPaintPending_ = false;
     }
     // The trends are drawn one tick after the redraw that sampled them, so that the dashboard's
@@ -236,8 +363,16 @@ void TMirl005::AppIdle(bool& done) {
         return;
     }
     if (schedule_.nextTick() <= ticksDone_ + 1) ApplyScheduledChanges();
+    redrawnThisTick_ = false;
     market_.Tick({&TMirl005::RedrawAll, this});
     ++ticksDone_;
+    if (stepping) {
+        // A step shows its tick: the dashboard and the charts are drawn after it, whether or not
+        // the tick's own countdown asked for a redraw.
+        if (!redrawnThisTick_) RedrawAt(ticksDone_);
+        trendsDue_ = false;
+        if (trends_) trends_->Refresh();
+    }
     client_->ShowDrawing();
     if (afterTick_) afterTick_(market_);
     if (stepping) {
@@ -246,14 +381,29 @@ void TMirl005::AppIdle(bool& done) {
         done = stepsPending_ == 0;
         return;
     }
-    PaceTicks(pacing_, counter_, [this] { loop_.ProcessMessages(); });
+    const auto pump = [this] { loop_.ProcessMessages(); };
+    if (settings_.gentle) {
+        PaceTicksGently(pacing_, counter_, pump, [this](std::int64_t counts) {
+            const long double seconds = static_cast<long double>(counts) /
+                                        static_cast<long double>(pacing_.counterFrequency);
+            loop_.WaitForEvents(
+                std::chrono::nanoseconds(static_cast<std::int64_t>(seconds * 1e9L)));
+        });
+    } else {
+        PaceTicks(pacing_, counter_, pump);
+    }
 }
 
 void TMirl005::RedrawAll(void* context) {
     auto& window = *static_cast<TMirl005*>(context);
-    window.dashboard_->RedrawDashboard();
-    window.history_.Sample(window.ticksDone_ + 1, window.market_);
-    window.trendsDue_ = true;
+    window.RedrawAt(window.ticksDone_ + 1);
+}
+
+void TMirl005::RedrawAt(std::int64_t tick) {
+    redrawnThisTick_ = true;
+    dashboard_->RedrawDashboard();
+    history_.Sample(tick, market_);
+    trendsDue_ = true;
 }
 
 void TMirl005::SetPaused(bool paused) {
@@ -273,21 +423,53 @@ void TMirl005::SetPace(Pace pace) {
 }
 
 void TMirl005::ShowTrends() {
-    if (!trends_) {
+    const bool first = !trends_;
+    if (first) {
         trends_ = std::make_unique<TrendsWindow>(*this, history_);
-        // Beside the main window, which fills the screen: at the right of the screen's area.
-        const QRect area = screen()->availableGeometry();
-        const QSize size = trends_->sizeHint();
-        trends_->move(std::max(area.left(), area.right() - size.width()), area.top());
+        trends_->SetZoom(settings_.zoom);
     }
+    // Its frame is not known before it is shown; this window's frame stands in for it until then.
+    const QWindow* handle = windowHandle();
+    const QMargins guessed = handle != nullptr && isVisible() ? handle->frameMargins() : QMargins();
+    if (first) PlaceTrends(guessed);
     trends_->ShowRunState();
+    trends_->ShowSession();
     trends_->show();
     trends_->raise();
+    if (first) {
+        // A maximised window has no side borders: once the window manager has framed the trends
+        // window, its own frame tells where it fits.
+        loop_.WaitUntilExposed(*trends_, kExposeLimit);
+        const QWindow* own = trends_->windowHandle();
+        if (own != nullptr && own->frameMargins() != guessed) PlaceTrends(own->frameMargins());
+    }
+}
+
+void TMirl005::PlaceTrends(const QMargins& frame) {
+    const QRect mainClient(mapToGlobal(QPoint(0, 0)), size());
+    const QRect placed = ConsoleFrame(screen()->availableGeometry(), mainClient, ControlsOnScreen(),
+                                      trends_->sizeHint(), frame);
+    trends_->move(placed.topLeft());
+    trends_->resize(placed.size().shrunkBy(frame));
+}
+
+QRect TMirl005::ControlsOnScreen() const {
+    QRect controls;
+    for (const SpinEdit* edit : edits_) {
+        controls |= QRect(edit->mapToGlobal(QPoint(0, 0)), edit->size());
+    }
+    for (const QLabel* label : captions_) {
+        controls |= QRect(label->mapToGlobal(QPoint(0, 0)), label->size());
+    }
+    for (const QLabel* label : titles_) {
+        controls |= QRect(label->mapToGlobal(QPoint(0, 0)), label->size());
+    }
+    return controls;
 }
 
 void TMirl005::ToggleTrends() {
     if (trends_ && trends_->isVisible()) {
-        trends_->close();
+        trends_->Dismiss();
     } else {
         ShowTrends();
     }
@@ -304,11 +486,12 @@ QSize TMirl005::ClientSize() const {
 PixelRect TMirl005::EditGeometry(ControlId id) const {
     const SpinEdit& edit = Edit(id);
     const QPoint origin = edit.mapTo(client_->viewport(), QPoint(0, 0));
-    return PixelRect{origin.x(), origin.y(), edit.width(), edit.height()};
-}
-
-std::int32_t TMirl005::startClientHeight() const {
-    return dashboard_->startClientHeight();
+    if (settings_.zoom == 1.0)
+        return PixelRect{origin.x(), origin.y(), edit.width(), edit.height()};
+    // The dashboard draws in the layout's pixels: the edit's place there, and its layout size.
+    const PixelRect laidOut = EditRect(id);
+    return PixelRect{Unzoomed(origin.x(), settings_.zoom), Unzoomed(origin.y(), settings_.zoom),
+                     laidOut.width, laidOut.height};
 }
 
 void TMirl005::Cleanup(QCloseEvent& event) {

@@ -34,6 +34,12 @@ void TrendView::Reset() {
     Refresh();
 }
 
+void TrendView::SetStyle(const ChartStyle& style) {
+    canvas_.SetStyle(style);
+    Refresh();
+    update();
+}
+
 void TrendView::SetImageLimit(QSize limit) {
     imageLimit_ = limit;
     FitCanvas();

@@ -5,6 +5,7 @@
 
 #include "mirl/base/file_replacement.hpp"
 #include "mirl/base/option_reader.hpp"
+#include "mirl/base/option_values.hpp"
 #include "mirl/base/text.hpp"
 
 #ifndef MIRL_VERSION
@@ -87,6 +88,17 @@ Status FileName(std::string& path, std::string_view option, std::string_view val
     return {};
 }
 
+/// The zoom of --zoom: a number from kMinZoom to kMaxZoom.
+Status Zoom(double& zoom, std::string_view value) {
+    double parsed = 0;
+    if (ParseNumber(value, parsed) != NumberProblem::None || !IsZoomInRange(parsed)) {
+        return Error("invalid zoom " + Quoted(value) + " in " + Echo("zoom", value) +
+                     ": expected a number from 1 to 3");
+    }
+    zoom = parsed;
+    return {};
+}
+
 /// The window program's command line: its rows, with Qt's options taken first.
 class Parser {
 public:
@@ -112,7 +124,7 @@ Parser::Parser() {
         "The window opens maximised and runs the market at up to 1200 ticks (0.001 day\n"
         "each) a second while its sixteen controls are changed by hand.\n"
         "\n";
-    table_.helpColumn = 23;
+    table_.helpColumn = 25;
     table_.sections.push_back(
         {"Options:",
          {{"scenario", "FILE",
@@ -129,17 +141,21 @@ Parser::Parser() {
            "[start] of the --scenario file, every change of a control's text as a [[change]] at "
            "the tick it comes before, and, once the window is closed, an [end] table with the "
            "ticks run and every model variable.  Each change is in the file as soon as it is "
-           "made.  An existing FILE is replaced once the recording has started.  mirl-sim "
-           "--scenario FILE --check-end replays it.",
+           "made.  Reset and Open scenario in the trends window end FILE as a close does, and "
+           "the recording goes on in FILE's name numbered (class.toml, class-2.toml, ...).  An "
+           "existing FILE is replaced once the recording has started.  mirl-sim --scenario FILE "
+           "--check-end replays it.",
            [this](std::string_view value) { return FileName(result_.recordPath, "record", value); },
            "file"},
           {"trends",
            {},
            "open the trends window, \"Mirl Trends\", beside the main window: strip charts of the "
            "gauged variables over the last 1, 5, 25 or 100 days, with Pause/Resume, Step (one "
-           "tick), the pace (a tenth, normal, ten times, as fast as possible), Save picture (PNG "
-           "or SVG), Export CSV and Save scenario.  F2 in the main window opens and closes it at "
-           "any time.",
+           "tick, shown at once), the pace (a tenth, normal, ten times, as fast as possible), "
+           "Open scenario, Reset (back to the start of the scenario opened last), Save picture "
+           "(PNG or SVG), Export CSV and Save scenario, the opened scenario's title and "
+           "description, and the recording's file and its count of changes.  F2 in the main "
+           "window opens and closes it at any time.",
            [this](std::string_view) -> Status {
                result_.trends = true;
                return {};
@@ -151,7 +167,33 @@ Parser::Parser() {
            [this](std::string_view value) {
                return FileName(result_.comparePath, "compare", value);
            },
-           "file"}}});
+           "file"},
+          {"zoom", "F",
+           "draw the whole main window F times larger, F a number from 1 to 3: its controls, "
+           "captions, gauges, numbers, status line and picture, the texts and lines drawn crisp "
+           "at the larger size, with scroll bars where it does not fit.  Ctrl+Plus, Ctrl+Minus and "
+           "Ctrl+0 change the zoom by quarters while the window runs, from 1 to 3; the trends "
+           "window's texts follow it.  The market is the same at any zoom.",
+           [this](std::string_view value) { return Zoom(result_.settings.zoom, value); }},
+          {"apply-on-enter",
+           {},
+           "apply a number typed into a control when Enter is pressed or the control is left, "
+           "not at every keystroke; the arrows and the Up and Down keys act at once.  A recording "
+           "holds the numbers applied.  The trends window has the same choice as a checkbox.",
+           [this](std::string_view) -> Status {
+               result_.settings.applyOnEnter = true;
+               return {};
+           }},
+          {"gentle",
+           {},
+           "wait for each tick to be due instead of polling the clock between ticks: the same "
+           "1200 ticks a second for a small share of a processor, kind to a laptop's battery.  "
+           "A tick that wakes late is made up by the next.  The trends window has the same "
+           "choice as a checkbox.",
+           [this](std::string_view) -> Status {
+               result_.settings.gentle = true;
+               return {};
+           }}}});
     table_.epilogue =
         "\n"
         "Qt's own options, such as -platform NAME, -style NAME and -display DISPLAY,\n"

@@ -94,13 +94,15 @@ int RunWindow(Application& application, PerformanceCounter& counter, const Windo
     }
 
     MessageLoop loop(application);
-    TMirl005 window(application, loop, counter, opening);
+    TMirl005 window(application, loop, counter, opening, options.settings);
+    window.SetOpeningName(options.scenarioPath);
     SessionRecording recording(application);
     if (!options.recordPath.empty()) {
         if (const Status started = recording.Start(options.recordPath, window); !started) {
             application.ReportError(started.error());
             return kWindowFailureStatus;
         }
+        window.SetRecording(&recording);
     }
     window.SetAfterTick(std::move(afterTick));
     window.ShowMaximised();

@@ -27,6 +27,20 @@ double Linear(double channel) {
 
 } // namespace
 
+ChartStyle ZoomedChartStyle(const ChartStyle& style, double zoom) {
+    const auto zoomed = [zoom](int pixels) {
+        return static_cast<int>(std::lround(static_cast<double>(pixels) * zoom));
+    };
+    ChartStyle result = style;
+    for (int ChartStyle::*length :
+         {&ChartStyle::fontPixelSize, &ChartStyle::titlePixelSize, &ChartStyle::margin,
+          &ChartStyle::panelGap, &ChartStyle::stripGap, &ChartStyle::minTimeTickGap,
+          &ChartStyle::minValueTickGap}) {
+        result.*length = zoomed(style.*length);
+    }
+    return result;
+}
+
 QColor PaletteColour(std::size_t index) {
     return QColor::fromRgb(kPalette[index % kPalette.size()]);
 }

@@ -117,6 +117,13 @@ std::vector<AxisTicks> TrendCanvas::valueTicks() const {
     return ticks;
 }
 
+void TrendCanvas::SetStyle(const ChartStyle& style) {
+    style_ = style;
+    texts_.Clear();
+    frameValid_ = false;
+    layoutValid_ = false;
+}
+
 void TrendCanvas::Resize(QSize size) {
     if (size == image_.size()) return;
     image_ = QImage(size, QImage::Format_RGB32);

@@ -44,6 +44,13 @@ void ClientArea::ShowDrawing() {
     if (!dirty.isEmpty()) viewport()->update(dirty);
 }
 
+void ClientArea::ClearSurface() {
+    const Rgb brush = surface_.BrushColour();
+    surface_.SetBrushColour(ToRgb(palette().color(QPalette::Window)));
+    surface_.FillRect(0, 0, surface_.width(), surface_.height());
+    surface_.SetBrushColour(brush);
+}
+
 void ClientArea::SetSurfaceLimit(QSize limit) {
     surfaceLimit_ = limit;
     FitSurface();

@@ -4,6 +4,7 @@
 #include <QPainter>
 
 #include "mirl/platform/bitmap_file.hpp"
+#include "mirl/shell/zoom.hpp"
 
 namespace mirl {
 
@@ -26,9 +27,20 @@ void PictureBox::LoadFromFile(const QString& fileName) {
     update();
 }
 
+void PictureBox::SetZoom(double zoom) {
+    zoom_ = zoom;
+    setFixedSize(Zoomed(image_.width(), zoom_), Zoomed(image_.height(), zoom_));
+    update();
+}
+
 void PictureBox::paintEvent(QPaintEvent* event) {
     QPainter painter(this);
-    painter.drawImage(event->rect(), image_, event->rect());
+    if (zoom_ == 1.0) {
+        painter.drawImage(event->rect(), image_, event->rect());
+        return;
+    }
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.drawImage(rect(), image_);
 }
 
 } // namespace mirl

@@ -5,10 +5,12 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QLocale>
+#include <QSignalBlocker>
 #include <QToolButton>
 
 #include "mirl/model/value_rule.hpp"
 #include "mirl/shell/window_layout.hpp"
+#include "mirl/shell/zoom.hpp"
 
 namespace mirl {
 
@@ -54,7 +56,8 @@ SpinEdit::SpinEdit(const SpinEditSettings& settings, QWidget* parent)
     LayOutChildren();
 
     // The text is in place before the first connection, so creating the control signals nothing.
-    connect(edit_, &QLineEdit::textChanged, this, &SpinEdit::changed);
+    appliedText_ = edit_->text();
+    connect(edit_, &QLineEdit::textChanged, this, [this] { TextChanged(); });
     connect(up_, &QToolButton::pressed, this, [this] { ArrowPressed(true); });
     connect(down_, &QToolButton::pressed, this, [this] { ArrowPressed(false); });
 }
@@ -69,6 +72,42 @@ QString SpinEdit::text() const {
 
 void SpinEdit::setText(const QString& text) {
     if (text != edit_->text()) edit_->setText(text);
+    if (mode_ == ApplyMode::OnCommit) Commit();
+}
+
+void SpinEdit::TextChanged() {
+    // Applied on commit, a change waits for Commit; otherwise every change is handed on.
+    if (mode_ == ApplyMode::EveryChange) {
+        appliedText_ = edit_->text();
+        emit changed();
+    }
+}
+
+void SpinEdit::Commit() {
+    if (edit_->text() == appliedText_) return;
+    appliedText_ = edit_->text();
+    emit changed();
+}
+
+void SpinEdit::SetApplyMode(ApplyMode mode) {
+    mode_ = mode;
+    if (mode_ == ApplyMode::EveryChange) Commit();
+}
+
+void SpinEdit::SetStartText(const QString& text) {
+    const QSignalBlocker quiet(edit_);
+    edit_->setText(text);
+    appliedText_ = edit_->text();
+}
+
+bool SpinEdit::pending() const {
+    return edit_->text() != appliedText_;
+}
+
+void SpinEdit::SetZoom(double zoom) {
+    zoom_ = zoom;
+    edit_->setTextMargins(0, 0, Zoomed(kButtonWidth, zoom_), 0);
+    LayOutChildren();
 }
 
 void SpinEdit::Step(bool up) {
@@ -88,6 +127,7 @@ void SpinEdit::Leave(Qt::FocusReason reason) {
             TextOnLeave(ToStd(edit_->text()), settings_.minValue, settings_.maxValue)) {
         setText(QString::fromStdString(*bound));
     }
+    if (mode_ == ApplyMode::OnCommit) Commit();
 }
 
 bool SpinEdit::eventFilter(QObject* watched, QEvent* event) {
@@ -105,6 +145,11 @@ bool SpinEdit::eventFilter(QObject* watched, QEvent* event) {
 bool SpinEdit::HandleKeyPress(const QKeyEvent& key) {
     if (key.key() == Qt::Key_Up || key.key() == Qt::Key_Down) {
         Step(key.key() == Qt::Key_Up);
+        return true;
+    }
+    if (mode_ == ApplyMode::OnCommit &&
+        (key.key() == Qt::Key_Return || key.key() == Qt::Key_Enter)) {
+        Commit();
         return true;
     }
     if (Accepts(key)) return false;
@@ -152,11 +197,13 @@ void SpinEdit::resizeEvent(QResizeEvent* event) {
 void SpinEdit::LayOutChildren() {
     const int w = width();
     const int h = height();
+    const int frame = Zoomed(kFrame, zoom_);
+    const int buttonWidth = Zoomed(kButtonWidth, zoom_);
     edit_->setGeometry(0, 0, w, h);
-    const int buttonsLeft = w - kFrame - kButtonWidth;
-    const int upHeight = (h - 2 * kFrame) / 2;
-    up_->setGeometry(buttonsLeft, kFrame, kButtonWidth, upHeight);
-    down_->setGeometry(buttonsLeft, kFrame + upHeight, kButtonWidth, h - 2 * kFrame - upHeight);
+    const int buttonsLeft = w - frame - buttonWidth;
+    const int upHeight = (h - 2 * frame) / 2;
+    up_->setGeometry(buttonsLeft, frame, buttonWidth, upHeight);
+    down_->setGeometry(buttonsLeft, frame + upHeight, buttonWidth, h - 2 * frame - upHeight);
 }
 
 } // namespace mirl

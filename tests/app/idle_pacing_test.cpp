@@ -1,10 +1,12 @@
 // The idle loop's pacing: the real-valued threshold of 1/1200 s and of the other paces, the order
-// of reading and pumping, and the pacing point taken from the last reading.
+// of reading and pumping, and the pacing point taken from the last reading; and gentle pacing,
+// which waits for the due time of a timetable instead of polling.
 #include "mirl/app/idle_pacing.hpp"
 
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "fake_counter.hpp"
 
@@ -102,6 +104,152 @@ TEST(PaceTicks, ThePacingPointIsTheReadingTakenBeforeTheLastPump) {
     });
     EXPECT_EQ(pumps, 2);
     EXPECT_EQ(state.pacingPoint, 1);
+}
+
+/// A clock for gentle pacing: the time moves only when the test says so (a tick's work, a wait).
+class SimulatedClock final : public PerformanceCounter {
+public:
+    explicit SimulatedClock(std::int64_t frequency) : frequency_(frequency) {}
+    std::int64_t Frequency() override { return frequency_; }
+    std::int64_t Now() override {
+        log += 'r';
+        return now;
+    }
+
+    std::int64_t now = 0;
+    std::string log; ///< r: a reading; p: a pump; w: a wait
+
+private:
+    std::int64_t frequency_;
+};
+
+class GentlePacingTest : public ::testing::Test {
+protected:
+    /// 1,200,000 counts a second: an interval of the normal pace is 1000 counts.
+    static constexpr std::int64_t kFrequency = 1'200'000;
+
+    /// One tick that takes `work` counts, then gentle pacing with wake-ups `late` counts after
+    /// the time asked for.
+    void Tick(std::int64_t work, std::int64_t late = 0) {
+        clock.now += work;
+        PaceTicksGently(
+            state, clock, [this] { clock.log += 'p'; },
+            [this, late](std::int64_t counts) {
+                clock.log += 'w';
+                waits.push_back(counts);
+                clock.now += counts + late;
+            });
+        pacingPoints.push_back(state.pacingPoint);
+    }
+
+    SimulatedClock clock{kFrequency};
+    PacingState state{kFrequency, 0, 0};
+    std::vector<std::int64_t> waits;
+    std::vector<std::int64_t> pacingPoints;
+};
+
+// However late each wake-up, the ticks stay on their timetable of whole intervals: the next wait is
+// shorter by the lateness, and nothing drifts.
+TEST_F(GentlePacingTest, TicksAreDueAtWholeIntervalsHoweverLateEachWakeUp) {
+    for (int i = 0; i < 5; ++i)
+        Tick(50, 300);
+    EXPECT_EQ(waits, (std::vector<std::int64_t>{950, 650, 650, 650, 650}));
+    EXPECT_EQ(pacingPoints, (std::vector<std::int64_t>{1300, 2300, 3300, 4300, 5300}));
+    EXPECT_EQ(state.counterNow, 5300);
+}
+
+TEST_F(GentlePacingTest, EachTickPumpsOnceThenWaitsWithoutPolling) {
+    Tick(50);
+    Tick(50);
+    EXPECT_EQ(clock.log, "prwrprwr") << "a pump, a reading, one wait to the due time, a reading";
+}
+
+// A wait that events end early is followed by another for the rest of the interval.
+TEST_F(GentlePacingTest, AWaitEndedEarlyByEventsWaitsAgainForTheRest) {
+    clock.now = 50;
+    PaceTicksGently(
+        state, clock, [this] { clock.log += 'p'; },
+        [this](std::int64_t counts) {
+            clock.log += 'w';
+            waits.push_back(counts);
+            clock.now += counts > 400 ? 400 : counts; // an event after 400 counts
+        });
+    EXPECT_EQ(waits, (std::vector<std::int64_t>{950, 550, 150}));
+    EXPECT_EQ(clock.log, "prwrwrwr");
+    EXPECT_EQ(state.pacingPoint, 1000);
+}
+
+// A wake-up later than a whole interval is made up by the next tick, which does not wait.
+TEST_F(GentlePacingTest, AWakeUpLaterThanAnIntervalIsMadeUpByTheNextTick) {
+    Tick(50, 1500);
+    Tick(50);
+    Tick(50);
+    EXPECT_EQ(waits, (std::vector<std::int64_t>{950, 400}));
+    EXPECT_EQ(pacingPoints, (std::vector<std::int64_t>{2500, 2550, 3000}));
+    EXPECT_EQ(clock.log, "prwrprprwr") << "the late tick still pumps once";
+}
+
+// Behind by more than a tenth of a second (a modal box, a stall), the timetable starts again from
+// the latest reading rather than run the missed ticks in a burst.
+TEST_F(GentlePacingTest, BehindByMoreThanATenthOfASecondItStartsAgainFromNow) {
+    Tick(1000 + 120'000 + 1);
+    EXPECT_TRUE(waits.empty());
+    EXPECT_EQ(state.pacingPoint, 121'001);
+    Tick(50);
+    EXPECT_EQ(waits, (std::vector<std::int64_t>{950}));
+    EXPECT_EQ(state.pacingPoint, 122'001);
+
+    // Just within the tenth of a second the ticks are made up.
+    Tick(120'000 + 1000);
+    Tick(10);
+    EXPECT_EQ(waits.size(), 1u);
+    EXPECT_EQ(pacingPoints.back(), 243'011);
+}
+
+TEST_F(GentlePacingTest, AnotherPaceStartsTheTimetableAgain) {
+    Tick(50);
+    state.ticksPerSecond = TicksPerSecondOf(Pace::Tenth);
+    Tick(50);
+    state.ticksPerSecond = TicksPerSecondOf(Pace::TenTimes);
+    Tick(50);
+    // Normal: due at 1000; a tenth: due 10,000 after 1000; ten times: 100 after 11,000.
+    EXPECT_EQ(waits, (std::vector<std::int64_t>{950, 9950, 50}));
+    EXPECT_EQ(pacingPoints, (std::vector<std::int64_t>{1000, 11'000, 11'100}));
+}
+
+TEST_F(GentlePacingTest, AsFastAsPossibleOrWithoutAFrequencyItPumpsOnceAndNeverWaits) {
+    state.ticksPerSecond = TicksPerSecondOf(Pace::Fastest);
+    Tick(50);
+    Tick(50);
+    EXPECT_TRUE(waits.empty());
+    EXPECT_EQ(clock.log, "prpr");
+    EXPECT_EQ(state.pacingPoint, 100);
+
+    SimulatedClock stopped(0);
+    PacingState unpaced{0, 0, 0};
+    int waited = 0;
+    PaceTicksGently(
+        unpaced, stopped, [] {}, [&](std::int64_t) { ++waited; });
+    EXPECT_EQ(waited, 0);
+    EXPECT_EQ(stopped.log, "r");
+}
+
+// The timetable's due times are real multiples of the interval, rounded up once: at 3,579,545
+// counts a second an interval is 2982.95 counts, and the tenth tick is due 29,830 counts on.
+TEST_F(GentlePacingTest, DueTimesAreRealMultiplesOfTheInterval) {
+    SimulatedClock qpc(3'579'545);
+    PacingState paced{3'579'545, 0, 0};
+    std::int64_t lastWaitEnd = 0;
+    for (int i = 0; i < 10; ++i) {
+        PaceTicksGently(
+            paced, qpc, [] {},
+            [&](std::int64_t counts) {
+                qpc.now += counts;
+                lastWaitEnd = qpc.now;
+            });
+    }
+    EXPECT_EQ(lastWaitEnd, 29'830); // 10 x 2982.954..., rounded up
+    EXPECT_EQ(paced.pacingPoint, 29'830);
 }
 
 } // namespace

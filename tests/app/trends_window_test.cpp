@@ -79,6 +79,8 @@ TEST_F(TrendsWindowTest, F2OpensAndClosesTheTrendsWindow) {
     ASSERT_TRUE(ShowActive(*window));
     QTest::keyClick(EditOf(*window, ControlId::Sw).lineEdit(), Qt::Key_F2);
     EXPECT_FALSE(trends.isVisible());
+    // The trends window belongs to the main window, which takes the keys back once it has gone.
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
     QTest::keyClick(EditOf(*window, ControlId::Sw).lineEdit(), Qt::Key_F2);
     EXPECT_TRUE(trends.isVisible());
 }

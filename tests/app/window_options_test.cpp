@@ -137,10 +137,64 @@ TEST(WindowOptionsTest, CompareNamesTheFileToCompareWith) {
     EXPECT_EQ(refused.error().Text(), "empty file name in --compare");
 }
 
+TEST(WindowOptionsTest, ZoomApplyOnEnterAndGentleFillTheWindowsSettings) {
+    const struct {
+        std::vector<std::string_view> arguments;
+        double zoom;
+        bool applyOnEnter;
+        bool gentle;
+    } cases[] = {
+        {{}, 1.0, false, false},
+        {{"--zoom", "2"}, 2.0, false, false},
+        {{"--zoom=1.25"}, 1.25, false, false},
+        {{"--zo=3", "--gentle"}, 3.0, false, true},
+        {{"--zoom", "+1"}, 1.0, false, false},
+        {{"--zoom=2.2", "--zoom=1.5"}, 1.5, false, false},
+        {{"--apply-on-enter"}, 1.0, true, false},
+        {{"--app", "--gen", "--trends"}, 1.0, true, true},
+    };
+    for (const auto& c : cases) {
+        const WindowSettings settings = Parse(c.arguments).settings;
+        const std::string shown = ::testing::PrintToString(c.arguments);
+        EXPECT_EQ(settings.zoom, c.zoom) << shown;
+        EXPECT_EQ(settings.applyOnEnter, c.applyOnEnter) << shown;
+        EXPECT_EQ(settings.gentle, c.gentle) << shown;
+    }
+}
+
+TEST(WindowOptionsTest, AZoomOutsideOneToThreeIsRefused) {
+    const struct {
+        std::vector<std::string_view> arguments;
+        std::string message;
+        bool usage;
+    } cases[] = {
+        {{"--zoom", "0.5"},
+         "invalid zoom '0.5' in --zoom 0.5: expected a number from 1 to 3",
+         false},
+        {{"--zoom=3.01"},
+         "invalid zoom '3.01' in --zoom 3.01: expected a number from 1 to 3",
+         false},
+        {{"--zoom=two"}, "invalid zoom 'two' in --zoom two: expected a number from 1 to 3", false},
+        {{"--zoom=nan"}, "invalid zoom 'nan' in --zoom nan: expected a number from 1 to 3", false},
+        {{"--zoom="}, "invalid zoom '' in --zoom : expected a number from 1 to 3", false},
+        {{"--zoom"}, "option '--zoom' requires an argument", true},
+        {{"--gentle=yes"}, "option '--gentle' doesn't allow an argument", true},
+        {{"--apply-on-enter=1"}, "option '--apply-on-enter' doesn't allow an argument", true},
+    };
+    for (const auto& c : cases) {
+        const std::string shown = ::testing::PrintToString(c.arguments);
+        const Result<WindowOptions> read = ParseWindowOptions(c.arguments);
+        ASSERT_FALSE(read) << shown << " was taken";
+        EXPECT_EQ(read.error().Text(), c.message) << shown;
+        EXPECT_EQ(read.error().usage, c.usage) << shown;
+    }
+}
+
 TEST(WindowOptionsTest, TheHelpNamesEveryOptionAndTheVersionTheProgram) {
     const std::string help = WindowHelpText();
-    for (const char* option : {"--scenario=FILE", "--record=FILE", "--trends", "--compare=FILE",
-                               "F2", "--help", "--version", "-platform"}) {
+    for (const char* option :
+         {"--scenario=FILE", "--record=FILE", "--trends", "--compare=FILE", "F2", "--zoom=F",
+          "Ctrl+Plus", "--apply-on-enter", "--gentle", "--help", "--version", "-platform"}) {
         EXPECT_NE(help.find(option), std::string::npos) << option;
     }
     for (std::size_t start = 0, end = 0; start < help.size(); start = end + 1) {

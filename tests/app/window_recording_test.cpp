@@ -173,6 +173,111 @@ TEST_F(WindowRecordingTest, EveryHandlerRunIsRecordedAtTheTickItComesBefore) {
     EXPECT_EQ(FinishAndCheck().changes, expected);
 }
 
+// Typed numbers applied on Enter (--apply-on-enter): typing changes nothing in the market and
+// nothing in the file until Enter or leaving the control applies the number once, whole; the
+// arrows and the Up and Down keys act at once; a scenario's change takes the place of a number
+// typed and not applied, its handler run once. The file still replays to the window's very end.
+class WindowRecordingOnEnterTest : public WindowRecordingTest {
+protected:
+    WindowSettings Settings() const override {
+        WindowSettings settings;
+        settings.applyOnEnter = true;
+        return settings;
+    }
+};
+
+TEST_F(WindowRecordingOnEnterTest, OnlyAppliedNumbersReachTheMarketAndTheFile) {
+    enum class Do { Replace, Type, Enter, KeyUp, ClickDown, Leave, Nothing };
+    const struct {
+        int ticksFirst;
+        ControlId control;
+        Do action;
+        const char* typed;
+        double Market::*variable;
+        double value;                          // the variable after the step
+        std::vector<ScheduledChange> recorded; // what the step adds to the file
+    } steps[] = {
+        {2, ControlId::SrefVm, Do::Replace, "7", &Market::refVm, 500, {}},
+        {0, ControlId::SrefVm, Do::Type, "0", &Market::refVm, 500, {}},
+        {1, ControlId::SrefVm, Do::Enter, "", &Market::refVm, 70, {{4, ControlId::SrefVm, "70"}}},
+        {0, ControlId::SrefVm, Do::Enter, "", &Market::refVm, 70, {}},
+        {1, ControlId::SrefVm, Do::KeyUp, "", &Market::refVm, 170, {{5, ControlId::SrefVm, "170"}}},
+        {0, ControlId::SgainVm, Do::Replace, "250", &Market::gainVm, 30, {}},
+        {1,
+         ControlId::SgainVm,
+         Do::Leave,
+         "",
+         &Market::gainVm,
+         100,
+         {{6, ControlId::SgainVm, "100"}}},
+        {0, ControlId::SUk, Do::ClickDown, "", &Market::Uk, 40, {{6, ControlId::SUk, "40"}}},
+        {0, ControlId::SgainRk, Do::Replace, "5", &Market::gainRk, 1, {}},
+        // The opening's change at tick 9 sets the very number typed and not applied yet: its
+        // handler runs once.
+        {4,
+         ControlId::SgainRk,
+         Do::Nothing,
+         "",
+         &Market::gainRk,
+         5,
+         {{9, ControlId::SgainRk, "5"}}},
+        {3, ControlId::SgainRk, Do::Nothing, "", &Market::gainRk, 5, {}},
+    };
+    std::vector<ScheduledChange> expected;
+    int stepNumber = 0;
+    for (const auto& step : steps) {
+        ++stepNumber;
+        RunTicks(step.ticksFirst);
+        QLineEdit* edit = step.action == Do::Nothing ? nullptr : Focus(step.control);
+        switch (step.action) {
+        case Do::Replace:
+            QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClicks(edit, QString::fromLatin1(step.typed));
+            break;
+        case Do::Type:
+            QTest::keyClick(edit, Qt::Key_End);
+            QTest::keyClicks(edit, QString::fromLatin1(step.typed));
+            break;
+        case Do::Enter:
+            QTest::keyClick(edit, Qt::Key_Return);
+            break;
+        case Do::KeyUp:
+            QTest::keyClick(edit, Qt::Key_Up);
+            break;
+        case Do::ClickDown:
+            QTest::mouseClick(EditOf(*window, step.control).downButton(), Qt::LeftButton);
+            break;
+        case Do::Leave:
+            QTest::keyClick(edit, Qt::Key_Tab);
+            break;
+        case Do::Nothing:
+            break;
+        }
+        expected.insert(expected.end(), step.recorded.begin(), step.recorded.end());
+        EXPECT_EQ(Read(path).changes, expected) << "step " << stepNumber;
+        EXPECT_EQ(window->market().*step.variable, step.value) << "step " << stepNumber;
+    }
+    EXPECT_EQ(EditOf(*window, ControlId::SgainRk).text(), QStringLiteral("5"));
+    EXPECT_EQ(FinishAndCheck().changes, expected);
+}
+
+// Switched back to every keystroke (the console's checkbox), a number typed and not applied is
+// applied at once, and typing acts at every keystroke again.
+TEST_F(WindowRecordingOnEnterTest, SwitchedOffATypedNumberIsAppliedAtOnce) {
+    RunTicks(2);
+    QLineEdit* edit = Focus(ControlId::SrefRm);
+    QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(edit, QStringLiteral("42"));
+    EXPECT_EQ(window->market().refRm, 1000);
+    window->SetApplyOnEnter(false);
+    EXPECT_EQ(window->market().refRm, 42);
+    QTest::keyClicks(edit, QStringLiteral("0"));
+    EXPECT_EQ(window->market().refRm, 420);
+    EXPECT_EQ(FinishAndCheck().changes,
+              (std::vector<ScheduledChange>{{3, ControlId::SrefRm, "42"},
+                                            {3, ControlId::SrefRm, "420"}}));
+}
+
 TEST_F(WindowRecordingTest, AChangeAfterTheLastTickIsRecordedForTheTickAfterTheEnd) {
     RunTicks(3);
     QLineEdit* edit = Focus(ControlId::SrefVm);

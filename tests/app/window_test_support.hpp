@@ -60,7 +60,8 @@ protected:
         ASSERT_TRUE(QDir::setCurrent(folder.path()));
         PreparePicture();
         Reports().reports.clear();
-        window = std::make_unique<TMirl005>(Application::instance(), loop, counter, Opening());
+        window = std::make_unique<TMirl005>(Application::instance(), loop, counter, Opening(),
+                                            Settings());
     }
 
     void TearDown() override {
@@ -73,6 +74,9 @@ protected:
 
     /// The scenario the window opens with; none by default.
     virtual Scenario Opening() const { return {}; }
+
+    /// The window's settings; all off by default.
+    virtual WindowSettings Settings() const { return {}; }
 
     void WritePicture(const QByteArray& bytes) {
         QFile file(QStringLiteral("Mirl004a.bmp"));

@@ -47,9 +47,14 @@ status_shot() {
         +repage "$work/$1.png" || fail "import cannot take a screenshot"
 }
 
-# trends_shot <name>: the trends window as an image.
+# The line under the charts that counts the recording's changes, left out of the trends' shots.
+readonly kRecordingLineHeight=30
+
+# trends_shot <name>: the trends window as an image, but for its recording line.
 trends_shot() {
-    import -window "$trends" "$work/$1.png" || fail "import cannot take a screenshot of the trends"
+    read_client_geometry "$trends"
+    import -window "$trends" -crop "${client_w}x$((client_h - kRecordingLineHeight))+0+0" +repage \
+        "$work/$1.png" || fail "import cannot take a screenshot of the trends"
 }
 
 # cpu_ticks: the program's processor time so far, in clock ticks.
@@ -103,7 +108,7 @@ wait_for "$kSignLimit" "change recorded while paused" changes_recorded 1
 xdotool key Down
 wait_for "$kSignLimit" "second change recorded while paused" changes_recorded 2
 status_shot paused-later
-# The main window now covers the trends window: raised again, it shows its charts once more.
+# The trends window, raised again, shows its charts as they were.
 focus "$trends"
 await_settled "$kSignLimit" paused-trends-b trends_shot ||
     flunk "the trends window did not settle within $kSignLimit s of being raised"

@@ -1,5 +1,5 @@
 // The message loop over Qt's event dispatching: the pump, the quit request, the idle calls and
-// their done flag, and exceptions escaping an idle call.
+// their done flag, exceptions escaping an idle call, and the wait for events with a limit.
 #include "mirl/platform/message_loop.hpp"
 
 #include <QCoreApplication>
@@ -152,6 +152,44 @@ TEST_F(MessageLoopTest, WaitUntilExposedGivesUpAfterItsLimit) {
     const auto took = std::chrono::steady_clock::now() - start;
     EXPECT_GE(took, kLimit);
     EXPECT_LT(took, kGenerousBound);
+}
+
+// With nothing to dispatch the wait keeps its limit, to the microsecond's timer of the system
+// rather than Qt's whole milliseconds: a limit of 0.3 ms is not cut to nothing.
+TEST_F(MessageLoopTest, WaitForEventsWithNothingToDispatchKeepsItsLimit) {
+    using namespace std::chrono_literals;
+    for (const std::chrono::nanoseconds limit :
+         {std::chrono::nanoseconds(300us), std::chrono::nanoseconds(2ms),
+          std::chrono::nanoseconds(20ms)}) {
+        const auto start = std::chrono::steady_clock::now();
+        loop.WaitForEvents(limit);
+        EXPECT_GE(std::chrono::steady_clock::now() - start, limit) << limit.count() << " ns";
+    }
+}
+
+TEST_F(MessageLoopTest, WaitForEventsEndsWithTheEventsThatCame) {
+    using namespace std::chrono_literals;
+    constexpr auto kLimit = 20s;
+    bool fired = false;
+    QTimer::singleShot(10ms, Qt::PreciseTimer, &receiver, [&] { fired = true; });
+    const auto start = std::chrono::steady_clock::now();
+    while (!fired && std::chrono::steady_clock::now() - start < kLimit)
+        loop.WaitForEvents(kLimit);
+    EXPECT_TRUE(fired);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, kLimit) << "the event ended the wait";
+
+    // An event already waiting is dispatched, and the wait ends with it.
+    receiver.Post();
+    loop.WaitForEvents(kLimit);
+    EXPECT_EQ(receiver.received, 1);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, kLimit);
+}
+
+TEST_F(MessageLoopTest, WaitForEventsWithoutALimitReturnsAtOnce) {
+    using namespace std::chrono_literals;
+    receiver.Post();
+    loop.WaitForEvents(0ns);
+    EXPECT_EQ(receiver.received, 0) << "a limit of 0 dispatches nothing";
 }
 
 } // namespace

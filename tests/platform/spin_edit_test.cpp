@@ -298,6 +298,165 @@ TEST_F(SpinEditTest, PastingPutsAnyTextIn) {
     EXPECT_EQ(spin.value(), -50);
 }
 
+// Applied on commit, typing only edits: the text is handed on once it is committed, whole. The
+// cases start from an applied "10" in the control of range -50 to 50, step 30.
+struct CommitCase {
+    const char* what;
+    std::function<void()> act;
+    QString expected;
+    std::vector<QString> changes;
+    int refused;
+};
+
+class SpinEditOnCommitTest : public SpinEditTest {
+protected:
+    void SetUp() override {
+        SpinEditTest::SetUp();
+        spin.SetApplyMode(SpinEdit::ApplyMode::OnCommit);
+    }
+};
+
+TEST_F(SpinEditOnCommitTest, TypedTextIsHandedOnWhenCommittedAndArrowsActAtOnce) {
+    const auto type = [this](const char* keys) {
+        QTest::keyClick(edit(), Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(edit(), QString::fromLatin1(keys));
+    };
+    const CommitCase cases[] = {
+        {"typing alone", [&] { type("-35"); }, QStringLiteral("-35"), {}, 0},
+        {"typing, then Enter",
+         [&] {
+             type("-35");
+             QTest::keyClick(edit(), Qt::Key_Return);
+         },
+         QStringLiteral("-35"),
+         {QStringLiteral("-35")},
+         0},
+        {"typing, then the keypad's Enter, twice",
+         [&] {
+             type("4");
+             QTest::keyClick(edit(), Qt::Key_Enter);
+             QTest::keyClick(edit(), Qt::Key_Enter);
+         },
+         QStringLiteral("4"),
+         {QStringLiteral("4")},
+         0},
+        {"Enter on the applied text",
+         [&] { QTest::keyClick(edit(), Qt::Key_Return); },
+         QStringLiteral("10"),
+         {},
+         0},
+        {"typing back the applied text, then Enter",
+         [&] {
+             type("10");
+             QTest::keyClick(edit(), Qt::Key_Return);
+         },
+         QStringLiteral("10"),
+         {},
+         0},
+        {"typing, then leaving",
+         [&] {
+             type("25");
+             QTest::keyClick(edit(), Qt::Key_Tab);
+         },
+         QStringLiteral("25"),
+         {QStringLiteral("25")},
+         0},
+        {"an out-of-range number, then leaving: the bound",
+         [&] {
+             type("900");
+             QTest::keyClick(edit(), Qt::Key_Tab);
+         },
+         QStringLiteral("50"),
+         {QStringLiteral("50")},
+         0},
+        {"the Up key",
+         [&] { QTest::keyClick(edit(), Qt::Key_Up); },
+         QStringLiteral("40"),
+         {QStringLiteral("40")},
+         0},
+        {"typing, then the Down key: a step from the typed text",
+         [&] {
+             type("-5");
+             QTest::keyClick(edit(), Qt::Key_Down);
+         },
+         QStringLiteral("-35"),
+         {QStringLiteral("-35")},
+         0},
+        {"the up arrow button",
+         [&] { QTest::mouseClick(spin.upButton(), Qt::LeftButton); },
+         QStringLiteral("40"),
+         {QStringLiteral("40")},
+         0},
+        {"a step that stays at the bound, over a typed text",
+         [&] {
+             type("50");
+             QTest::keyClick(edit(), Qt::Key_Up);
+         },
+         QStringLiteral("50"),
+         {QStringLiteral("50")},
+         0},
+        {"setText over a typed text",
+         [&] {
+             type("3");
+             spin.setText(QStringLiteral("7"));
+         },
+         QStringLiteral("7"),
+         {QStringLiteral("7")},
+         0},
+        {"setText of the typed text",
+         [&] {
+             type("3");
+             spin.setText(QStringLiteral("3"));
+         },
+         QStringLiteral("3"),
+         {QStringLiteral("3")},
+         0},
+        {"a letter still beeps",
+         [&] { QTest::keyClicks(edit(), QStringLiteral("x")); },
+         QStringLiteral("10"),
+         {},
+         1},
+        {"back to every change: the typed text is applied",
+         [&] {
+             type("-12");
+             spin.SetApplyMode(SpinEdit::ApplyMode::EveryChange);
+         },
+         QStringLiteral("-12"),
+         {QStringLiteral("-12")},
+         0},
+    };
+    for (const CommitCase& c : cases) {
+        spin.SetApplyMode(SpinEdit::ApplyMode::OnCommit);
+        FocusOn(spin);
+        spin.SetStartText(QStringLiteral("10"));
+        changes.clear();
+        refused = 0;
+        c.act();
+        EXPECT_EQ(spin.text(), c.expected) << c.what;
+        EXPECT_EQ(changes, c.changes) << c.what;
+        EXPECT_EQ(refused, c.refused) << c.what;
+        EXPECT_FALSE(spin.pending() && !c.changes.empty()) << c.what;
+    }
+}
+
+TEST_F(SpinEditOnCommitTest, ATypedTextWaitsWhileTheWindowIsSwitched) {
+    spin.SetStartText(QStringLiteral("10"));
+    QTest::keyClicks(edit(), QStringLiteral("5"));
+    EXPECT_TRUE(spin.pending());
+    QWidget elsewhere;
+    elsewhere.resize(50, 50);
+    ASSERT_TRUE(ShowActive(elsewhere));
+    EXPECT_TRUE(changes.empty());
+    EXPECT_TRUE(spin.pending());
+}
+
+TEST_F(SpinEditTest, AStartTextIsTakenAsAppliedWithoutASignal) {
+    spin.SetStartText(QStringLiteral("20"));
+    EXPECT_EQ(spin.text(), QStringLiteral("20"));
+    EXPECT_TRUE(changes.empty());
+    EXPECT_FALSE(spin.pending());
+}
+
 TEST(SpinEditMaxLength, LimitsTheTextWhereSetAndIsTheEditsOwnOtherwise) {
     SpinEdit limited({1, 500, 100, 5, 1});
     SpinEdit unlimited({1, 500, 100, 0, 1});
@@ -325,6 +484,34 @@ TEST(SpinEditGeometry, ButtonsStandAtTheRightInsideTheEdit) {
     EXPECT_GT(up.left(), spin.width() / 2);
     EXPECT_EQ(spin.upButton()->arrowType(), Qt::UpArrow);
     EXPECT_EQ(spin.downButton()->arrowType(), Qt::DownArrow);
+}
+
+} // namespace
+} // namespace mirl::test
+
+namespace mirl::test {
+namespace {
+
+// At a zoom the arrows and the frame they stand in grow with it, and keep their places.
+TEST(SpinEditGeometry, AtAZoomTheButtonsGrowWithIt) {
+    const struct {
+        double zoom;
+        QSize size;
+        QRect up;
+        QRect down;
+    } cases[] = {
+        {1.0, {49, 23}, {32, 2, 15, 9}, {32, 11, 15, 10}},
+        {2.0, {98, 46}, {64, 4, 30, 19}, {64, 23, 30, 19}},
+        {1.5, {74, 35}, {48, 3, 23, 14}, {48, 17, 23, 15}},
+    };
+    for (const auto& c : cases) {
+        SpinEdit spin({1, 500, 100, 0, 1});
+        spin.resize(c.size);
+        spin.SetZoom(c.zoom);
+        EXPECT_EQ(spin.upButton()->geometry(), c.up) << c.zoom;
+        EXPECT_EQ(spin.downButton()->geometry(), c.down) << c.zoom;
+        EXPECT_EQ(spin.lineEdit()->geometry(), QRect(QPoint(0, 0), c.size)) << c.zoom;
+    }
 }
 
 } // namespace

@@ -35,12 +35,22 @@ inline constexpr std::array<PaceChoice, 4> kPaceChoices{{
 /// The ticks per second of `pace`.
 double TicksPerSecondOf(Pace pace);
 
+/// Gentle pacing's timetable: the ticks are due at whole intervals from an origin, so that a late
+/// wake-up shortens the next wait instead of delaying every tick after it.
+struct GentleTimetable {
+    bool started = false;
+    std::int64_t origin = 0;    ///< the reading the timetable counts from
+    std::int64_t intervals = 0; ///< intervals from the origin to the tick now due
+    double ticksPerSecond = 0;  ///< the pace it was made for: another pace starts it again
+};
+
 /// The idle loop's pacing state, in counts of the performance counter.
 struct PacingState {
     std::int64_t counterFrequency = 0;       ///< counts per second, read once at start
     std::int64_t pacingPoint = 0;            ///< the reading the current interval is measured from
     std::int64_t counterNow = 0;             ///< the latest reading of the pacing loop
     double ticksPerSecond = kTicksPerSecond; ///< the pace: one interval is 1/ticksPerSecond s
+    GentleTimetable gentle{};                ///< used by PaceTicksGently only
 };
 
 /// True once `elapsed` counts make up 1/ticksPerSecond s at `frequency` counts per second. The
@@ -55,5 +65,24 @@ bool PacingIntervalPassed(std::int64_t frequency, std::int64_t elapsed,
 /// pump; that reading becomes the next pacing point. It pumps at least once and never sleeps, so
 /// the window answers input between ticks; a late call is not made up for.
 void PaceTicks(PacingState& state, PerformanceCounter& counter, const std::function<void()>& pump);
+
+/// Waits for events for at most the given counts of the performance counter, dispatching them;
+/// returns early when events came.
+using EventWait = std::function<void(std::int64_t counts)>;
+
+/// How far gentle pacing may fall behind its timetable before it starts a new one from now
+/// instead of making the ticks up, seconds: a modal box or a stall of the machine does not end in
+/// a burst of ticks.
+inline constexpr double kGentleCatchUpSeconds = 0.1;
+
+/// Gentle pacing after a tick: pump the message queue once, then wait for events until the next
+/// tick is due, dispatching each as it comes, without polling. The ticks are due at whole
+/// intervals of the pace from where the timetable started, so ticks that wake late are made up
+/// and the pace holds; behind by more than kGentleCatchUpSeconds, or at another pace, the
+/// timetable starts again from the latest reading. At a pace with no interval (as fast as
+/// possible, or a frequency of 0) it pumps once, as PaceTicks does. The latest reading becomes
+/// the pacing point.
+void PaceTicksGently(PacingState& state, PerformanceCounter& counter,
+                     const std::function<void()>& pump, const EventWait& wait);
 
 } // namespace mirl

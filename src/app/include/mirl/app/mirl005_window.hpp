@@ -1,27 +1,35 @@
 #pragma once
 
+#include <QMargins>
+#include <QRect>
 #include <QWidget>
 
 #include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <string>
 #include <string_view>
 
 #include "mirl/app/idle_pacing.hpp"
 #include "mirl/app/session_log.hpp"
 #include "mirl/app/trend_history.hpp"
+#include "mirl/app/window_settings.hpp"
 #include "mirl/dashboard/dashboard.hpp"
 #include "mirl/model/control_id.hpp"
 #include "mirl/model/market.hpp"
 #include "mirl/scenario/change_schedule.hpp"
 #include "mirl/scenario/scenario.hpp"
 #include "mirl/shell/window_layout.hpp"
+#include "mirl/shell/zoomed_surface.hpp"
+
+class QLabel;
 
 namespace mirl {
 
 class Application;
 class ClientArea;
+class SessionRecording;
 class MessageLoop;
 class PerformanceCounter;
 class PictureBox;
@@ -38,17 +46,20 @@ using AfterTickObserver = std::function<void(const Market&)>;
 /// idle event; its bounds on the screens are WindowGeometry's, an opening scenario's changes come
 /// from a ChangeSchedule, and every change of a control goes to the session's log. Its widgets
 /// carry the names of the layout (the spin edits the controls' names, "Image1" the picture).
+///
+/// Its settings (WindowSettings) may zoom it, apply typed numbers on Enter and pace it gently;
+/// all of them off, it is the window of the layout. The trends window, its console, may start
+/// the session again (Reset, Open), which also ends a recording's file and starts the next.
 class TMirl005 final : public QWidget {
 public:
     /// Builds the window from its layout, sized to the screen's available area, and runs
-    /// MirlCreate. The window is not shown yet.
+    /// MirlCreate. The window is not shown yet. Opened with a scenario, the controls hold its
+    /// texts from the start (a control it does not name, its default), its [start] values are set
+    /// after InitModel, and each of its changes comes just before its tick (ApplyChange). Its run
+    /// and end are not used.
     TMirl005(Application& application, MessageLoop& loop, PerformanceCounter& counter,
+             const Scenario& opening = {}, const WindowSettings& settings = {},
              QWidget* parent = nullptr);
-    /// The window opened with a scenario: the controls hold its texts from the start (a control
-    /// it does not name, its default), its [start] values are set after InitModel, and each of
-    /// its changes comes just before its tick (ApplyChange). Its run and end are not used.
-    TMirl005(Application& application, MessageLoop& loop, PerformanceCounter& counter,
-             const Scenario& opening, QWidget* parent = nullptr);
     ~TMirl005() override;
     TMirl005(const TMirl005&) = delete;
     TMirl005& operator=(const TMirl005&) = delete;
@@ -78,6 +89,41 @@ public:
     void SetPace(Pace pace);
     Pace pace() const { return pace_; }
 
+    /// Draws the whole window `zoom` times larger from now on (kept within kMinZoom and
+    /// kMaxZoom): every control, caption and font, the picture, and the dashboard, which is drawn
+    /// again at once. The market is not touched. Ctrl+Plus, Ctrl+Minus and Ctrl+0 call it.
+    void SetZoom(double zoom);
+    double zoom() const { return settings_.zoom; }
+
+    /// Typed numbers take effect on Enter or on leaving the control (true), or at every
+    /// keystroke (false). Switching back applies a number typed and not applied yet.
+    void SetApplyOnEnter(bool onEnter);
+    bool applyOnEnter() const { return settings_.applyOnEnter; }
+
+    /// Waits for the next tick to be due between ticks (true) instead of polling the clock.
+    void SetGentle(bool gentle);
+    bool gentle() const { return settings_.gentle; }
+
+    /// Starts the session again from the start of the scenario opened last (the one the window
+    /// opened with, or the defaults): the controls take its texts, the market its start, its
+    /// changes are scheduled again, and tick 0 is shown. A recording ends its file with the
+    /// session so far and goes on in the next (SessionRecording::NextSession).
+    void Reset();
+
+    /// Opens `scenario` as the window opens one, in place of the session so far, as Reset does.
+    /// `name` is the file it came from, shown beside its title.
+    void Open(const Scenario& scenario, std::string name);
+
+    /// The scenario opened last, and the name of its file (empty: none, the defaults).
+    const Scenario& opening() const { return opening_; }
+    /// Names the file the window's opening scenario came from.
+    void SetOpeningName(std::string name) { openingName_ = std::move(name); }
+    const std::string& openingName() const { return openingName_; }
+
+    /// The session's recording, told of every Reset and Open; or none.
+    void SetRecording(SessionRecording* recording) { recording_ = recording; }
+    const SessionRecording* recording() const { return recording_; }
+
     /// Opens the trends window beside this one; closes it when it is open (F2).
     void ShowTrends();
     void ToggleTrends();
@@ -103,8 +149,13 @@ public:
     const PacingState& pacing() const { return pacing_; }
     bool firstPaintPending() const { return firstPaintPending_; }
 
-    /// The client height recorded at start, pixels: the status line is placed from it.
-    std::int32_t startClientHeight() const;
+    /// The client height recorded at start, pixels: the status line is placed from it, 25 pixels
+    /// (zoomed) above it. The zoom does not change it.
+    std::int32_t startClientHeight() const { return startClientHeight_; }
+
+    /// Where the controls, their captions and the section titles stand, in global coordinates:
+    /// what the trends window must not cover.
+    QRect ControlsOnScreen() const;
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -113,11 +164,27 @@ protected:
 private:
     /// The dashboard redraw of Market::Tick: the dashboard, then the trends' sample.
     static void RedrawAll(void* context);
+    /// The dashboard drawn, the trends sampled, after tick `tick`.
+    void RedrawAt(std::int64_t tick);
     void BuildControls(const Scenario& opening);
+    /// Places and sizes every widget of the content at the zoom, in its font.
+    void LayOut();
+    void ConnectZoomKeys();
     void ConnectChangeHandlers();
     void ControlChanged(ControlId id);
     void MirlCreate(const Scenario& opening);
+    /// The market at the start of `opening`, its changes scheduled, a session log begun.
+    void StartSession(const Scenario& opening);
+    /// Starts the session again with `opening`, for Reset and Open.
+    void Restart(Scenario opening, std::string name);
+    /// The surface cleared, the backdrop painted and, past the start, the dashboard drawn, all at
+    /// the zoom.
+    void RepaintSurface();
+    /// The status line's place in the layout's pixels, from the start client height.
+    void PlaceStatusLine();
     void ApplyScheduledChanges();
+    /// Places the trends window beside this one (see ConsoleFrame), its frame's margins `frame`.
+    void PlaceTrends(const QMargins& frame);
     void Cleanup(QCloseEvent& event);
     SpinEdit& Edit(ControlId id) const { return *edits_[Index(id)]; }
     /// The client area's current size, pixels.
@@ -129,17 +196,31 @@ private:
     MessageLoop& loop_;
     PerformanceCounter& counter_;
 
+    WindowSettings settings_;
     ClientArea* client_ = nullptr;
+    QWidget* content_ = nullptr;
     std::array<SpinEdit*, kControlCount> edits_{};
+    std::array<QLabel*, kControlCount> captions_{};
+    std::array<QLabel*, kSectionTitles.size()> titles_{};
     PictureBox* picture_ = nullptr;
     std::unique_ptr<WindowGeometry> geometry_;
+    /// The client area's surface at the zoom: the dashboard and the backdrop draw through it.
+    std::unique_ptr<ZoomedSurface> zoomed_;
 
     Market market_;
     std::unique_ptr<Dashboard> dashboard_;
+    std::int32_t startClientHeight_ = 0;
     PacingState pacing_;
     bool firstPaintPending_ = false;
     AfterTickObserver afterTick_;
     std::int64_t ticksDone_ = 0;
+    /// Runs of the change handlers so far: tells ApplyChange whether setting the text ran one.
+    std::int64_t handlerRuns_ = 0;
+    /// The dashboard was redrawn during the tick under way.
+    bool redrawnThisTick_ = false;
+    Scenario opening_;
+    std::string openingName_;
+    SessionRecording* recording_ = nullptr;
     /// The opening scenario's changes, handed out as their ticks come.
     ChangeSchedule schedule_;
     SessionLog session_;

@@ -28,6 +28,9 @@ public:
     /// Takes the chart in afresh: after a change of its time span.
     void Reset();
 
+    /// Draws in `style` from now on, everything afresh (the window's zoom).
+    void SetStyle(const ChartStyle& style);
+
     /// The largest picture the view keeps: a view larger than that shows the window colour
     /// beyond it.
     void SetImageLimit(QSize limit);

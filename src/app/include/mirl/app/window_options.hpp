@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "mirl/app/window_settings.hpp"
 #include "mirl/base/error.hpp"
 
 namespace mirl {
@@ -19,6 +20,7 @@ struct WindowOptions {
     std::string scenarioPath; ///< --scenario: the scenario the window opens with; empty: none
     std::string recordPath;   ///< --record: where the session is recorded; empty: nowhere
     bool trends = false;      ///< --trends: the trends window opens with the main window
+    WindowSettings settings;  ///< --zoom, --apply-on-enter, --gentle
     /// --compare: the scenario the trends window compares the market with from the start; empty:
     /// none.
     std::string comparePath;

@@ -33,6 +33,9 @@ public:
     /// True until Close or a failure.
     bool isOpen() const { return fd_ >= 0; }
 
+    /// True for a target that is no regular file, written in place.
+    bool inPlace() const { return inPlace_; }
+
     /// Appends all of `block`. On a failure the file is cut back to its length before the block
     /// and closed.
     Status Append(std::string_view block);

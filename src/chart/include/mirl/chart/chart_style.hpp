@@ -28,6 +28,10 @@ struct ChartStyle {
     int minValueTickGap = 14; ///< least distance between two labelled ticks on a value axis
 };
 
+/// `style` with its texts `zoom` times larger, and the room around and between them with them;
+/// lines and colours stay as they are.
+ChartStyle ZoomedChartStyle(const ChartStyle& style, double zoom);
+
 /// A colour for the index-th series without a colour of its own: ten distinct colours that read
 /// well on white (matplotlib's "tab10"), then round again.
 QColor PaletteColour(std::size_t index);

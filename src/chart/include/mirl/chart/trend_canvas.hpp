@@ -48,6 +48,10 @@ public:
     /// Takes the series in afresh at the next Draw.
     void Reset() { layoutValid_ = false; }
 
+    /// Draws in `style` from the next Draw on, everything afresh.
+    void SetStyle(const ChartStyle& style);
+    const ChartStyle& style() const { return style_; }
+
     /// Brings the picture up to date with `chart` and returns the area that changed.
     QRegion Draw(const TrendChart& chart);
 

@@ -32,6 +32,10 @@ public:
     /// Repaints the part of the client area drawn on the surface since the last call.
     void ShowDrawing();
 
+    /// Fills the whole surface with the window colour, as it is before anything is drawn; the
+    /// brush keeps its colour.
+    void ClearSurface();
+
     /// The largest surface the area keeps, whatever its own size: beyond it the area shows the
     /// window colour. Nothing is drawn beyond the screens, so their size is the natural limit.
     void SetSurfaceLimit(QSize limit);

@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <functional>
+#include <memory>
 
 class QWidget;
 
@@ -49,7 +50,14 @@ public:
     /// terminated or `limit` has passed.
     void WaitUntilExposed(const QWidget& window, std::chrono::milliseconds limit);
 
+    /// Waits for events, without using the processor, until some have come and been dispatched
+    /// or `limit` has passed, whichever is first. The limit is kept by a timer of the system's
+    /// monotonic clock, to within microseconds; Qt's own timers count whole milliseconds.
+    void WaitForEvents(std::chrono::nanoseconds limit);
+
 private:
+    class WakeTimer;
+
     /// Takes the quit request from the queue.
     class QuitReceiver final : public QObject {
     public:
@@ -64,6 +72,7 @@ private:
     IdleHandler idle_;
     bool terminated_ = false;
     QuitReceiver quitReceiver_{*this};
+    std::unique_ptr<WakeTimer> wakeTimer_; ///< made at the first WaitForEvents
 };
 
 } // namespace mirl

@@ -17,11 +17,16 @@ public:
 
     const QImage& image() const { return image_; }
 
+    /// Shows the image `zoom` times larger, smoothed: the control takes the zoomed size. At zoom 1
+    /// the image is shown pixel for pixel.
+    void SetZoom(double zoom);
+
 protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
     QImage image_;
+    double zoom_ = 1.0;
 };
 
 } // namespace mirl

@@ -33,10 +33,18 @@ struct SpinEditSettings {
 /// is what takes the keyboard focus and stands in the tab order. changed() comes once
 /// for every change of the text, whatever its cause, and never when a step or bound leaves the
 /// text as it was.
+///
+/// Applied on commit (ApplyMode::OnCommit), typing only edits the text: changed() comes when a
+/// text other than the one last applied is committed, by Enter (which then does not beep), by
+/// leaving the control (after the bound rule), by an arrow or the Up and Down keys, or by
+/// setText. So a number typed digit by digit is applied once, whole.
 class SpinEdit final : public QWidget {
     Q_OBJECT
 
 public:
+    /// When a change of the text is handed on as changed().
+    enum class ApplyMode { EveryChange, OnCommit };
+
     explicit SpinEdit(const SpinEditSettings& settings, QWidget* parent = nullptr);
 
     /// The current value: the text read by the value rule (the minimum for a text that is no
@@ -49,6 +57,21 @@ public:
 
     /// One arrow step, up or down.
     void Step(bool up);
+
+    /// From now on hands changes on as `mode` says. Leaving OnCommit applies a text typed and not
+    /// yet applied.
+    void SetApplyMode(ApplyMode mode);
+    ApplyMode applyMode() const { return mode_; }
+
+    /// Replaces the text without a changed(), the new text taken as applied: for a fresh start.
+    void SetStartText(const QString& text);
+
+    /// True while a typed text waits for Enter or for leaving the control (OnCommit only).
+    bool pending() const;
+
+    /// Lays the edit and its arrows out for `zoom` (the window's zoom): the arrows' width and the
+    /// frame grow with it. The control's own size is its owner's to set.
+    void SetZoom(double zoom);
 
     const SpinEditSettings& settings() const { return settings_; }
     QLineEdit* lineEdit() const { return edit_; }
@@ -72,8 +95,15 @@ private:
     void Leave(Qt::FocusReason reason);
     void ArrowPressed(bool up);
     void LayOutChildren();
+    /// Every change of the line edit's text.
+    void TextChanged();
+    /// Hands the text on as changed() when it is not the one applied last (OnCommit).
+    void Commit();
 
     SpinEditSettings settings_;
+    ApplyMode mode_ = ApplyMode::EveryChange;
+    QString appliedText_; ///< the text last handed on
+    double zoom_ = 1.0;
     QString decimalSeparator_;
     QLineEdit* edit_;
     QToolButton* up_;

@@ -45,6 +45,9 @@ public:
     /// True from a successful Start until Finish or a failure.
     bool recording() const { return file_.isOpen(); }
 
+    /// True when the target is no regular file (a pipe, a device) and is written in place.
+    bool inPlace() const { return file_.inPlace(); }
+
     /// Why the recording stopped early: one line naming the file and the reason.
     const std::string& error() const { return error_; }
 

@@ -16,6 +16,7 @@ struct Rgb {
 // The program's named colours.
 inline constexpr Rgb kBackdropColour{200, 200, 200};
 inline constexpr Rgb kWhite{255, 255, 255};
+inline constexpr Rgb kBlack{0, 0, 0};
 inline constexpr Rgb kMaroon{128, 0, 0};
 inline constexpr Rgb kGreen{0, 128, 0};
 inline constexpr Rgb kYellow{255, 255, 0};
