@@ -27,8 +27,6 @@ namespace mirl {
 
 namespace {
 
-constexpr int kMaxPictureSide = 16384;
-
 Error Refused(std::string what) {
     return Error(std::move(what));
 }
@@ -169,19 +167,9 @@ Parser::Parser() {
 Result<CommandLine> Parser::Parse(std::span<const std::string_view> arguments) {
     const Result<OptionAction> action = ReadOptions(table_, arguments);
     if (!action) return action.error();
-    switch (*action) {
-    case OptionAction::ShowHelp:
-        result_.action = CommandAction::ShowHelp;
-        break;
-    case OptionAction::ShowVersion:
-        result_.action = CommandAction::ShowVersion;
-        break;
-    case OptionAction::ShowCompletions:
-        result_.action = CommandAction::ShowCompletions;
-        break;
-    case OptionAction::Run:
+    result_.action = CommandActionOf(*action);
+    if (*action == OptionAction::Run) {
         if (Status whole = CheckWhole(); !whole) return whole.error();
-        break;
     }
     return std::move(result_);
 }
@@ -285,25 +273,28 @@ Status Parser::OnEvery(std::string_view value) {
 }
 
 Status Parser::OnSize(std::string_view value) {
-    const std::size_t x = value.find('x');
-    const std::optional<std::int64_t> width =
-        x == std::string_view::npos ? std::nullopt : ParseWhole(value.substr(0, x));
-    const std::optional<std::int64_t> height =
-        x == std::string_view::npos ? std::nullopt : ParseWhole(value.substr(x + 1));
-    const auto fits = [](std::optional<std::int64_t> side) {
-        return side && *side >= 1 && *side <= kMaxPictureSide;
-    };
-    if (!fits(width) || !fits(height)) {
-        return Refused("invalid size " + Quoted(value) + " in " + Echo("size", value) +
-                       ": expected WIDTHxHEIGHT, each from 1 to " +
-                       std::to_string(kMaxPictureSide));
-    }
-    result_.settings.clientWidth = static_cast<int>(*width);
-    result_.settings.clientHeight = static_cast<int>(*height);
+    const Result<PictureSize> size = ReadPictureSize(value);
+    if (!size) return size.error();
+    result_.settings.clientWidth = size->width;
+    result_.settings.clientHeight = size->height;
     return {};
 }
 
 } // namespace
+
+CommandAction CommandActionOf(OptionAction action) {
+    switch (action) {
+    case OptionAction::ShowHelp:
+        return CommandAction::ShowHelp;
+    case OptionAction::ShowVersion:
+        return CommandAction::ShowVersion;
+    case OptionAction::ShowCompletions:
+        return CommandAction::ShowCompletions;
+    case OptionAction::Run:
+        break;
+    }
+    return CommandAction::Run;
+}
 
 Result<CommandLine> ParseCommandLine(std::span<const std::string_view> arguments) {
     return Parser{}.Parse(arguments);

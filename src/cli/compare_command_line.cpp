@@ -25,8 +25,6 @@ namespace mirl {
 
 namespace {
 
-constexpr int kMaxPictureSide = 16384;
-
 Error Refused(std::string what) {
     return Error(std::move(what));
 }
@@ -187,19 +185,9 @@ CompareParser::CompareParser() {
 Result<CompareCommandLine> CompareParser::Parse(std::span<const std::string_view> arguments) {
     const Result<OptionAction> action = ReadOptions(table_, arguments);
     if (!action) return action.error();
-    switch (*action) {
-    case OptionAction::ShowHelp:
-        result_.action = CommandAction::ShowHelp;
-        break;
-    case OptionAction::ShowVersion:
-        result_.action = CommandAction::ShowVersion;
-        break;
-    case OptionAction::ShowCompletions:
-        result_.action = CommandAction::ShowCompletions;
-        break;
-    case OptionAction::Run:
+    result_.action = CommandActionOf(*action);
+    if (*action == OptionAction::Run) {
         if (Status whole = CheckWhole(); !whole) return whole.error();
-        break;
     }
     return std::move(result_);
 }
@@ -283,21 +271,10 @@ Status CompareParser::OnEvery(std::string_view value) {
 }
 
 Status CompareParser::OnSize(std::string_view value) {
-    const std::size_t x = value.find('x');
-    const std::optional<std::int64_t> width =
-        x == std::string_view::npos ? std::nullopt : ParseWhole(value.substr(0, x));
-    const std::optional<std::int64_t> height =
-        x == std::string_view::npos ? std::nullopt : ParseWhole(value.substr(x + 1));
-    const auto fits = [](std::optional<std::int64_t> side) {
-        return side && *side >= 1 && *side <= kMaxPictureSide;
-    };
-    if (!fits(width) || !fits(height)) {
-        return Refused("invalid size " + Quoted(value) + " in " + Echo("size", value) +
-                       ": expected WIDTHxHEIGHT, each from 1 to " +
-                       std::to_string(kMaxPictureSide));
-    }
-    result_.settings.width = static_cast<int>(*width);
-    result_.settings.height = static_cast<int>(*height);
+    const Result<PictureSize> size = ReadPictureSize(value);
+    if (!size) return size.error();
+    result_.settings.width = size->width;
+    result_.settings.height = size->height;
     return {};
 }
 

@@ -23,10 +23,6 @@ namespace {
 constexpr int kStandardOutput = 1;
 constexpr int kStandardError = 2;
 
-std::int64_t NextStop(std::int64_t done, std::int64_t every, std::int64_t last) {
-    return last - done > every ? done + every : last;
-}
-
 /// "41873, 25000" for the lengths of the runs.
 std::string Lengths(std::span<const MergedRun> runs) {
     std::string text;
@@ -92,9 +88,9 @@ int CompareRunner::Run() {
                           isatty(kStandardError) != 0 && !csvOnTerminal ? kStandardError : -1);
 
     csv.WriteHeader("run");
-    std::int64_t nextRow = NextStop(0, every, total);
+    std::int64_t nextRow = NextRowTick(0, every, total);
     std::int64_t nextReport =
-        progress.enabled() ? NextStop(0, ProgressLine::kStride, total) : total;
+        progress.enabled() ? NextRowTick(0, ProgressLine::kStride, total) : total;
     while (comparison.ticksDone() < total) {
         const std::int64_t until = std::min(nextRow, nextReport);
         if (recorder)
@@ -104,11 +100,11 @@ int CompareRunner::Run() {
         if (until == nextRow) {
             for (std::size_t r = 0; r < comparison.size(); ++r)
                 csv.WriteRow(fields[r], until, comparison.market(r));
-            nextRow = NextStop(until, every, total);
+            nextRow = NextRowTick(until, every, total);
         }
         if (until == nextReport) {
             progress.Update(until);
-            nextReport = NextStop(until, ProgressLine::kStride, total);
+            nextReport = NextRowTick(until, ProgressLine::kStride, total);
         }
     }
     progress.Clear();

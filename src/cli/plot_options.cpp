@@ -63,7 +63,26 @@ Status OnPlotTime(PlotSetup& setup, std::string_view value) {
     return {};
 }
 
+constexpr int kMaxPictureSide = 16384;
+
 } // namespace
+
+Result<PictureSize> ReadPictureSize(std::string_view value) {
+    const std::size_t x = value.find('x');
+    const std::optional<std::int64_t> width =
+        x == std::string_view::npos ? std::nullopt : ParseWhole(value.substr(0, x));
+    const std::optional<std::int64_t> height =
+        x == std::string_view::npos ? std::nullopt : ParseWhole(value.substr(x + 1));
+    const auto fits = [](std::optional<std::int64_t> side) {
+        return side && *side >= 1 && *side <= kMaxPictureSide;
+    };
+    if (!fits(width) || !fits(height)) {
+        return Refused("invalid size " + Quoted(value) + " in " + Echo("size", value) +
+                       ": expected WIDTHxHEIGHT, each from 1 to " +
+                       std::to_string(kMaxPictureSide));
+    }
+    return PictureSize{static_cast<int>(*width), static_cast<int>(*height)};
+}
 
 Status PlotSetup::Check() const {
     if (path.empty() && !shaping.empty()) {

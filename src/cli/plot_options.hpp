@@ -23,6 +23,13 @@ struct PlotSetup {
     Status Check() const;
 };
 
+/// The size of a picture given as "WxH" (--size), each side from 1 to 16384 pixels.
+struct PictureSize {
+    int width = 0;
+    int height = 0;
+};
+Result<PictureSize> ReadPictureSize(std::string_view value);
+
 /// Which command the rows are for: their help says what the chart holds.
 enum class PlotRowsFor { Run, Comparison };
 

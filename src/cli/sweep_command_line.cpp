@@ -215,19 +215,9 @@ SweepParser::SweepParser() {
 Result<SweepCommandLine> SweepParser::Parse(std::span<const std::string_view> arguments) {
     const Result<OptionAction> action = ReadOptions(table_, arguments);
     if (!action) return action.error();
-    switch (*action) {
-    case OptionAction::ShowHelp:
-        result_.action = CommandAction::ShowHelp;
-        break;
-    case OptionAction::ShowVersion:
-        result_.action = CommandAction::ShowVersion;
-        break;
-    case OptionAction::ShowCompletions:
-        result_.action = CommandAction::ShowCompletions;
-        break;
-    case OptionAction::Run:
+    result_.action = CommandActionOf(*action);
+    if (*action == OptionAction::Run) {
         if (Status whole = CheckWhole(); !whole) return whole.error();
-        break;
     }
     return std::move(result_);
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <span>
 
+#include "mirl/csv/csv_rows.hpp"
 #include "mirl/scenario/scenario_run.hpp"
 #include "mirl/sweep/sweep_plan.hpp"
 
@@ -52,10 +53,8 @@ bool RunMeasurer::Run(const MergedRun& run, std::span<double> out,
     // The run in stretches: each ends at the next tick from which one more variable is watched,
     // at the next row's tick, or kStride ticks on, or at the last tick; before each the question
     // whether to stop.
-    const auto nextStop = [ticks](std::int64_t done, std::int64_t every) {
-        return ticks - done > every ? done + every : ticks;
-    };
-    std::int64_t nextRow = rows ? nextStop(0, std::max<std::int64_t>(rows->every, 1)) : ticks + 1;
+    const std::int64_t every = rows ? std::max<std::int64_t>(rows->every, 1) : 0;
+    std::int64_t nextRow = rows ? NextRowTick(0, every, ticks) : ticks + 1;
     std::size_t active = 0; // watched_[0, active) are observed after each tick
     while (scenario.ticksDone() < ticks) {
         const std::int64_t done = scenario.ticksDone();
@@ -86,7 +85,7 @@ bool RunMeasurer::Run(const MergedRun& run, std::span<double> out,
         if (ticksDone) ticksDone->fetch_add(until - done, std::memory_order_relaxed);
         if (until == nextRow) {
             rows->Row(until, scenario.market());
-            nextRow = nextStop(until, std::max<std::int64_t>(rows->every, 1));
+            nextRow = NextRowTick(until, every, ticks);
         }
     }
 

@@ -20,6 +20,12 @@ namespace mirl {
 /// each double quote in it doubled.
 std::string CsvField(std::string_view text);
 
+/// The tick of the next row after tick `done` of a run of `last` ticks printed after every
+/// `every`-th tick and after the last: done + every, or `last` if that comes first.
+constexpr std::int64_t NextRowTick(std::int64_t done, std::int64_t every, std::int64_t last) {
+    return last - done > every ? done + every : last;
+}
+
 /// The header line of a CSV of `columns`, newline included.
 std::string CsvHeader(std::span<const MarketVariable> columns);
 
