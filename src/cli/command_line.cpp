@@ -43,7 +43,6 @@ public:
     const OptionTable& table() const { return table_; }
 
 private:
-    Status OnEvery(std::string_view value);
     Status OnSize(std::string_view value);
 
     /// Checks the options against each other, reads the scenario file and puts the two together.
@@ -69,16 +68,10 @@ Parser::Parser() {
         {"every", "K",
          "print the state after every K-th tick, and after the last; by default only after the "
          "last tick",
-         own(&Parser::OnEvery)},
+         [this](std::string_view value) { return ReadEvery(setup_, value); }},
         {"vars", "LIST",
          "print only these variables (comma-separated, each at most once), in this order",
-         [this](std::string_view value) -> Status {
-             Result<std::vector<MarketVariable>> chosen = ChosenVariables(value, "vars");
-             if (!chosen) return chosen.error();
-             setup_.options.run.vars = std::move(chosen).value();
-             return {};
-         },
-         "variables"},
+         [this](std::string_view value) { return ReadVars(setup_, value); }, "variables"},
         {"output", "FILE",
          "write the CSV to FILE instead of standard output; FILE is replaced only when the run "
          "succeeds (as are the files of --png and --plot: all of them, or none)",
@@ -262,13 +255,6 @@ Status Parser::CheckCombinations() const {
             }
         }
     }
-    return {};
-}
-
-Status Parser::OnEvery(std::string_view value) {
-    const std::optional<std::int64_t> every = ParseWhole(value);
-    if (!every || *every < 1) return Refused(WholeNumberExpected("interval", "every", value));
-    setup_.options.run.every = *every;
     return {};
 }
 

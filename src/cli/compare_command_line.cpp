@@ -52,7 +52,6 @@ public:
 private:
     /// The setup of run `run` alone (1 for the first file), made when first asked for.
     RunSetup& OwnSetup(std::int64_t run);
-    Status OnEvery(std::string_view value);
     Status OnSize(std::string_view value);
     Status CheckWhole();
     Status CheckFiles() const;
@@ -120,17 +119,11 @@ CompareParser::CompareParser() {
         {"every", "K",
          "print every run's state after every K-th tick, and after the last; by default after "
          "the first file's [run] every, else only after the last tick",
-         own(&CompareParser::OnEvery)},
+         [this](std::string_view value) { return ReadEvery(shared_, value); }},
         {"vars", "LIST",
          "print only these variables (comma-separated, each at most once), in this order; by "
          "default the first file's [run] vars, else all",
-         [this](std::string_view value) -> Status {
-             Result<std::vector<MarketVariable>> chosen = ChosenVariables(value, "vars");
-             if (!chosen) return chosen.error();
-             shared_.options.run.vars = std::move(chosen).value();
-             return {};
-         },
-         "variables"},
+         [this](std::string_view value) { return ReadVars(shared_, value); }, "variables"},
         {"output", "FILE",
          "write the CSV to FILE instead of standard output; FILE is replaced only when the "
          "comparison succeeds (as is the file of --plot: both, or neither)",
@@ -260,13 +253,6 @@ Status CompareParser::CheckFiles() const {
             }
         }
     }
-    return {};
-}
-
-Status CompareParser::OnEvery(std::string_view value) {
-    const std::optional<std::int64_t> every = ParseWhole(value);
-    if (!every || *every < 1) return Refused(WholeNumberExpected("interval", "every", value));
-    shared_.options.run.every = *every;
     return {};
 }
 

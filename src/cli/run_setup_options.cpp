@@ -144,6 +144,20 @@ Status FileName(std::string& path, std::string_view option, std::string_view val
     return {};
 }
 
+Status ReadEvery(RunSetup& setup, std::string_view value) {
+    const std::optional<std::int64_t> every = ParseWhole(value);
+    if (!every || *every < 1) return Refused(WholeNumberExpected("interval", "every", value));
+    setup.options.run.every = *every;
+    return {};
+}
+
+Status ReadVars(RunSetup& setup, std::string_view value) {
+    Result<std::vector<MarketVariable>> chosen = ChosenVariables(value, "vars");
+    if (!chosen) return chosen.error();
+    setup.options.run.vars = std::move(chosen).value();
+    return {};
+}
+
 Result<Scenario> RunSetup::ReadScenario() const {
     if (scenarioPath.empty()) {
         if (!drops.empty()) {

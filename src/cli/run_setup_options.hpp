@@ -46,6 +46,10 @@ Result<std::vector<MarketVariable>> ChosenVariables(std::string_view value,
 /// A file name an option takes: any but the empty one.
 Status FileName(std::string& path, std::string_view option, std::string_view value);
 
+/// --every K and --vars LIST, read into what `setup` says of the run's rows.
+Status ReadEvery(RunSetup& setup, std::string_view value);
+Status ReadVars(RunSetup& setup, std::string_view value);
+
 /// The rows of --scenario, --ticks, --control, --change, --set and --drop-change, in that order,
 /// filling `setup`.
 std::vector<OptionRow> RunSetupRows(RunSetup& setup);

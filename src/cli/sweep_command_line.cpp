@@ -74,7 +74,6 @@ private:
     Status OnOutput(std::string_view value);
     Status OnPlot(std::string_view value);
     Status OnPlotMeasure(std::string_view value);
-    Status OnEvery(std::string_view value);
 
     /// Checks the options against each other, reads the scenario file and puts the plan
     /// together; the sweep library checks its rules.
@@ -182,16 +181,16 @@ SweepParser::SweepParser() {
           {"every", "K",
            "the rows of --series: after every K-th tick, and after the last (default: the "
            "scenario's [run] every, else every tick)",
-           own(&SweepParser::OnEvery)},
+           [this](std::string_view value) {
+               seriesShaped_.push_back("--every");
+               return ReadEvery(setup_, value);
+           }},
           {"vars", "LIST",
            "the columns of --series (comma-separated, each at most once), in this order "
            "(default: the scenario's [run] vars, else every variable)",
-           [this](std::string_view value) -> Status {
-               Result<std::vector<MarketVariable>> chosen = ChosenVariables(value, "vars");
-               if (!chosen) return chosen.error();
-               setup_.options.run.vars = std::move(chosen).value();
+           [this](std::string_view value) {
                seriesShaped_.push_back("--vars");
-               return {};
+               return ReadVars(setup_, value);
            },
            "variables"}}});
     table_.epilogue =
@@ -335,14 +334,6 @@ Status SweepParser::OnPlotMeasure(std::string_view value) {
     Result<Measure> measure = ReadMeasure(value, " in " + Echo("plot-measure", value));
     if (!measure) return measure.error();
     plotMeasure_ = *measure;
-    return {};
-}
-
-Status SweepParser::OnEvery(std::string_view value) {
-    const std::optional<std::int64_t> every = ParseWhole(value);
-    if (!every || *every < 1) return Refused(WholeNumberExpected("interval", "every", value));
-    setup_.options.run.every = *every;
-    seriesShaped_.push_back("--every");
     return {};
 }
 
