@@ -252,6 +252,7 @@ TrendChart TrendsWindow::ShownChart() const {
 Status TrendsWindow::CompareWith(const QString& path) {
     const Result<Scenario> read = ReadScenarioFile(QFile::encodeName(path).toStdString());
     if (!read) return read.error();
+    if (const Status checked = CheckStartTexts(*read); !checked) return checked;
     Compare(*read, path);
     return {};
 }

@@ -90,6 +90,10 @@ int RunWindow(Application& application, PerformanceCounter& counter, const Windo
             application.ReportError(read.error());
             return kWindowFailureStatus;
         }
+        if (const Status checked = CheckStartTexts(*read); !checked) {
+            application.ReportError(checked.error());
+            return kWindowFailureStatus;
+        }
         compared = std::move(read).value();
     }
 

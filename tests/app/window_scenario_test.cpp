@@ -178,7 +178,10 @@ TEST_F(WindowStartRefusedTest, AFaultyScenarioOrRecordingIsReportedAndTheWindowN
     // A file to compare the market with (--compare) that cannot be read is refused alike.
     for (const auto& [compare, report] :
          {std::pair{bad, bad + ":3:1: unknown control 'Sx'"},
-          std::pair{missing, missing + ": cannot read: No such file or directory."}}) {
+          std::pair{missing, missing + ": cannot read: No such file or directory."},
+          std::pair{wage, wage + ":3:6: Sw's text '250' is not read at start, so w would stay "
+                                 "200: set w = 250 in [start] too, or change Sw at tick 1 with a "
+                                 "[[change]]."}}) {
         Reports().reports.clear();
         WindowOptions options;
         options.comparePath = compare;
