@@ -122,11 +122,14 @@ Parser::Parser() {
 
     table_.usage = "Usage: mirl-sim [OPTION]...\n"
                    "  or:  mirl-sim sweep --vary NAME=RANGE... --measure KIND:VAR,... "
-                   "[OPTION]...\n";
+                   "[OPTION]...\n"
+                   "  or:  mirl-sim compare FILE FILE... [OPTION]...\n";
     table_.description =
         "Run the Mirl market simulation without a window and print its state as CSV;\n"
         "or run it for every combination of varied parameters and print one row of\n"
-        "measures per run (see mirl-sim sweep --help).\n"
+        "measures per run (see mirl-sim sweep --help); or run several scenario files\n"
+        "on the same ticks side by side and say where they part (see mirl-sim compare\n"
+        "--help).\n"
         "\n"
         "The market starts as the window program starts it, with every control showing\n"
         "its default unless --control or a scenario file gives it a text, and advances\n"

@@ -169,6 +169,16 @@ TEST_F(CompareTest, TheChartNamesEachRun) {
     EXPECT_EQ(Lines(ReadFile(csv)).size(), 3u);
 }
 
+TEST_F(CompareTest, HelpNamesTheCommand) {
+    const ProcessResult help = Sim({"compare", "--help"});
+    EXPECT_EQ(help.exitCode, 0);
+    EXPECT_EQ(help.out.rfind("Usage: mirl-sim compare FILE FILE... ", 0), 0u) << help.out;
+    EXPECT_NE(help.out.find("RUN/VALUE"), std::string::npos);
+    EXPECT_NE(Sim({"--help"}).out.find("mirl-sim compare"), std::string::npos);
+    // "compare" only as the first argument names the command.
+    ExpectCleanFailure(Sim({"--ticks", "5", "compare"}), "unexpected argument 'compare'");
+}
+
 TEST_F(CompareTest, BadCommandLinesFailBeforeAnythingIsWritten) {
     const std::string base = File("base.toml", "[run]\nticks = 100\n");
     const std::string broken = File("broken.toml", "[run]\nticks = \"many\"\n");
