@@ -10,14 +10,15 @@ set(MIRL_LAYERS
     "shell|base model|"
     "scenario|base model|"
     "csv|base model|"
-    "sweep|scenario base model|"
+    "sweep|scenario csv base model|"
+    "compare|scenario base model|"
     "dashboard|shell model|"
     "qtext||Core"
     "chart|qtext shell model|Core Gui Svg"
     "raster|qtext shell|Core Gui"
     "platform|base raster qtext shell model|Core Gui Widgets"
-    "app|base chart csv dashboard platform qtext scenario shell model|Core Gui Svg Widgets"
-    "cli|base csv model scenario sweep chart dashboard shell raster qtext|Core Gui Svg"
+    "app|base chart compare csv dashboard platform qtext scenario shell model|Core Gui Svg Widgets"
+    "cli|base compare csv model scenario sweep chart dashboard shell raster qtext|Core Gui Svg"
     "python|sweep scenario base model|"
 )
 

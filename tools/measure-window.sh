@@ -18,7 +18,10 @@
 #       1188/s, 99% of 1200), and the processor time of the whole process, all its threads, in
 #       each of the plain, gentle and trends runs (and gentle with trends), as a share of one core
 #       (target for --gentle: under 10%; the polling loop keeps a core busy by design).
-# (a), (b), (e) and (f) come from mirl005-probe, the same window and loop with an after-tick observer
+#   (i) the tick rate with the trends window comparing the market with a scenario's run
+#       (--compare, the example wage shock), its pale lines computed ahead of the market and
+#       drawn behind the live ones (target at least 1188/s, 99% of 1200).
+# (a), (b), (e), (f), (h) and (i) come from mirl005-probe, the same window and loop with an after-tick observer
 # (bench/app), which takes mirl005's options; (c) from /proc/<pid>/status of a running mirl005. One more probe run without pacing
 # shows the headroom: how many ticks per second the window manages when nothing holds it back.
 # The probe also tells how long its thread waited for a processor: on a busy machine the paced
@@ -132,6 +135,8 @@ probe_run_with_keys() {
 # what the recording costs beyond them.
 rates=() firsts=() keyed_rates=() recorded_rates=() recorded_changes=() trends_rates=()
 gentle_rates=() plain_cpu=() gentle_cpu=() trends_cpu=() gentle_trends_rates=() gentle_trends_cpu=()
+compared_rates=()
+cp "$root/examples/wage-shock.toml" "$work/baseline.toml"
 for ((run = 1; run <= runs; ++run)); do
     probe_run "probe-$run"
     rates+=("$(value tick_rate "$work/probe-$run.txt")")
@@ -166,6 +171,10 @@ for ((run = 1; run <= runs; ++run)); do
     trends_rates+=("$(value tick_rate "$work/trends-$run.txt")")
     trends_cpu+=("$(value process_cpu_percent "$work/trends-$run.txt")")
     print_run "trends-$run" "run $run with the trends window open"
+
+    probe_run "compared-$run" --compare "$work/baseline.toml"
+    compared_rates+=("$(value tick_rate "$work/compared-$run.txt")")
+    print_run "compared-$run" "run $run with the trends window comparing with a scenario"
 done
 
 unpaced_rate=0
@@ -215,7 +224,7 @@ app_pid=""
 awk -v rates="${rates[*]}" -v firsts="${firsts[*]}" -v rss="$rss_kb" -v hwm="$hwm_kb" \
     -v huge="$huge_hwm_kb" -v huge_size="$huge_size" -v unpaced="$unpaced_rate" \
     -v recorded="${recorded_rates[*]}" -v changes="${recorded_changes[*]}" \
-    -v keyed="${keyed_rates[*]}" -v trends="${trends_rates[*]}" \
+    -v keyed="${keyed_rates[*]}" -v trends="${trends_rates[*]}" -v compared="${compared_rates[*]}" \
     -v trends_huge="$trends_hwm_kb" -v trends_size="$trends_size" \
     -v gentle="${gentle_rates[*]}" -v plain_cpu="${plain_cpu[*]}" \
     -v gentle_cpu="${gentle_cpu[*]}" -v trends_cpu="${trends_cpu[*]}" \
@@ -267,5 +276,9 @@ awk -v rates="${rates[*]}" -v firsts="${firsts[*]}" -v rss="$rss_kb" -v hwm="$hw
         gtLow = gt[1]; gtCpuHigh = gtc[1]
         for (i = 2; i <= n; ++i) { if (gt[i] < gtLow) gtLow = gt[i]; if (gtc[i] > gtCpuHigh) gtCpuHigh = gtc[i] }
         printf "    --gentle with the trends window open: lowest %.1f ticks/s, at most %.1f%% of a core\n", gtLow, gtCpuHigh
+        split(compared, m, " ")
+        comparedLow = m[1]
+        for (i = 2; i <= n; ++i) if (m[i] < comparedLow) comparedLow = m[i]
+        printf "(i) tick rate with the trends window comparing with a scenario, lowest of %d runs: %.1f ticks/s (target >= 1188): %s\n", n, comparedLow, verdict(comparedLow >= 1188)
     }'
 echo "load average at the end: $(cut -d' ' -f1-3 /proc/loadavg)"

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <span>
 #include <utility>
 
 #include "mirl/scenario/scenario.hpp"
@@ -30,6 +31,9 @@ public:
 
     /// What the session opened with, without its changes.
     Scenario Head() const;
+
+    /// Every change logged so far, in order.
+    std::span<const ScheduledChange> changes() const { return session_.changes; }
 
     /// The session so far as a scenario, ended with `end`.
     Scenario Session(const EndState& end) const;
