@@ -18,12 +18,15 @@
 #       1188/s, 99% of 1200), and the processor time of the whole process, all its threads, in
 #       each of the plain, gentle and trends runs (and gentle with trends), as a share of one core
 #       (target for --gentle: under 10%; the polling loop keeps a core busy by design),
-#   (i) the tick rate while the window serves a class (--classroom on the loopback) of 60 students
+#   (i) the tick rate with the trends window comparing the market with a scenario's run
+#       (--compare, the example wage shock), its pale lines computed ahead of the market and
+#       drawn behind the live ones (target at least 1188/s, 99% of 1200),
+#   (j) the tick rate while the window serves a class (--classroom on the loopback) of 60 students
 #       (tools/classroom_students.py), each reading every frame and making a change a second
 #       (target at least 1188/s, 99% of 1200); the time from a change leaving a student to the
 #       answer that its handler has run, the way back included (target: 99% under 50 ms); and the
 #       probe's peak memory meanwhile (target under 150 MB). Skipped without python3-websockets.
-# (a), (b), (e), (f), (h) and (i) come from mirl005-probe, the same window and loop with an
+# (a), (b), (e), (f), (h), (i) and (j) come from mirl005-probe, the same window and loop with an
 # after-tick observer (bench/app), which takes mirl005's options, unpaced too; (c) from
 # /proc/<pid>/status of a running mirl005. One more probe run without pacing shows the headroom:
 # how many ticks per second the window manages when nothing holds it back (and another one
@@ -159,6 +162,8 @@ probe_run_with_students() {
 rates=() firsts=() keyed_rates=() recorded_rates=() recorded_changes=() trends_rates=()
 classroom_rates=() classroom_p99s=() classroom_hwms=()
 gentle_rates=() plain_cpu=() gentle_cpu=() trends_cpu=() gentle_trends_rates=() gentle_trends_cpu=()
+compared_rates=()
+cp "$root/examples/wage-shock.toml" "$work/baseline.toml"
 for ((run = 1; run <= runs; ++run)); do
     probe_run "probe-$run"
     rates+=("$(value tick_rate "$work/probe-$run.txt")")
@@ -193,6 +198,10 @@ for ((run = 1; run <= runs; ++run)); do
     trends_rates+=("$(value tick_rate "$work/trends-$run.txt")")
     trends_cpu+=("$(value process_cpu_percent "$work/trends-$run.txt")")
     print_run "trends-$run" "run $run with the trends window open"
+
+    probe_run "compared-$run" --compare "$work/baseline.toml"
+    compared_rates+=("$(value tick_rate "$work/compared-$run.txt")")
+    print_run "compared-$run" "run $run with the trends window comparing with a scenario"
 
     if students_ready; then
         probe_run_with_students "classroom-$run" --warm-up-s=5 --classroom=127.0.0.1:0
@@ -265,7 +274,7 @@ app_pid=""
 awk -v rates="${rates[*]}" -v firsts="${firsts[*]}" -v rss="$rss_kb" -v hwm="$hwm_kb" \
     -v huge="$huge_hwm_kb" -v huge_size="$huge_size" -v unpaced="$unpaced_rate" \
     -v recorded="${recorded_rates[*]}" -v changes="${recorded_changes[*]}" \
-    -v keyed="${keyed_rates[*]}" -v trends="${trends_rates[*]}" \
+    -v keyed="${keyed_rates[*]}" -v trends="${trends_rates[*]}" -v compared="${compared_rates[*]}" \
     -v trends_huge="$trends_hwm_kb" -v trends_size="$trends_size" \
     -v gentle="${gentle_rates[*]}" -v plain_cpu="${plain_cpu[*]}" \
     -v gentle_cpu="${gentle_cpu[*]}" -v trends_cpu="${trends_cpu[*]}" \
@@ -319,18 +328,22 @@ awk -v rates="${rates[*]}" -v firsts="${firsts[*]}" -v rss="$rss_kb" -v hwm="$hw
         gtLow = gt[1]; gtCpuHigh = gtc[1]
         for (i = 2; i <= n; ++i) { if (gt[i] < gtLow) gtLow = gt[i]; if (gtc[i] > gtCpuHigh) gtCpuHigh = gtc[i] }
         printf "    --gentle with the trends window open: lowest %.1f ticks/s, at most %.1f%% of a core\n", gtLow, gtCpuHigh
-        m = split(classroom, cr, " "); split(classroom_p99, cp, " "); split(classroom_hwm, ch, " ")
-        if (m == 0) {
-            print "(i) skipped: python3-websockets is not installed (tools/install-deps.sh --tests)"
+        split(compared, m, " ")
+        comparedLow = m[1]
+        for (i = 2; i <= n; ++i) if (m[i] < comparedLow) comparedLow = m[i]
+        printf "(i) tick rate with the trends window comparing with a scenario, lowest of %d runs: %.1f ticks/s (target >= 1188): %s\n", n, comparedLow, verdict(comparedLow >= 1188)
+        classRuns = split(classroom, cr, " "); split(classroom_p99, cp, " "); split(classroom_hwm, ch, " ")
+        if (classRuns == 0) {
+            print "(j) skipped: python3-websockets is not installed (tools/install-deps.sh --tests)"
             exit
         }
         classLow = cr[1]; classP99 = cp[1]; classHwm = ch[1]
-        for (i = 2; i <= m; ++i) {
+        for (i = 2; i <= classRuns; ++i) {
             if (cr[i] < classLow) classLow = cr[i]
             if (cp[i] > classP99) classP99 = cp[i]
             if (ch[i] > classHwm) classHwm = ch[i]
         }
-        printf "(i) tick rate serving 60 students, lowest of %d runs: %.1f ticks/s (target >= 1188): %s\n", m, classLow, verdict(classLow >= 1188)
+        printf "(j) tick rate serving 60 students, lowest of %d runs: %.1f ticks/s (target >= 1188): %s\n", classRuns, classLow, verdict(classLow >= 1188)
         printf "    a change to its answer, 99th percentile, worst run: %.1f ms (target < 50): %s\n", classP99, verdict(classP99 < 50)
         printf "    peak memory, largest run: %.1f MB (target < 150): %s\n", classHwm / 1024, verdict(classHwm < 150 * 1024)
     }'

@@ -82,6 +82,16 @@ _mirl_complete_value() {
             compopt -o nospace
         fi
         ;;
+    tick:control)
+        if [[ $cur == *:* ]]; then
+            _mirl_complete_names "${cur%%:*}:" "${cur#*:}" "" "${controls[@]}"
+        fi
+        ;;
+    choice:*)
+        local -a choices
+        IFS=, read -ra choices <<<"${kind#choice:}"
+        _mirl_complete_names "" "$cur" "" "${choices[@]}"
+        ;;
     variable)
         _mirl_complete_names "" "$cur" "" "${variables[@]}"
         ;;

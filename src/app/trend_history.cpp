@@ -1,7 +1,10 @@
 #include "mirl/app/trend_history.hpp"
 
 #include <algorithm>
+#include <iterator>
+#include <limits>
 
+#include "mirl/chart/change_label.hpp"
 #include "mirl/csv/csv_rows.hpp"
 
 namespace mirl {
@@ -53,6 +56,7 @@ void TrendHistory::Sample(std::int64_t tick, const Market& market) {
     const std::size_t at = first_ + count_;
     ticks_[at] = tick;
     days_[at] = market.days;
+    dt_ = market.dt;
     for (std::size_t i = 0; i < variables_.size(); ++i) {
         values_[i][at] = market.*variables_[i].value;
         if (!references_[i].empty()) references_[i][at] = market.*variables_[i].reference;
@@ -63,9 +67,51 @@ void TrendHistory::Sample(std::int64_t tick, const Market& market) {
 void TrendHistory::Clear() {
     first_ = 0;
     count_ = 0;
+    marked_.clear();
+    markedChanges_ = 0;
+    firstMarked_.reset();
 }
 
-TrendChart TrendHistory::Chart(double spanDays) const {
+void TrendHistory::Mark(std::span<const ScheduledChange> changes) const {
+    if (changes.size() < markedChanges_ || (firstMarked_ && changes.front() != *firstMarked_)) {
+        marked_.clear();
+        markedChanges_ = 0;
+    }
+    // No day to mark a change on until a point is there.
+    if (count_ == 0) return;
+    firstMarked_ = changes.empty() ? std::nullopt : std::optional(changes.front());
+    for (std::size_t i = markedChanges_; i < changes.size(); ++i) {
+        const std::int64_t tick = changes[i].tick;
+        if (marked_.empty() || marked_.back().tick != tick) {
+            marked_.push_back({tick, {DayAfter(tick - 1), {}, 0}});
+        }
+        // The label of all the tick's changes so far.
+        std::size_t from = i;
+        while (from > 0 && changes[from - 1].tick == tick)
+            --from;
+        marked_.back().marker.label = ChangeLabelOf(changes.subspan(from, i + 1 - from));
+    }
+    markedChanges_ = changes.size();
+}
+
+double TrendHistory::DayAfter(std::int64_t ticks) const {
+    if (count_ == 0) return std::numeric_limits<double>::quiet_NaN();
+    const std::span<const std::int64_t> held = this->ticks();
+    // The last point at or before `ticks`, or the first.
+    const auto after = std::upper_bound(held.begin(), held.end(), ticks);
+    const std::size_t point =
+        after == held.begin() ? 0 : static_cast<std::size_t>(after - held.begin()) - 1;
+    return days()[point] + static_cast<double>(ticks - held[point]) * dt_;
+}
+
+TrendChart TrendHistory::Chart(double spanDays, std::span<const ScheduledChange> changes) const {
+    const double newest = count_ == 0 ? 0.0 : days_[first_ + count_ - 1];
+    const double lastDay = std::max(newest, spanDays);
+    return ChartOver(lastDay - spanDays, lastDay, changes);
+}
+
+TrendChart TrendHistory::ChartOver(double firstDay, double lastDay,
+                                   std::span<const ScheduledChange> changes) const {
     TrendChart chart;
     std::size_t index = 0;
     for (const TrendPanel& panel : panels_) {
@@ -75,13 +121,21 @@ TrendChart TrendHistory::Chart(double spanDays) const {
             const SeriesView reference =
                 references_[index].empty() ? SeriesView{} : View(references_[index]);
             chartPanel.strips.push_back({{{variable.name, variable.unit, variable.colour,
-                                           View(values_[index]), reference}}});
+                                           View(values_[index]), reference, variable.caption}}});
             ++index;
         }
     }
-    const double newest = count_ == 0 ? 0.0 : days_[first_ + count_ - 1];
-    chart.lastDay = std::max(newest, spanDays);
-    chart.firstDay = chart.lastDay - spanDays;
+    chart.firstDay = firstDay;
+    chart.lastDay = lastDay;
+
+    // The changes before one tick share a marker, on the day of the state they changed.
+    Mark(changes);
+    const auto begin = std::lower_bound(
+        marked_.begin(), marked_.end(), chart.firstDay,
+        [](const MarkedTick& marked, double day) { return marked.marker.day < day; });
+    for (auto marked = begin; marked != marked_.end() && marked->marker.day <= chart.lastDay;
+         ++marked)
+        chart.markers.push_back(marked->marker);
     return chart;
 }
 

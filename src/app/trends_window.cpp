@@ -16,6 +16,7 @@
 
 #include <initializer_list>
 
+#include "mirl/app/live_comparison.hpp"
 #include "mirl/app/mirl005_window.hpp"
 #include "mirl/app/save_folder.hpp"
 #include "mirl/app/session_recording.hpp"
@@ -25,10 +26,12 @@
 #include "mirl/chart/chart_output.hpp"
 #include "mirl/chart/chart_style.hpp"
 #include "mirl/chart/trend_chart.hpp"
+#include "mirl/compare/run_names.hpp"
 #include "mirl/platform/application.hpp"
 #include "mirl/platform/flow_layout.hpp"
 #include "mirl/platform/screen_bound.hpp"
 #include "mirl/qtext/qt_string.hpp"
+#include "mirl/scenario/merged_run.hpp"
 #include "mirl/scenario/scenario_parser.hpp"
 #include "mirl/scenario/scenario_writer.hpp"
 #include "mirl/shell/zoom.hpp"
@@ -88,7 +91,12 @@ TrendsWindow::TrendsWindow(TMirl005& main, const TrendHistory& history)
     scenarioDescription_->setWordWrap(true);
     scenarioDescription_->setContentsMargins(8, 0, 8, 4);
 
-    view_ = new TrendView([this] { return history_.Chart(spanDays_); }, this);
+    view_ = new TrendView(
+        [this] {
+            if (comparison_) comparison_->Follow(main_.ticksDone());
+            return ShownChart();
+        },
+        this);
     view_->setObjectName(QStringLiteral("trends"));
 
     recording_ = new QLabel(this);
@@ -200,6 +208,16 @@ void TrendsWindow::BuildToolBar(FlowLayout& bar) {
                    {"exportCsv", "Export CSV...", "", &TrendsWindow::AskAndExportCsv},
                    {"saveScenario", "Save scenario...", "", &TrendsWindow::AskAndSaveScenario},
                });
+    AddButtons(Group(bar, "compareGroup"),
+               {
+                   {"compareWith", "Compare with...",
+                    "Draw the run of a scenario or recording pale behind the live lines",
+                    &TrendsWindow::AskAndCompare},
+                   {"clearComparison", "Clear comparison", "", &TrendsWindow::ClearComparison},
+               });
+    clearComparison_ =
+        bar.parentWidget()->findChild<QPushButton*>(QStringLiteral("clearComparison"));
+    clearComparison_->setEnabled(false);
 
     QHBoxLayout& ways = Group(bar, "waysGroup");
     applyOnEnter_ =
@@ -221,6 +239,47 @@ void TrendsWindow::BuildToolBar(FlowLayout& bar) {
 
 void TrendsWindow::Reset() {
     main_.Reset();
+}
+
+TrendsWindow::~TrendsWindow() = default;
+
+TrendChart TrendsWindow::ShownChart() const {
+    TrendChart chart = history_.Chart(spanDays_, main_.sessionLog().changes());
+    if (comparison_) comparison_->AddTo(chart);
+    return chart;
+}
+
+Status TrendsWindow::CompareWith(const QString& path) {
+    const Result<Scenario> read = ReadScenarioFile(QFile::encodeName(path).toStdString());
+    if (!read) return read.error();
+    if (const Status checked = CheckStartTexts(*read); !checked) return checked;
+    Compare(*read, path);
+    return {};
+}
+
+void TrendsWindow::Compare(const Scenario& scenario, const QString& path) {
+    const std::vector<RunSource> sources{
+        {QFileInfo(path).fileName().toStdString(), scenario.title}};
+    comparison_ = std::make_unique<LiveComparison>(
+        MergedRunOf(scenario), ToQString(RunNames(sources).front()), history_.panels());
+    clearComparison_->setEnabled(true);
+    view_->Refresh();
+}
+
+void TrendsWindow::ClearComparison() {
+    comparison_.reset();
+    clearComparison_->setEnabled(false);
+    view_->Refresh();
+}
+
+void TrendsWindow::AskAndCompare() {
+    // In the folder of the scenario opened last, else in the current folder, as Open scenario.
+    const QString opened = FileNameText(main_.openingName());
+    const QString folder = opened.isEmpty() ? QDir::currentPath() : QFileInfo(opened).path();
+    const QString path =
+        QFileDialog::getOpenFileName(this, QStringLiteral("Compare with"), folder,
+                                     QStringLiteral("Scenario (*.toml);;All files (*)"));
+    if (!path.isEmpty()) ReportFailure(CompareWith(path));
 }
 
 void TrendsWindow::closeEvent(QCloseEvent* event) {
@@ -331,7 +390,7 @@ void TrendsWindow::ShowRunState() {
 Status TrendsWindow::SavePicture(const QString& path) const {
     QByteArray bytes;
     if (path.endsWith(QStringLiteral(".svg"), Qt::CaseInsensitive)) {
-        const TrendChart chart = history_.Chart(spanDays_);
+        const TrendChart chart = ShownChart();
         bytes = RenderSvg(
             view_->size(),
             [&chart](QPainter& painter, QSize size) { DrawTrendChart(painter, size, chart); },

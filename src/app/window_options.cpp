@@ -167,6 +167,14 @@ Parser::Parser() {
                result_.trends = true;
                return {};
            }},
+          {"compare", "FILE",
+           "open the trends window comparing the market with the run of the scenario or "
+           "recording in FILE, as its Compare with... does: that run, computed as mirl-sim "
+           "computes it, is drawn pale behind each live line.",
+           [this](std::string_view value) {
+               return FileName(result_.comparePath, "compare", value);
+           },
+           "file"},
           {"zoom", "F",
            "draw the whole main window F times larger, F a number from 1 to 3: its controls, "
            "captions, gauges, numbers, status line and picture, the texts and lines drawn crisp "

@@ -2,17 +2,20 @@
 
 #include <cstdio>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "mirl/app/classroom_session.hpp"
 #include "mirl/app/session_recording.hpp"
+#include "mirl/app/trends_window.hpp"
 #include "mirl/base/process_signals.hpp"
 #include "mirl/base/text.hpp"
 #include "mirl/platform/application.hpp"
 #include "mirl/platform/message_loop.hpp"
 #include "mirl/platform/performance_counter.hpp"
+#include "mirl/qtext/qt_string.hpp"
 #include "mirl/scenario/merged_run.hpp"
 #include "mirl/scenario/scenario_parser.hpp"
 
@@ -82,6 +85,20 @@ int RunWindow(Application& application, PerformanceCounter& counter, const Windo
         }
     }
 
+    std::optional<Scenario> compared;
+    if (!options.comparePath.empty()) {
+        Result<Scenario> read = ReadScenarioFile(options.comparePath);
+        if (!read) {
+            application.ReportError(read.error());
+            return kWindowFailureStatus;
+        }
+        if (const Status checked = CheckStartTexts(*read); !checked) {
+            application.ReportError(checked.error());
+            return kWindowFailureStatus;
+        }
+        compared = std::move(read).value();
+    }
+
     MessageLoop loop(application);
     TMirl005 window(application, loop, counter, opening, options.settings);
     window.SetOpeningName(options.scenarioPath);
@@ -105,7 +122,8 @@ int RunWindow(Application& application, PerformanceCounter& counter, const Windo
     }
     window.SetAfterTick(std::move(afterTick));
     window.ShowMaximised();
-    if (options.trends) window.ShowTrends();
+    if (options.trends || compared) window.ShowTrends();
+    if (compared) window.Trends()->Compare(*compared, ToQString(options.comparePath));
     if (classroom) classroom->ShowPanel();
     loop.Run();
     // Changes made after the last tick, up to the end of the loop, are recorded before the end.

@@ -6,6 +6,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
@@ -360,6 +361,92 @@ void RemoveTemporaryFiles() noexcept {
     for (CleanupSlot& slot : cleanupSlots) {
         if (slot.state.load() == SlotState::Ready) unlink(slot.path.data());
     }
+}
+
+FolderReplacement::~FolderReplacement() {
+    if (!committed_) Abandon();
+    if (fd_ >= 0) close(fd_);
+}
+
+Status FolderReplacement::Open(const std::string& target) {
+    shownPath_ = target;
+    target_ = target;
+    while (target_.size() > 1 && target_.back() == '/')
+        target_.pop_back();
+    const auto failed = [&](int error) {
+        return Error("cannot write '" + shownPath_ + "': " + std::strerror(error));
+    };
+    struct stat status {};
+    if (stat(target_.c_str(), &status) == 0) {
+        if (!S_ISDIR(status.st_mode)) return failed(ENOTDIR);
+        DIR* folder = opendir(target_.c_str());
+        if (folder == nullptr) return failed(errno);
+        bool empty = true;
+        while (const dirent* entry = readdir(folder)) {
+            const std::string_view name = entry->d_name;
+            if (name != "." && name != "..") empty = false;
+        }
+        closedir(folder);
+        if (!empty) return Error("cannot write '" + shownPath_ + "': the folder is not empty");
+    } else if (errno != ENOENT) {
+        return failed(errno);
+    }
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const std::string hidden = HiddenName(target_);
+        if (mkdir(hidden.c_str(), 0777) == 0) {
+            hidden_ = hidden;
+            break;
+        }
+        if (errno != EEXIST) return failed(errno);
+    }
+    if (hidden_.empty()) return failed(EEXIST);
+    fd_ = open(hidden_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd_ < 0) {
+        const int error = errno;
+        rmdir(hidden_.c_str());
+        hidden_.clear();
+        return failed(error);
+    }
+    return {};
+}
+
+Result<int> FolderReplacement::Create(std::string_view name) const {
+    const std::string file(name);
+    const int fd = openat(fd_, file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd < 0) {
+        return Error("cannot write '" + shownPath_ + "/" + file + "': " + std::strerror(errno));
+    }
+    return fd;
+}
+
+Status FolderReplacement::Commit() {
+    if (hidden_.empty()) return Error("cannot write '" + shownPath_ + "': it is not open");
+    // The files' content reaches the disk before their folder gets its name.
+    if (fsync(fd_) != 0 || rename(hidden_.c_str(), target_.c_str()) != 0) {
+        return Error("cannot write '" + shownPath_ + "': " + std::strerror(errno));
+    }
+    committed_ = true;
+    return {};
+}
+
+void FolderReplacement::Undo() {
+    if (!committed_) return;
+    if (rename(target_.c_str(), hidden_.c_str()) == 0) committed_ = false;
+}
+
+void FolderReplacement::Abandon() {
+    if (committed_ || hidden_.empty()) return;
+    if (DIR* folder = fdopendir(dup(fd_))) {
+        while (const dirent* entry = readdir(folder)) {
+            const std::string_view name = entry->d_name;
+            if (name != "." && name != "..") unlinkat(fd_, entry->d_name, 0);
+        }
+        closedir(folder);
+    }
+    close(fd_);
+    fd_ = -1;
+    rmdir(hidden_.c_str());
+    hidden_.clear();
 }
 
 } // namespace mirl

@@ -1,5 +1,6 @@
 #include "mirl/chart/chart_style.hpp"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 
@@ -16,6 +17,9 @@ constexpr std::array<QRgb, 10> kPalette{
 // Relative luminance above which a line on white is hard to see; pure yellow is 0.93, the
 // income pinks about 0.6, the palette's cyan 0.41.
 constexpr double kLightLuminance = 0.55;
+
+// How far towards white a comparison's pale line goes.
+constexpr double kPaleShare = 0.6;
 
 double Linear(double channel) {
     return channel <= 0.04045 ? channel / 12.92 : std::pow((channel + 0.055) / 1.055, 2.4);
@@ -49,6 +53,19 @@ bool IsLightColour(const QColor& colour) {
 
 QColor OutlineColour(const QColor& colour) {
     return colour.darker(160);
+}
+
+QColor LighterColour(const QColor& colour, double share) {
+    const QColor base = IsLightColour(colour) ? OutlineColour(colour) : colour;
+    const double keep = 1 - std::clamp(share, 0.0, 1.0);
+    const auto mix = [keep](int channel) {
+        return static_cast<int>(std::lround(255 - (255 - channel) * keep));
+    };
+    return QColor(mix(base.red()), mix(base.green()), mix(base.blue()));
+}
+
+QColor PaleColour(const QColor& colour) {
+    return LighterColour(colour, kPaleShare);
 }
 
 } // namespace mirl

@@ -43,7 +43,25 @@ std::size_t SectorOf(double Market::*member) {
     return sector;
 }
 
+/// A gauged variable whose gauge shows it in another unit than the variable's own, so that its
+/// caption names that unit rather than the variable.
+struct Renamed {
+    double Market::*member;
+    const char* name;
+};
+constexpr std::array<Renamed, 1> kRenamed{{{&Market::Hw, "Time worked"}}};
+
 } // namespace
+
+QString PlainNameOf(double Market::*member) {
+    for (const Renamed& renamed : kRenamed) {
+        if (renamed.member == member) return QString::fromUtf8(renamed.name);
+    }
+    for (const GaugeRow& gauge : MakeGaugeTable()) {
+        if (gauge.value == member && gauge.value != nullptr) return ToQString(gauge.label);
+    }
+    return {};
+}
 
 std::vector<TrendPanel> TrendPanelsOf(std::span<const MarketVariable> variables) {
     const GaugeTable gauges = MakeGaugeTable();
@@ -52,8 +70,12 @@ std::vector<TrendPanel> TrendPanelsOf(std::span<const MarketVariable> variables)
         panels.push_back({ToQString(sector.title), {}});
     for (std::size_t i = 0; i < variables.size(); ++i) {
         const MarketVariable& variable = variables[i];
-        TrendVariable trend{ToQString(variable.name), ToQString(variable.unit), PaletteColour(i),
-                            variable.member, nullptr};
+        TrendVariable trend{ToQString(variable.name),
+                            ToQString(variable.unit),
+                            PaletteColour(i),
+                            variable.member,
+                            nullptr,
+                            PlainNameOf(variable.member)};
         const auto gauge = std::find_if(gauges.begin(), gauges.end(), [&](const GaugeRow& row) {
             return row.value == variable.member;
         });

@@ -215,4 +215,58 @@ std::string TickLabel(double value, double step) {
     return CompactExponentForm(Chars(value, std::chars_format::scientific, digits));
 }
 
+AxisTicks LogTicks(ValueRange range, int maxIntervals) {
+    if (range.Empty() || !std::isfinite(range.min) || !std::isfinite(range.max) ||
+        !(range.max > range.min))
+        return NiceTicks(range, maxIntervals, AxisFit::Tight);
+    // Logarithms of round numbers come out a hair off their whole values.
+    constexpr double kSlack = 1e-9;
+    AxisTicks ticks;
+    ticks.low = range.min;
+    ticks.high = range.max;
+    ticks.step = 1;
+    const auto add = [&](double mantissa, double power) {
+        const double value = mantissa * std::pow(10.0, power);
+        const double log = std::log10(value);
+        if (log < range.min - kSlack || log > range.max + kSlack) return;
+        ticks.values.push_back(std::clamp(log, range.min, range.max));
+        ticks.labels.push_back(TickLabel(value, std::pow(10.0, power)));
+    };
+    const double firstPower = std::ceil(range.min - kSlack);
+    const double lastPower = std::floor(range.max + kSlack);
+    const double powers = lastPower - firstPower + 1;
+    const double most = std::max(maxIntervals, 1);
+    if (powers >= 2) {
+        const double stride = std::ceil((powers - 1) / most);
+        const bool between = stride == 1 && (powers + 1) * 3 <= most + 1;
+        for (double power = between ? firstPower - 1 : firstPower; power <= lastPower;
+             power += stride) {
+            if (power >= firstPower) add(1, power);
+            if (between) {
+                add(2, power);
+                add(5, power);
+            }
+        }
+        return ticks;
+    }
+    for (double power = std::floor(range.min); power <= std::ceil(range.max); ++power) {
+        for (const double mantissa : {1.0, 2.0, 5.0})
+            add(mantissa, power);
+    }
+    if (ticks.values.size() >= 2 && ticks.values.size() <= static_cast<std::size_t>(most) + 1)
+        return ticks;
+    // Less than a decade: round ticks of the numbers themselves, placed by their logarithms.
+    const AxisTicks plain =
+        NiceTicks(ValueRange{std::pow(10.0, range.min), std::pow(10.0, range.max)}, maxIntervals,
+                  AxisFit::Tight);
+    ticks.values.clear();
+    ticks.labels.clear();
+    for (std::size_t i = 0; i < plain.values.size(); ++i) {
+        if (!(plain.values[i] > 0)) continue;
+        ticks.values.push_back(std::clamp(std::log10(plain.values[i]), range.min, range.max));
+        ticks.labels.push_back(plain.labels[i]);
+    }
+    return ticks;
+}
+
 } // namespace mirl

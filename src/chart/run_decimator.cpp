@@ -21,11 +21,18 @@ constexpr std::array<double, kKinds> kStartValues{kNaN, kNaN, kInfinity, -kInfin
 
 } // namespace
 
-RunDecimator::RunDecimator(const RunDecimatorSettings& settings)
+RunDecimator::RunDecimator(const RunDecimatorSettings& settings) : RunDecimator(settings, {}) {}
+
+RunDecimator::RunDecimator(const RunDecimatorSettings& settings,
+                           std::vector<std::int64_t> columnStarts)
     : seriesCount_(std::max<std::size_t>(settings.seriesCount, 1)),
       columnCount_(std::max<std::size_t>(settings.columnCount, 1)),
-      sampleCount_(std::max<std::int64_t>(settings.sampleCount, 0)), firstDay_(settings.firstDay),
-      dayStep_(settings.dayStep), running_(kKinds * seriesCount_),
+      sampleCount_(std::max<std::int64_t>(settings.sampleCount, 0)),
+      columnStarts_(columnStarts.size() == columnCount_ + 1 &&
+                            std::is_sorted(columnStarts.begin(), columnStarts.end())
+                        ? std::move(columnStarts)
+                        : std::vector<std::int64_t>{}),
+      firstDay_(settings.firstDay), dayStep_(settings.dayStep), running_(kKinds * seriesCount_),
       closed_(kKinds * seriesCount_ * columnCount_) {
     for (std::size_t i = 0; i < closed_.size(); ++i)
         closed_[i] = kStartValues[i % kKinds];
@@ -39,6 +46,8 @@ RunDecimator::RunDecimator(const RunDecimatorSettings& settings)
 }
 
 std::int64_t RunDecimator::ColumnStart(std::size_t column) const {
+    if (!columnStarts_.empty())
+        return std::clamp<std::int64_t>(columnStarts_[column], 0, sampleCount_);
     // column x sampleCount / columnCount without overflow: the whole and the remainder apart.
     const auto columns = static_cast<std::int64_t>(columnCount_);
     const auto c = static_cast<std::int64_t>(column);
@@ -117,7 +126,8 @@ SeriesPoints RunDecimator::Points(std::size_t series) const {
 }
 
 std::size_t RunDecimator::MemoryBytes() const {
-    return sizeof(*this) + (running_.capacity() + closed_.capacity()) * sizeof(double);
+    return sizeof(*this) + (running_.capacity() + closed_.capacity()) * sizeof(double) +
+           columnStarts_.capacity() * sizeof(std::int64_t);
 }
 
 } // namespace mirl

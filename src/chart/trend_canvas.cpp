@@ -29,7 +29,32 @@ double SnappedWidth(double width) {
 }
 
 bool SameSeries(const ChartSeries& a, const ChartSeries& b) {
-    return a.name == b.name && a.unit == b.unit && a.colour == b.colour;
+    return a.name == b.name && a.unit == b.unit && a.colour == b.colour && a.caption == b.caption &&
+           a.run == b.run;
+}
+
+bool SameMarker(const DayMarker& a, const DayMarker& b) {
+    return a.day == b.day && a.run == b.run && a.label == b.label;
+}
+
+bool SameRun(const ChartRun& a, const ChartRun& b) {
+    return a.name == b.name && a.line == b.line;
+}
+
+/// Rows on, then off, down the line of a marker drawn in `line`; 0 for a solid line.
+int MarkerDash(const TrendChart& chart, const DayMarker& marker) {
+    if (!ComparesRuns(chart)) return kMarkerDash;
+    switch (RunLine(chart, marker.run)) {
+    case LineStyle::Solid:
+    case LineStyle::Pale:
+        return 0;
+    case LineStyle::Dotted:
+        return 1;
+    case LineStyle::Dashed:
+    case LineStyle::DashDotted:
+        break;
+    }
+    return kMarkerDash;
 }
 
 bool SameStrips(const ChartPanel& a, const ChartPanel& b) {
@@ -111,15 +136,11 @@ bool TrendCanvas::SameShape(const TrendChart& chart) const {
     if (!std::equal(chart.panels.begin(), chart.panels.end(), shape_.panels.begin(),
                     shape_.panels.end(), SameStrips))
         return false;
-    const auto sameMarker = [](const DayMarker& a, const DayMarker& b) {
-        return a.day == b.day && a.label == b.label;
-    };
-    return std::equal(chart.markers.begin(), chart.markers.end(), shape_.markers.begin(),
-                      shape_.markers.end(), sameMarker);
+    return chart.time == shape_.time && std::equal(chart.runs.begin(), chart.runs.end(),
+                                                   shape_.runs.begin(), shape_.runs.end(), SameRun);
 }
 
 void TrendCanvas::TakeShape(const TrendChart& chart) {
-    shape_ = chart;
     series_.clear();
     strips_.clear();
     std::size_t p = 0;
@@ -134,12 +155,24 @@ void TrendCanvas::TakeShape(const TrendChart& chart) {
             strips_.push_back(std::move(state));
             for (const ChartSeries& series : strip.series) {
                 SeriesState one;
-                one.colour = series.colour.rgb();
-                one.outlined = IsLightColour(series.colour);
+                const LineStyle line = RunLine(chart, series.run);
+                one.colour = RunColour(series.colour, line).rgb();
+                one.outlined = line == LineStyle::Solid && IsLightColour(series.colour);
                 one.outline = OutlineColour(series.colour).rgb();
                 one.referenceColour = ReferenceColour(series.colour).rgb();
+                one.hasReference = !ComparesRuns(chart) || series.run == 0;
+                one.dashed = line != LineStyle::Solid && line != LineStyle::Pale;
+                one.run = series.run;
                 series_.push_back(std::move(one));
             }
+            // The later runs first, so that the first run's lines lie on top and a pale
+            // comparison behind.
+            StripState& placed = strips_.back();
+            for (std::size_t i = 0; i < placed.seriesCount; ++i)
+                placed.paintOrder.push_back(placed.firstSeries + i);
+            std::stable_sort(
+                placed.paintOrder.begin(), placed.paintOrder.end(),
+                [this](std::size_t a, std::size_t b) { return series_[a].run > series_[b].run; });
         }
         ++p;
     }
@@ -228,18 +261,23 @@ void TrendCanvas::PaintColumns(StripState& strip, int from, int to) {
     for (const DayMarker& marker : shape_.markers) {
         if (!(marker.day >= layout_.firstDay && marker.day <= layout_.lastDay)) continue;
         const int c = std::min(columnOf(marker.day), plot.width() - 1);
-        if (c >= from && c <= to) Run(strip, c, fullHeight, style_.marker.rgb(), kMarkerDash);
+        if (c >= from && c <= to) {
+            Run(strip, c, fullHeight, MarkerColour(shape_, marker, style_).rgb(),
+                MarkerDash(shape_, marker));
+        }
     }
 
     const auto begin = series_.begin() + static_cast<std::ptrdiff_t>(strip.firstSeries);
     const auto end = begin + static_cast<std::ptrdiff_t>(strip.seriesCount);
     for (auto series = begin; series != end; ++series) {
+        if (!series->hasReference) continue;
         for (int c = from; c <= to; ++c) {
             const std::int64_t k = leftmost_ + c;
             if (InDash(k)) Run(strip, c, series->reference.Rows(k), series->referenceColour);
         }
     }
-    for (auto series = begin; series != end; ++series) {
+    for (const std::size_t index : strip.paintOrder) {
+        const SeriesState* series = &series_[index];
         const ColumnTrack& track = series->points;
         if (series->outlined) {
             // Neighbours outside the view do not count: what the track holds there depends on
@@ -253,8 +291,10 @@ void TrendCanvas::PaintColumns(StripState& strip, int from, int to) {
                 Run(strip, c, Grown(centre, before, after), series->outline);
             }
         }
-        for (int c = from; c <= to; ++c)
-            Run(strip, c, track.Rows(leftmost_ + c), series->colour);
+        for (int c = from; c <= to; ++c) {
+            const std::int64_t k = leftmost_ + c;
+            if (!series->dashed || InDash(k)) Run(strip, c, track.Rows(k), series->colour);
+        }
     }
 }
 
@@ -262,15 +302,27 @@ QRegion TrendCanvas::Draw(const TrendChart& chart) {
     if (image_.isNull()) return {};
     bool full = !frameValid_;
 
-    // The layout follows the shape and the size, never the data.
+    // The layout follows the shape and the size, never the data; of the markers, only those in
+    // view count, so that one leaving the view on the left changes nothing.
+    const auto [firstDay, lastDay] = TimeAxisEnds(chart);
+    std::vector<DayMarker> inView;
+    for (const DayMarker& marker : chart.markers) {
+        if (marker.day >= firstDay && marker.day <= lastDay) inView.push_back(marker);
+    }
+    // With none in view, one of the others keeps the row of their labels, as the layout keeps
+    // it for a chart with markers, so that the plots do not jump when one comes into view.
+    if (inView.empty() && !chart.markers.empty()) inView.push_back(chart.markers.back());
     const bool shapeChanged = !layoutValid_ || !SameShape(chart);
     if (shapeChanged) {
-        layout_ = LayoutTrendChart(image_.size(), chart, style_);
-        TakeShape(chart);
+        shape_ = chart;
+        shape_.markers = std::move(inView);
+        layout_ = LayoutTrendChart(image_.size(), shape_, style_, &texts_);
+        TakeShape(shape_);
         layoutValid_ = true;
         full = true;
     }
-    const auto [firstDay, lastDay] = TimeAxisEnds(chart);
+    shape_.firstDay = chart.firstDay;
+    shape_.lastDay = chart.lastDay;
     layout_.firstDay = firstDay;
     layout_.lastDay = lastDay;
 
@@ -291,10 +343,15 @@ QRegion TrendCanvas::Draw(const TrendChart& chart) {
     const std::int64_t shiftedFrom = leftmost_;
     leftmost_ = leftmost;
 
+    // Markers that came or went in view: their columns are painted again, from the first of them.
+    std::optional<std::int64_t> markedFrom;
+    const bool markersChanged = !shapeChanged && ChangedMarkers(inView, markedFrom);
+    if (markersChanged) shape_.markers = std::move(inView);
+
     // The markers' labels move with the view: their rows are worked out again, and a row more or
     // less moves every plot.
-    if (!chart.markers.empty() && shifted && !shapeChanged) {
-        TrendLayout layout = LayoutTrendChart(image_.size(), chart, style_);
+    if (!shapeChanged && (markersChanged || (shifted && !shape_.markers.empty()))) {
+        TrendLayout layout = LayoutTrendChart(image_.size(), shape_, style_, &texts_);
         if (layout.markerLabels != layout_.markerLabels) full = true;
         layout_ = std::move(layout);
         std::size_t strip = 0;
@@ -384,6 +441,10 @@ QRegion TrendCanvas::Draw(const TrendChart& chart) {
         // painted; otherwise from the column before the first that changed.
         int from = width;
         if (first) from = static_cast<int>(std::max<std::int64_t>(*first - 1 - leftmost, 0));
+        if (markedFrom) {
+            from = std::min(
+                from, static_cast<int>(std::clamp<std::int64_t>(*markedFrom - leftmost, 0, width)));
+        }
         if (full || redrawn || ticksMoved || shift < 0 || shift >= width) {
             from = 0;
         } else if (shift > 0) {
@@ -396,7 +457,7 @@ QRegion TrendCanvas::Draw(const TrendChart& chart) {
         if (!full) changed += QRect(plot.left(), plot.top(), width, plot.height());
     }
 
-    if (full || shifted || ticksMoved) {
+    if (full || shifted || ticksMoved || markersChanged) {
         if (!full) {
             Restore(layout_.markerLabels);
             changed += layout_.markerLabels;
@@ -407,9 +468,35 @@ QRegion TrendCanvas::Draw(const TrendChart& chart) {
         }
         QPainter painter(&image_);
         TextDrawer text(painter, &texts_);
-        DrawTrendLabels(painter, text, chart, layout_, timeTicks_, timeMap_, style_);
+        DrawTrendLabels(painter, text, shape_, layout_, timeTicks_, timeMap_, style_);
     }
     return changed;
+}
+
+bool TrendCanvas::ChangedMarkers(const std::vector<DayMarker>& inView,
+                                 std::optional<std::int64_t>& from) const {
+    // Those shown before that have left the view on the left need no painting: their columns
+    // have moved out with it. From the first place where the two lists part on, every marker's
+    // column is painted again.
+    const std::vector<DayMarker>& shown = shape_.markers;
+    std::size_t old = 0;
+    while (old < shown.size() && shown[old].day < layout_.firstDay)
+        ++old;
+    std::size_t same = 0;
+    while (same < inView.size() && old + same < shown.size() &&
+           SameMarker(inView[same], shown[old + same]))
+        ++same;
+    if (same == inView.size() && old + same == shown.size()) return old > 0;
+    const auto take = [&](const DayMarker& marker) {
+        if (!(marker.day >= layout_.firstDay && marker.day <= layout_.lastDay)) return;
+        const std::int64_t column = AnchoredColumn(marker.day, dayPerColumn_);
+        from = std::min(from.value_or(column), column);
+    };
+    for (std::size_t i = same; i < inView.size(); ++i)
+        take(inView[i]);
+    for (std::size_t i = old + same; i < shown.size(); ++i)
+        take(shown[i]);
+    return true;
 }
 
 } // namespace mirl

@@ -35,7 +35,8 @@ double TrendLayout::DayX(double day) const {
                    static_cast<double>(plotRight)}(day);
 }
 
-TrendLayout LayoutTrendChart(QSize size, const TrendChart& chart, const ChartStyle& style) {
+TrendLayout LayoutTrendChart(QSize size, const TrendChart& chart, const ChartStyle& style,
+                             TextCache* texts) {
     TrendLayout layout;
     layout.size = size;
     const QFontMetricsF label(LabelFont(style));
@@ -63,6 +64,8 @@ TrendLayout LayoutTrendChart(QSize size, const TrendChart& chart, const ChartSty
     std::tie(layout.firstDay, layout.lastDay) = TimeAxisEnds(chart);
 
     // Marker labels: each in the first row where it overlaps no other; none if no row has room.
+    const QFont markerFont = LabelFont(style);
+    const QString markerFontKey = texts != nullptr ? markerFont.key() : QString();
     std::array<double, kMaxMarkerRows> rowEnds;
     rowEnds.fill(-1e300);
     int markerRowCount = 0;
@@ -72,7 +75,9 @@ TrendLayout LayoutTrendChart(QSize size, const TrendChart& chart, const ChartSty
             continue;
         }
         const double x = layout.DayX(marker.day);
-        const double width = label.horizontalAdvance(marker.label);
+        const double width =
+            texts != nullptr ? texts->Get(markerFont, markerFontKey, marker.label).size().width()
+                             : label.horizontalAdvance(marker.label);
         const double left = MarkerLabelLeft(x, width, size.width());
         int row = 0;
         while (row < kMaxMarkerRows &&
@@ -92,10 +97,13 @@ TrendLayout LayoutTrendChart(QSize size, const TrendChart& chart, const ChartSty
     if (!chart.markers.empty()) markerRowCount = std::max(markerRowCount, 1);
     const int markerHeight = markerRowCount > 0 ? markerRowCount * lineHeight + 3 : 0;
 
-    // Down: marker labels, then each panel's title, strips and time labels. The strips share
-    // what is left equally; the pixels over go one each to the first strips.
+    // A chart that compares runs names them in a key along the top.
+    const int keyHeight = chart.runs.size() >= 2 ? lineHeight + 3 : 0;
+
+    // Down: the key, marker labels, then each panel's title, strips and time labels. The strips
+    // share what is left equally; the pixels over go one each to the first strips.
     int stripCount = 0;
-    int fixed = 2 * style.margin + markerHeight;
+    int fixed = 2 * style.margin + keyHeight + markerHeight;
     for (const ChartPanel& panel : chart.panels) {
         const int strips = static_cast<int>(panel.strips.size());
         stripCount += strips;
@@ -107,6 +115,8 @@ TrendLayout LayoutTrendChart(QSize size, const TrendChart& chart, const ChartSty
     int extra = stripCount > 0 ? std::max(available - stripHeight * stripCount, 0) : 0;
 
     int y = style.margin;
+    layout.runKey = QRect(0, y, size.width(), keyHeight);
+    y += keyHeight;
     layout.markerLabels = QRect(0, y, size.width(), markerHeight);
     y += markerHeight;
     for (const ChartPanel& panel : chart.panels) {
@@ -126,6 +136,27 @@ TrendLayout LayoutTrendChart(QSize size, const TrendChart& chart, const ChartSty
         layout.panels.push_back(std::move(placed));
     }
     return layout;
+}
+
+void AddRun(TrendChart& chart, const TrendChart& run, const ChartRun& key,
+            const QString& firstName) {
+    if (chart.runs.empty()) chart.runs.push_back({firstName, LineStyle::Solid});
+    const std::size_t index = chart.runs.size();
+    chart.runs.push_back(key);
+    for (std::size_t p = 0; p < chart.panels.size() && p < run.panels.size(); ++p) {
+        std::vector<ChartStrip>& strips = chart.panels[p].strips;
+        const std::vector<ChartStrip>& added = run.panels[p].strips;
+        for (std::size_t s = 0; s < strips.size() && s < added.size(); ++s) {
+            for (ChartSeries series : added[s].series) {
+                series.run = index;
+                strips[s].series.push_back(std::move(series));
+            }
+        }
+    }
+    for (DayMarker marker : run.markers) {
+        marker.run = index;
+        chart.markers.push_back(std::move(marker));
+    }
 }
 
 void DrawTrendChart(QPainter& painter, QSize size, const TrendChart& chart,

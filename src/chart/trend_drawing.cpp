@@ -33,6 +33,44 @@ QPen WidePen(const QColor& colour, double width) {
     return pen;
 }
 
+/// A thin pen in the pattern of `line`.
+QPen RunPen(const QColor& colour, LineStyle line) {
+    QPen pen = ThinPen(colour);
+    switch (line) {
+    case LineStyle::Solid:
+    case LineStyle::Pale:
+        break;
+    case LineStyle::Dashed:
+        pen.setDashPattern({6, 4});
+        break;
+    case LineStyle::Dotted:
+        pen.setDashPattern({1.5, 3});
+        break;
+    case LineStyle::DashDotted:
+        pen.setDashPattern({6, 3, 1.5, 3});
+        break;
+    }
+    return pen;
+}
+
+/// The series of a strip in the order they are drawn: the later runs first, so that the first
+/// run's lines lie on top and a pale comparison behind.
+std::vector<std::size_t> DrawingOrder(const std::vector<ChartSeries>& strip) {
+    std::vector<std::size_t> order(strip.size());
+    for (std::size_t k = 0; k < order.size(); ++k)
+        order[k] = k;
+    std::stable_sort(order.begin(), order.end(),
+                     [&](std::size_t a, std::size_t b) { return strip[a].run > strip[b].run; });
+    return order;
+}
+
+/// The pen of a marker's line: dashed in a chart of one run, in its run's style in a comparison.
+QPen MarkerPen(const TrendChart& chart, const DayMarker& marker, const ChartStyle& style) {
+    const QColor colour = MarkerColour(chart, marker, style);
+    if (!ComparesRuns(chart)) return ThinPen(colour, Qt::DashLine);
+    return RunPen(colour, RunLine(chart, marker.run));
+}
+
 /// A vertical line down the whole plot in the pixel column `x` falls in.
 void VerticalLine(QPainter& painter, const QRect& plot, double x) {
     const double column = std::min(std::floor(x), plot.left() + plot.width() - 1.0) + 0.5;
@@ -68,8 +106,48 @@ double MarkerLabelLeft(double x, double width, int pictureWidth) {
 }
 
 QString LegendText(const ChartSeries& series) {
-    if (series.unit.isEmpty()) return series.name;
-    return series.name + QStringLiteral(" (") + series.unit + QLatin1Char(')');
+    const bool plain = !series.caption.isEmpty() && series.caption != series.name;
+    QString text = plain ? series.caption : series.name;
+    if (!series.unit.isEmpty()) text += QStringLiteral(", ") + series.unit;
+    if (plain) text += QStringLiteral(" (") + series.name + QLatin1Char(')');
+    return text;
+}
+
+bool ComparesRuns(const TrendChart& chart) {
+    return chart.runs.size() >= 2;
+}
+
+LineStyle RunLine(const TrendChart& chart, std::size_t run) {
+    if (!ComparesRuns(chart)) return LineStyle::Solid;
+    return run < chart.runs.size() ? chart.runs[run].line : LineStyle::Solid;
+}
+
+QColor RunColour(const QColor& colour, LineStyle line) {
+    switch (line) {
+    case LineStyle::Solid:
+        return colour;
+    case LineStyle::Pale:
+        return PaleColour(colour);
+    case LineStyle::Dashed:
+    case LineStyle::Dotted:
+    case LineStyle::DashDotted:
+        break;
+    }
+    return ReferenceColour(colour);
+}
+
+QColor MarkerColour(const TrendChart& chart, const DayMarker& marker, const ChartStyle& style) {
+    return RunLine(chart, marker.run) == LineStyle::Pale ? PaleColour(style.marker) : style.marker;
+}
+
+std::vector<bool> NamedInLegend(const std::vector<ChartSeries>& strip) {
+    std::vector<bool> named(strip.size(), false);
+    for (std::size_t k = 0; k < strip.size(); ++k) {
+        named[k] =
+            std::none_of(strip.begin(), strip.begin() + static_cast<std::ptrdiff_t>(k),
+                         [&](const ChartSeries& other) { return other.name == strip[k].name; });
+    }
+    return named;
 }
 
 AxisTicks FitStripAxis(const ValueRange& range, const QRect& plot, const ChartStyle& style) {
@@ -92,9 +170,10 @@ std::pair<double, double> TimeAxisEnds(const TrendChart& chart) {
 AxisTicks TimeTicks(const TrendChart& chart, const TrendLayout& layout, const ChartStyle& style) {
     if (!std::isfinite(chart.firstDay) || !std::isfinite(chart.lastDay))
         return NiceTicks(ValueRange{chart.firstDay, chart.lastDay}, 1, AxisFit::Tight);
-    return NiceTicks(ValueRange{layout.firstDay, layout.lastDay},
-                     MaxIntervals(layout.plotRight - layout.plotLeft, style.minTimeTickGap),
-                     AxisFit::Tight);
+    const int most = MaxIntervals(layout.plotRight - layout.plotLeft, style.minTimeTickGap);
+    if (chart.time == TimeAxis::LogDays)
+        return LogTicks(ValueRange{layout.firstDay, layout.lastDay}, most);
+    return NiceTicks(ValueRange{layout.firstDay, layout.lastDay}, most, AxisFit::Tight);
 }
 
 void ReduceTrend(const TrendChart& chart, const TrendLayout& layout, const ChartStyle& style,
@@ -131,11 +210,47 @@ void ReduceTrend(const TrendChart& chart, const TrendLayout& layout, const Chart
     }
 }
 
+namespace {
+
+constexpr int kKeySwatchLength = 24;
+constexpr int kKeyEntryGap = 16;
+
+/// The key of a chart that compares runs: a bit of line in each run's style, then its name,
+/// left to right along the top; a name too long for its share of the row is shortened with an
+/// ellipsis.
+void DrawRunKey(QPainter& painter, TextDrawer& text, const TrendChart& chart,
+                const TrendLayout& layout, const ChartStyle& style) {
+    if (layout.runKey.isEmpty() || chart.runs.empty()) return;
+    text.SetFont(LabelFont(style));
+    const QFontMetricsF metrics(LabelFont(style));
+    const double count = static_cast<double>(chart.runs.size());
+    const double share = (layout.size.width() - style.margin - layout.plotLeft) / count;
+    const double most = std::max(share - kKeySwatchLength - kSwatchGap - kKeyEntryGap, 24.0);
+    double x = layout.plotLeft;
+    const double y = layout.runKey.top() + layout.runKey.height() / 2.0;
+    for (const ChartRun& run : chart.runs) {
+        const QColor colour = RunColour(style.text, run.line);
+        painter.setPen(run.line == LineStyle::Solid ? WidePen(colour, kSwatchWidth)
+                                                    : RunPen(colour, run.line));
+        const double lineY = std::floor(y) + 0.5;
+        painter.drawLine(QPointF(x, lineY), QPointF(x + kKeySwatchLength, lineY));
+        x += kKeySwatchLength + kSwatchGap;
+        const QString name = metrics.elidedText(run.name, Qt::ElideRight, most);
+        painter.setPen(style.text);
+        text.Draw(name, QPointF(x, y), Qt::AlignLeft | Qt::AlignVCenter);
+        x += text.Width(name) + kKeyEntryGap;
+    }
+}
+
+} // namespace
+
 void DrawTrendFrame(QPainter& painter, TextDrawer& text, const TrendChart& chart,
                     const TrendLayout& layout, const std::vector<AxisTicks>& valueTicks,
                     const ChartStyle& style) {
     painter.setRenderHint(QPainter::Antialiasing, false);
     painter.fillRect(QRect(QPoint(0, 0), layout.size), style.background);
+
+    DrawRunKey(painter, text, chart, layout, style);
 
     text.SetFont(TitleFont(style));
     painter.setPen(style.text);
@@ -156,15 +271,24 @@ void DrawTrendFrame(QPainter& painter, TextDrawer& text, const TrendChart& chart
             DrawValueAxis(painter, text, plot, ticks, ValueAxisMap(ticks, plot), style);
 
             double top = plot.top();
-            for (const ChartSeries& series : panel.strips[s].series) {
+            const std::vector<ChartSeries>& strip = panel.strips[s].series;
+            const std::vector<bool> named = NamedInLegend(strip);
+            for (std::size_t k = 0; k < strip.size(); ++k) {
+                if (!named[k]) continue;
+                const ChartSeries& series = strip[k];
                 const double y = std::floor(top + lineHeight / 2) + 0.5;
                 const QPointF start(layout.legendLeft, y);
                 const QPointF end(layout.legendLeft + kSwatchLength, y);
-                if (IsLightColour(series.colour)) {
-                    painter.setPen(WidePen(OutlineColour(series.colour), kOutlineWidth));
-                    painter.drawLine(start, end);
+                const LineStyle line = RunLine(chart, series.run);
+                if (line == LineStyle::Solid) {
+                    if (IsLightColour(series.colour)) {
+                        painter.setPen(WidePen(OutlineColour(series.colour), kOutlineWidth));
+                        painter.drawLine(start, end);
+                    }
+                    painter.setPen(WidePen(series.colour, kSwatchWidth));
+                } else {
+                    painter.setPen(RunPen(RunColour(series.colour, line), line));
                 }
-                painter.setPen(WidePen(series.colour, kSwatchWidth));
                 painter.drawLine(start, end);
                 painter.setPen(style.text);
                 text.Draw(LegendText(series),
@@ -218,26 +342,34 @@ void DrawTrendLines(QPainter& painter, const TrendChart& chart, const TrendLayou
             painter.setPen(ThinPen(style.grid));
             for (const double day : columns.timeTicks.values)
                 VerticalLine(painter, plot, timeMap(day));
-            painter.setPen(ThinPen(style.marker, Qt::DashLine));
             for (const DayMarker& marker : chart.markers) {
-                if (marker.day >= layout.firstDay && marker.day <= layout.lastDay)
-                    VerticalLine(painter, plot, timeMap(marker.day));
+                if (!(marker.day >= layout.firstDay && marker.day <= layout.lastDay)) continue;
+                painter.setPen(MarkerPen(chart, marker, style));
+                VerticalLine(painter, plot, timeMap(marker.day));
             }
 
             painter.setRenderHint(QPainter::Antialiasing, style.antialias);
             const std::vector<ChartSeries>& strip = panel.strips[s].series;
             for (std::size_t k = 0; k < strip.size(); ++k) {
                 const auto& reference = columns.references[seriesIndex + k];
-                if (reference.empty()) continue;
+                if (reference.empty() || (ComparesRuns(chart) && strip[k].run != 0)) continue;
                 ColumnPolyline(strip[k].reference, reference, timeMap, valueMap, line);
                 painter.setPen(ThinPen(ReferenceColour(strip[k].colour), Qt::DashLine));
                 painter.drawPolyline(line);
             }
-            for (const ChartSeries& series : strip) {
-                ColumnPolyline(series.points, columns.series[seriesIndex++], timeMap, valueMap,
+            for (const std::size_t k : DrawingOrder(strip)) {
+                const ChartSeries& series = strip[k];
+                ColumnPolyline(series.points, columns.series[seriesIndex + k], timeMap, valueMap,
                                line);
-                SeriesLine(painter, line, series.colour, scratch);
+                const LineStyle runLine = RunLine(chart, series.run);
+                if (runLine == LineStyle::Solid) {
+                    SeriesLine(painter, line, series.colour, scratch);
+                } else {
+                    painter.setPen(RunPen(RunColour(series.colour, runLine), runLine));
+                    painter.drawPolyline(line);
+                }
             }
+            seriesIndex += strip.size();
         }
     }
     painter.restore();
@@ -255,8 +387,10 @@ void DrawTrendLabels(QPainter& painter, TextDrawer& text, const TrendChart& char
             timeTicks.finite ? DrawBottomLabels(painter, text, lowest, timeTicks, timeMap, style)
                              : lowest.left() + lowest.width();
         if (p + 1 == chart.panels.size()) {
-            const QString unit = timeTicks.finite ? QStringLiteral("days")
-                                                  : QStringLiteral("days: ") + NotFiniteNote();
+            const QString unit = !timeTicks.finite ? QStringLiteral("days: ") + NotFiniteNote()
+                                 : chart.time == TimeAxis::LogDays
+                                     ? QStringLiteral("days, log scale")
+                                     : QStringLiteral("days");
             text.Draw(unit,
                       QPointF(std::max<double>(layout.legendLeft, labelsEnd + kSwatchGap),
                               lowest.top() + lowest.height() + kUnitDrop),
@@ -264,11 +398,11 @@ void DrawTrendLabels(QPainter& painter, TextDrawer& text, const TrendChart& char
         }
     }
 
-    painter.setPen(style.marker);
     for (std::size_t m = 0; m < chart.markers.size() && m < layout.markerRows.size(); ++m) {
         const int row = layout.markerRows[m];
         if (row < 0) continue;
         const DayMarker& marker = chart.markers[m];
+        painter.setPen(MarkerColour(chart, marker, style));
         const double left =
             MarkerLabelLeft(timeMap(marker.day), text.Width(marker.label), layout.size.width());
         text.Draw(marker.label, QPointF(left, layout.markerLabels.top() + row * text.Height()),

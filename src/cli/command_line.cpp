@@ -16,6 +16,7 @@
 #include "mirl/model/parameter_table.hpp"
 #include "mirl/scenario/merged_run.hpp"
 #include "name_list.hpp"
+#include "plot_options.hpp"
 #include "run_setup_options.hpp"
 
 #ifndef MIRL_VERSION
@@ -26,36 +27,8 @@ namespace mirl {
 
 namespace {
 
-constexpr int kMaxPictureSide = 16384;
-
 Error Refused(std::string what) {
     return Error(std::move(what));
-}
-
-/// The variables of a comma-separated list of names, each named once, for `option`.
-Result<std::vector<MarketVariable>> ChosenVariables(std::string_view value,
-                                                    std::string_view option) {
-    const std::string echo = Echo(option, value);
-    std::vector<MarketVariable> variables;
-    for (const std::string_view name : SplitList(value)) {
-        if (name.empty()) return Refused("empty variable name in " + echo);
-        const std::optional<MarketVariable> variable = FindVariable(name);
-        if (!variable) {
-            return Refused(UnknownName("variable", name, VariableNames(), " in " + echo));
-        }
-        const bool listed = std::any_of(variables.begin(), variables.end(),
-                                        [&](const MarketVariable& v) { return v.name == name; });
-        if (listed) return Refused("variable " + Quoted(name) + " listed twice in " + echo);
-        variables.push_back(*variable);
-    }
-    return variables;
-}
-
-/// A file name an option takes: any but the empty one.
-Status FileName(std::string& path, std::string_view option, std::string_view value) {
-    if (value.empty()) return Refused("empty file name in --" + std::string(option));
-    path = std::string(value);
-    return {};
 }
 
 /// The plain runner's command line: the rows of the run's setup, shared with the sweep, then its
@@ -70,9 +43,7 @@ public:
     const OptionTable& table() const { return table_; }
 
 private:
-    Status OnEvery(std::string_view value);
     Status OnSize(std::string_view value);
-    Status OnPlot(std::string_view value);
 
     /// Checks the options against each other, reads the scenario file and puts the two together.
     Status CheckWhole();
@@ -80,6 +51,7 @@ private:
     Status CheckCombinations() const;
 
     RunSetup setup_;
+    PlotSetup plot_;
     CommandLine result_;
     std::string saveScenarioPath_;
     bool checkEnd_ = false;
@@ -96,16 +68,10 @@ Parser::Parser() {
         {"every", "K",
          "print the state after every K-th tick, and after the last; by default only after the "
          "last tick",
-         own(&Parser::OnEvery)},
+         [this](std::string_view value) { return ReadEvery(setup_, value); }},
         {"vars", "LIST",
          "print only these variables (comma-separated, each at most once), in this order",
-         [this](std::string_view value) -> Status {
-             Result<std::vector<MarketVariable>> chosen = ChosenVariables(value, "vars");
-             if (!chosen) return chosen.error();
-             setup_.options.run.vars = std::move(chosen).value();
-             return {};
-         },
-         "variables"},
+         [this](std::string_view value) { return ReadVars(setup_, value); }, "variables"},
         {"output", "FILE",
          "write the CSV to FILE instead of standard output; FILE is replaced only when the run "
          "succeeds (as are the files of --png and --plot: all of them, or none)",
@@ -120,27 +86,6 @@ Parser::Parser() {
              return FileName(settings.picturePath, "png", value);
          },
          "file"},
-        {"plot", "FILE",
-         "draw a trend chart of the whole run, sampled at every tick whatever --every says, and "
-         "save it in FILE: an SVG picture if its name ends in .svg, a PNG image if it ends in "
-         ".png (in any case).  By default it shows the twelve gauged variables in three panels, "
-         "one per sector as on the dashboard, each with its reference dashed where it has one.  "
-         "Each change (--change, or a scenario file's) is marked on the time axis on the day it "
-         "is made, labelled with the control's name; changes at one tick share a marker.  Long "
-         "runs are reduced as they go to the least, greatest, first and last value of each pixel "
-         "column, so no spike is lost and the memory does not grow with the ticks",
-         own(&Parser::OnPlot), "file:svg,png"},
-        {"plot-vars", "LIST",
-         "the variables --plot shows (comma-separated, each at most once): each in a strip of "
-         "its own, in the panel of its sector (plant, wage-income consumer, capital-income "
-         "consumer, then the clock for dt and days), in the order given within it",
-         [&settings](std::string_view value) -> Status {
-             Result<std::vector<MarketVariable>> chosen = ChosenVariables(value, "plot-vars");
-             if (!chosen) return chosen.error();
-             settings.plotVariables = std::move(chosen).value();
-             return {};
-         },
-         "variables"},
         {"size", "WxH",
          "size in pixels of the --png client area and of the --plot picture (default 1024x768); "
          "H is also the client height recorded at start",
@@ -169,14 +114,22 @@ Parser::Parser() {
     };
     rows.insert(rows.end(), std::make_move_iterator(more.begin()),
                 std::make_move_iterator(more.end()));
+    std::vector<OptionRow> plotRows = PlotRows(plot_, PlotRowsFor::Run);
+    const auto size = std::find_if(rows.begin(), rows.end(),
+                                   [](const OptionRow& row) { return row.name == "size"; });
+    rows.insert(size, std::make_move_iterator(plotRows.begin()),
+                std::make_move_iterator(plotRows.end()));
 
     table_.usage = "Usage: mirl-sim [OPTION]...\n"
                    "  or:  mirl-sim sweep --vary NAME=RANGE... --measure KIND:VAR,... "
-                   "[OPTION]...\n";
+                   "[OPTION]...\n"
+                   "  or:  mirl-sim compare FILE FILE... [OPTION]...\n";
     table_.description =
         "Run the Mirl market simulation without a window and print its state as CSV;\n"
         "or run it for every combination of varied parameters and print one row of\n"
-        "measures per run (see mirl-sim sweep --help).\n"
+        "measures per run (see mirl-sim sweep --help); or run several scenario files\n"
+        "on the same ticks side by side and say where they part (see mirl-sim compare\n"
+        "--help).\n"
         "\n"
         "The market starts as the window program starts it, with every control showing\n"
         "its default unless --control or a scenario file gives it a text, and advances\n"
@@ -210,24 +163,19 @@ Parser::Parser() {
 Result<CommandLine> Parser::Parse(std::span<const std::string_view> arguments) {
     const Result<OptionAction> action = ReadOptions(table_, arguments);
     if (!action) return action.error();
-    switch (*action) {
-    case OptionAction::ShowHelp:
-        result_.action = CommandAction::ShowHelp;
-        break;
-    case OptionAction::ShowVersion:
-        result_.action = CommandAction::ShowVersion;
-        break;
-    case OptionAction::ShowCompletions:
-        result_.action = CommandAction::ShowCompletions;
-        break;
-    case OptionAction::Run:
+    result_.action = CommandActionOf(*action);
+    if (*action == OptionAction::Run) {
         if (Status whole = CheckWhole(); !whole) return whole.error();
-        break;
     }
     return std::move(result_);
 }
 
 Status Parser::CheckWhole() {
+    RunSettings& chosen = result_.settings;
+    chosen.plotPath = plot_.path;
+    chosen.plotVariables = plot_.variables;
+    chosen.plotView = plot_.view;
+    if (Status shaped = plot_.Check(); !shaped) return shaped;
     if (Status combinations = CheckCombinations(); !combinations) return combinations;
 
     Result<Scenario> file = setup_.ReadScenario();
@@ -285,9 +233,6 @@ Status Parser::CheckCombinations() const {
         return Refused("--check-end compares the run with the [end] of a scenario file: "
                        "name one with --scenario");
     }
-    if (!settings.plotVariables.empty() && settings.plotPath.empty()) {
-        return Refused("--plot-vars chooses what --plot shows: name its file with --plot");
-    }
     const std::array<std::pair<const std::string*, const char*>, 3> outputs{{
         {&settings.outputPath, "--output"},
         {&settings.picturePath, "--png"},
@@ -316,43 +261,29 @@ Status Parser::CheckCombinations() const {
     return {};
 }
 
-Status Parser::OnEvery(std::string_view value) {
-    const std::optional<std::int64_t> every = ParseWhole(value);
-    if (!every || *every < 1) return Refused(WholeNumberExpected("interval", "every", value));
-    setup_.options.run.every = *every;
-    return {};
-}
-
 Status Parser::OnSize(std::string_view value) {
-    const std::size_t x = value.find('x');
-    const std::optional<std::int64_t> width =
-        x == std::string_view::npos ? std::nullopt : ParseWhole(value.substr(0, x));
-    const std::optional<std::int64_t> height =
-        x == std::string_view::npos ? std::nullopt : ParseWhole(value.substr(x + 1));
-    const auto fits = [](std::optional<std::int64_t> side) {
-        return side && *side >= 1 && *side <= kMaxPictureSide;
-    };
-    if (!fits(width) || !fits(height)) {
-        return Refused("invalid size " + Quoted(value) + " in " + Echo("size", value) +
-                       ": expected WIDTHxHEIGHT, each from 1 to " +
-                       std::to_string(kMaxPictureSide));
-    }
-    result_.settings.clientWidth = static_cast<int>(*width);
-    result_.settings.clientHeight = static_cast<int>(*height);
-    return {};
-}
-
-Status Parser::OnPlot(std::string_view value) {
-    if (value.empty()) return Refused("empty file name in --plot");
-    if (!PlotFormatOf(value)) {
-        return Refused("invalid picture name " + Quoted(value) + " in " + Echo("plot", value) +
-                       ": expected a name ending in .svg or .png");
-    }
-    result_.settings.plotPath = std::string(value);
+    const Result<PictureSize> size = ReadPictureSize(value);
+    if (!size) return size.error();
+    result_.settings.clientWidth = size->width;
+    result_.settings.clientHeight = size->height;
     return {};
 }
 
 } // namespace
+
+CommandAction CommandActionOf(OptionAction action) {
+    switch (action) {
+    case OptionAction::ShowHelp:
+        return CommandAction::ShowHelp;
+    case OptionAction::ShowVersion:
+        return CommandAction::ShowVersion;
+    case OptionAction::ShowCompletions:
+        return CommandAction::ShowCompletions;
+    case OptionAction::Run:
+        break;
+    }
+    return CommandAction::Run;
+}
 
 Result<CommandLine> ParseCommandLine(std::span<const std::string_view> arguments) {
     return Parser{}.Parse(arguments);

@@ -14,10 +14,19 @@ CsvWriter::CsvWriter(std::vector<MarketVariable> columns, int fd, std::string sh
       shownName_(std::move(shownName)), buffer_(std::max(kBufferSize, 2 * RowCapacity())) {}
 
 void CsvWriter::WriteHeader() {
-    const std::string header = CsvHeader(columns_);
-    MakeRoom(header.size()); // the buffer holds far more than the longest header
-    std::copy(header.begin(), header.end(), buffer_.begin() + static_cast<std::ptrdiff_t>(used_));
-    used_ += header.size();
+    WriteHeader({});
+}
+
+void CsvWriter::WriteHeader(std::string_view leadColumn) {
+    std::string header = CsvHeader(columns_);
+    if (!leadColumn.empty()) header = std::string(leadColumn) + "," + header;
+    Append(header);
+}
+
+void CsvWriter::WriteRow(std::string_view leadField, std::int64_t tick, const Market& market) {
+    Append(leadField);
+    Append(",");
+    WriteRow(tick, market);
 }
 
 void CsvWriter::WriteRow(std::int64_t tick, const Market& market) {
@@ -27,6 +36,13 @@ void CsvWriter::WriteRow(std::int64_t tick, const Market& market) {
     }
     const char* end = AppendCsvRow(buffer_.data() + used_, tick, market.days, row_);
     used_ = static_cast<std::size_t>(end - buffer_.data());
+}
+
+void CsvWriter::Append(std::string_view text) {
+    MakeRoom(text.size());
+    if (text.size() > buffer_.size()) buffer_.resize(text.size());
+    std::copy(text.begin(), text.end(), buffer_.begin() + static_cast<std::ptrdiff_t>(used_));
+    used_ += text.size();
 }
 
 void CsvWriter::MakeRoom(std::size_t size) {

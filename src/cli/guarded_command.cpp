@@ -8,6 +8,7 @@
 
 #include "mirl/base/error.hpp"
 #include "mirl/base/write_all.hpp"
+#include "mirl/cli/compare_command_line.hpp"
 #include "mirl/cli/error_report.hpp"
 #include "mirl/cli/simulation_runner.hpp"
 #include "mirl/cli/sweep_runner.hpp"
@@ -28,8 +29,9 @@ struct Command {
 };
 
 constexpr Command kPlainCommand{{}, "mirl-sim", &RunPlainCommand};
-constexpr std::array<Command, 1> kCommands{{
+constexpr std::array<Command, 2> kCommands{{
     {"sweep", "mirl-sim sweep", &RunSweepCommand},
+    {"compare", "mirl-sim compare", &RunCompareCommand},
 }};
 
 constexpr auto kCommandWords = [] {

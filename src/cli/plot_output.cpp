@@ -38,10 +38,14 @@ void ReadFonts() {
     const std::array<double, 2> days{0, 1};
     const std::array<double, 2> values{0, 1};
     TrendChart chart;
-    chart.panels.push_back(
-        {QStringLiteral("Plant"),
-         {{{{QStringLiteral("Vm"), QStringLiteral("Goods"), Qt::black, {days, values}, {}}}}}});
-    chart.markers.push_back({0.5, QStringLiteral("SrefVm")});
+    chart.panels.push_back({QStringLiteral("Plant"),
+                            {{{{QStringLiteral("Vm"),
+                                QStringLiteral("Goods"),
+                                Qt::black,
+                                {days, values},
+                                {},
+                                QStringLiteral("Inventory")}}}}});
+    chart.markers.push_back({0.5, QStringLiteral("Inventory Control Ref \u2192 900")});
     const QSize size(320, 240);
     QImage image(size, QImage::Format_RGB32);
     QPainter painter(&image);

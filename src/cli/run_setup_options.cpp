@@ -1,5 +1,6 @@
 #include "run_setup_options.hpp"
 
+#include <algorithm>
 #include <optional>
 #include <utility>
 
@@ -87,6 +88,30 @@ Status OnSet(RunSetup& setup, std::string_view value) {
     return {};
 }
 
+Status OnDropChange(RunSetup& setup, std::string_view value) {
+    const std::string echo = Echo("drop-change", value);
+    const std::size_t colon = value.find(':');
+    const std::string_view ticks = value.substr(0, colon);
+    const std::size_t dash = ticks.find('-');
+    const std::optional<std::int64_t> from = ParseWhole(ticks.substr(0, dash));
+    const std::optional<std::int64_t> to =
+        dash == std::string_view::npos ? from : ParseWhole(ticks.substr(dash + 1));
+    if (!from || !to || *from < 1 || *to < *from) {
+        return Refused("invalid ticks " + Quoted(ticks) + " in " + echo +
+                       ": expected T or FROM-TO, ticks from 1 on, FROM at most TO");
+    }
+    ChangeSelection selection{*from, *to, std::nullopt};
+    if (colon != std::string_view::npos) {
+        const std::string_view name = value.substr(colon + 1);
+        selection.control = FindControl(name);
+        if (!selection.control)
+            return Refused(UnknownName("control", name, ControlNames(), " in " + echo));
+    }
+    setup.drops.push_back(selection);
+    setup.dropEchoes.push_back(echo);
+    return {};
+}
+
 Status OnScenario(RunSetup& setup, std::string_view value) {
     if (value.empty()) return Refused("empty file name in --scenario");
     setup.scenarioPath = std::string(value);
@@ -95,9 +120,65 @@ Status OnScenario(RunSetup& setup, std::string_view value) {
 
 } // namespace
 
+Result<std::vector<MarketVariable>> ChosenVariables(std::string_view value,
+                                                    std::string_view option) {
+    const std::string echo = Echo(option, value);
+    std::vector<MarketVariable> variables;
+    for (const std::string_view name : SplitList(value)) {
+        if (name.empty()) return Refused("empty variable name in " + echo);
+        const std::optional<MarketVariable> variable = FindVariable(name);
+        if (!variable) {
+            return Refused(UnknownName("variable", name, VariableNames(), " in " + echo));
+        }
+        const bool listed = std::any_of(variables.begin(), variables.end(),
+                                        [&](const MarketVariable& v) { return v.name == name; });
+        if (listed) return Refused("variable " + Quoted(name) + " listed twice in " + echo);
+        variables.push_back(*variable);
+    }
+    return variables;
+}
+
+Status FileName(std::string& path, std::string_view option, std::string_view value) {
+    if (value.empty()) return Refused("empty file name in --" + std::string(option));
+    path = std::string(value);
+    return {};
+}
+
+Status ReadEvery(RunSetup& setup, std::string_view value) {
+    const std::optional<std::int64_t> every = ParseWhole(value);
+    if (!every || *every < 1) return Refused(WholeNumberExpected("interval", "every", value));
+    setup.options.run.every = *every;
+    return {};
+}
+
+Status ReadVars(RunSetup& setup, std::string_view value) {
+    Result<std::vector<MarketVariable>> chosen = ChosenVariables(value, "vars");
+    if (!chosen) return chosen.error();
+    setup.options.run.vars = std::move(chosen).value();
+    return {};
+}
+
 Result<Scenario> RunSetup::ReadScenario() const {
-    if (scenarioPath.empty()) return Scenario{};
-    return ReadScenarioFile(scenarioPath);
+    if (scenarioPath.empty()) {
+        if (!drops.empty()) {
+            return Refused(dropEchoes.front() +
+                           ": it takes changes out of a scenario file; name one with --scenario");
+        }
+        return Scenario{};
+    }
+    Result<Scenario> file = ReadScenarioFile(scenarioPath);
+    if (!file) return file;
+    if (Status dropped = DropChanges(*file, scenarioPath); !dropped) return dropped.error();
+    return file;
+}
+
+Status RunSetup::DropChanges(Scenario& file, const std::string& path) const {
+    for (std::size_t i = 0; i < drops.size(); ++i) {
+        if (mirl::DropChanges(file, drops[i]) == 0) {
+            return Refused(dropEchoes[i] + ": " + Quoted(path) + " has no such change");
+        }
+    }
+    return {};
 }
 
 Status RunSetup::CheckChangeTicks(std::int64_t last) const {
@@ -144,6 +225,12 @@ std::vector<OptionRow> RunSetupRows(RunSetup& setup) {
          "range of a double are refused, and so are P and dt at 0 or below (the model divides by "
          "them).  May be repeated.",
          bound(OnSet), "variable="},
+        {"drop-change", "T[-T2][:NAME]",
+         "take out of the scenario file the changes it makes just before tick T (or ticks T to "
+         "T2), only those of control NAME when it is given; a recording then runs on without "
+         "its [end], for as long as it lasted.  Changes of --change stay.  May be repeated; one "
+         "that finds no change in the file is an error.",
+         bound(OnDropChange), "tick:control"},
     };
 }
 

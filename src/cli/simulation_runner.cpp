@@ -23,6 +23,7 @@
 #include "mirl/cli/plot_recorder.hpp"
 #include "mirl/cli/progress_line.hpp"
 #include "mirl/cli/scenario_saving.hpp"
+#include "mirl/csv/csv_rows.hpp"
 #include "mirl/scenario/scenario_run.hpp"
 
 namespace mirl {
@@ -38,11 +39,6 @@ namespace {
 
 constexpr int kStandardOutput = 1;
 constexpr int kStandardError = 2;
-
-/// The next tick after `done` that is a multiple of `every`, or the last tick if that comes first.
-std::int64_t NextStop(std::int64_t done, std::int64_t every, std::int64_t last) {
-    return last - done > every ? done + every : last;
-}
 
 } // namespace
 
@@ -87,7 +83,8 @@ int SimulationRunner::Run() {
     if (plot) {
         recorder.emplace(settings_.plotVariables.empty() ? GaugedTrendPanels()
                                                          : TrendPanelsOf(settings_.plotVariables),
-                         run.market(), total, static_cast<std::size_t>(settings_.clientWidth));
+                         run.market(), total, static_cast<std::size_t>(settings_.clientWidth),
+                         settings_.plotView);
     }
     const std::int64_t every = csv && settings_.run.every > 0 ? settings_.run.every : total;
     const bool csvOnTerminal = csv && !csvFile && isatty(kStandardOutput) != 0;
@@ -95,9 +92,9 @@ int SimulationRunner::Run() {
     ProgressLine progress(total, showProgress ? kStandardError : -1);
 
     if (csv) csv->WriteHeader();
-    std::int64_t nextRow = NextStop(0, every, total);
+    std::int64_t nextRow = NextRowTick(0, every, total);
     std::int64_t nextReport =
-        progress.enabled() ? NextStop(0, ProgressLine::kStride, total) : total;
+        progress.enabled() ? NextRowTick(0, ProgressLine::kStride, total) : total;
     while (run.ticksDone() < total) {
         const std::int64_t until = std::min(nextRow, nextReport);
         if (recorder)
@@ -106,11 +103,11 @@ int SimulationRunner::Run() {
             run.AdvanceTo(until);
         if (until == nextRow) {
             if (csv) csv->WriteRow(until, run.market());
-            nextRow = NextStop(until, every, total);
+            nextRow = NextRowTick(until, every, total);
         }
         if (until == nextReport) {
             progress.Update(until);
-            nextReport = NextStop(until, ProgressLine::kStride, total);
+            nextReport = NextRowTick(until, ProgressLine::kStride, total);
         }
     }
     progress.Clear();

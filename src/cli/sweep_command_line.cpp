@@ -13,6 +13,7 @@
 #include "mirl/cli/plot_output.hpp"
 #include "mirl/model/parameter_table.hpp"
 #include "mirl/sweep/decimal_range.hpp"
+#include "mirl/sweep/run_series.hpp"
 #include "mirl/sweep/sweep_limits.hpp"
 #include "name_list.hpp"
 #include "run_setup_options.hpp"
@@ -72,16 +73,19 @@ private:
     Status OnShard(std::string_view value);
     Status OnOutput(std::string_view value);
     Status OnPlot(std::string_view value);
+    Status OnPlotMeasure(std::string_view value);
 
     /// Checks the options against each other, reads the scenario file and puts the plan
     /// together; the sweep library checks its rules.
     Status CheckWhole();
-    Status CheckPlot() const;
+    Status CheckPlot();
     Status CheckFiles() const;
 
     RunSetup setup_;
     SweepCommandLine result_;
     std::optional<int> jobs_;
+    std::optional<Measure> plotMeasure_;
+    std::vector<std::string> seriesShaped_; ///< the options given that shape --series
     OptionTable table_;
 };
 
@@ -152,11 +156,43 @@ SweepParser::SweepParser() {
            own(&SweepParser::OnPlot), "file:svg,png"},
           {"plot-heatmap",
            {},
-           "draw a heat map of the first measure over the first two varied parameters instead",
+           "draw a heat map of the measure over the first two varied parameters instead, its "
+           "colour scale in the measure's unit (days for settle)",
            [this](std::string_view) -> Status {
                result_.settings.heatMap = true;
                return {};
-           }}}});
+           }},
+          {"plot-measure", "KIND:VAR",
+           "the measure --plot draws, one of those of --measure (default: the first)",
+           own(&SweepParser::OnPlotMeasure), "measure"},
+          {"series", "FOLDER",
+           "write each run's own CSV into FOLDER as well, the rows mirl-sim prints for the run "
+           "(see --every and --vars), named by the run's number and its parameters' values, "
+           "run-007_SgainVm=10_SrefVm=300.csv.  FOLDER must not exist yet or be empty; it "
+           "appears only when the sweep succeeds, with every run's file (all of them, or none, "
+           "as the other outputs).  At most " +
+               std::to_string(kMostSeriesRuns) + " runs",
+           [this](std::string_view value) -> Status {
+               if (value.empty()) return Refused("empty folder name in --series");
+               result_.settings.seriesPath = std::string(value);
+               return {};
+           },
+           "folder"},
+          {"every", "K",
+           "the rows of --series: after every K-th tick, and after the last (default: the "
+           "scenario's [run] every, else every tick)",
+           [this](std::string_view value) {
+               seriesShaped_.push_back("--every");
+               return ReadEvery(setup_, value);
+           }},
+          {"vars", "LIST",
+           "the columns of --series (comma-separated, each at most once), in this order "
+           "(default: the scenario's [run] vars, else every variable)",
+           [this](std::string_view value) {
+               seriesShaped_.push_back("--vars");
+               return ReadVars(setup_, value);
+           },
+           "variables"}}});
     table_.epilogue =
         "\n"
         "The rows come in the order of the combinations whatever the number of jobs,\n"
@@ -178,19 +214,9 @@ SweepParser::SweepParser() {
 Result<SweepCommandLine> SweepParser::Parse(std::span<const std::string_view> arguments) {
     const Result<OptionAction> action = ReadOptions(table_, arguments);
     if (!action) return action.error();
-    switch (*action) {
-    case OptionAction::ShowHelp:
-        result_.action = CommandAction::ShowHelp;
-        break;
-    case OptionAction::ShowVersion:
-        result_.action = CommandAction::ShowVersion;
-        break;
-    case OptionAction::ShowCompletions:
-        result_.action = CommandAction::ShowCompletions;
-        break;
-    case OptionAction::Run:
+    result_.action = CommandActionOf(*action);
+    if (*action == OptionAction::Run) {
         if (Status whole = CheckWhole(); !whole) return whole.error();
-        break;
     }
     return std::move(result_);
 }
@@ -304,6 +330,13 @@ Status SweepParser::OnPlot(std::string_view value) {
     return {};
 }
 
+Status SweepParser::OnPlotMeasure(std::string_view value) {
+    Result<Measure> measure = ReadMeasure(value, " in " + Echo("plot-measure", value));
+    if (!measure) return measure.error();
+    plotMeasure_ = *measure;
+    return {};
+}
+
 Status SweepParser::CheckWhole() {
     SweepSettings& settings = result_.settings;
     SweepPlan& plan = settings.plan;
@@ -319,6 +352,8 @@ Status SweepParser::CheckWhole() {
     const Result<Scenario> merged = MergeScenarios(*file, setup_.options);
     if (!merged) return merged.error();
     plan.base = MergedRunOf(*merged);
+    settings.series.every = plan.base.every > 0 ? plan.base.every : 1;
+    settings.series.columns = plan.base.columns;
     if (const Status ticks = setup_.CheckChangeTicks(plan.base.ticks); !ticks) return ticks;
     if (const Status ticks = CheckRunTicks(plan); !ticks) return ticks;
     settings.runs = ShardRange(RunCount(plan.parameters), settings.shard, settings.shards);
@@ -327,25 +362,41 @@ Status SweepParser::CheckWhole() {
     return CheckSweepMemory(plan, settings.runs, settings.jobs);
 }
 
-Status SweepParser::CheckPlot() const {
+Status SweepParser::CheckPlot() {
     const SweepSettings& settings = result_.settings;
     const std::size_t varied = settings.plan.parameters.size();
     if (settings.plotPath.empty()) {
         if (settings.heatMap) {
             return Refused("--plot-heatmap draws the chart of --plot: name its file");
         }
+        if (plotMeasure_) return Refused("--plot-measure chooses what --plot draws: name its file");
         return {};
+    }
+    if (plotMeasure_) {
+        const std::vector<Measure>& measures = settings.plan.measures;
+        const auto found = std::find_if(measures.begin(), measures.end(), [&](const Measure& m) {
+            return m.kind == plotMeasure_->kind &&
+                   m.variable.member == plotMeasure_->variable.member;
+        });
+        if (found == measures.end()) {
+            return Refused("--plot-measure " + MeasureName(*plotMeasure_) +
+                           " is not among the measures of --measure");
+        }
+        result_.settings.plotMeasure = static_cast<std::size_t>(found - measures.begin());
     }
     if (settings.shards > 1) {
         return Refused("--plot draws the whole sweep, but --shard runs only part of it");
     }
+    const std::string drawn = plotMeasure_ ? "the measure of --plot-measure" : "the first measure";
     if (settings.heatMap && varied != 2) {
-        return Refused("--plot-heatmap draws the first measure over two varied parameters, but "
+        return Refused("--plot-heatmap draws " + drawn +
+                       " over two varied parameters, but "
                        "the sweep varies " +
                        std::to_string(varied));
     }
     if (varied < 1 || varied > 2) {
-        return Refused("--plot draws the first measure against one varied parameter, with a "
+        return Refused("--plot draws " + drawn +
+                       " against one varied parameter, with a "
                        "line for each value of a second, but the sweep varies " +
                        std::to_string(varied));
     }
@@ -354,6 +405,26 @@ Status SweepParser::CheckPlot() const {
 
 Status SweepParser::CheckFiles() const {
     const SweepSettings& settings = result_.settings;
+    if (settings.seriesPath.empty() && !seriesShaped_.empty()) {
+        return Refused(seriesShaped_.front() +
+                       " chooses what --series writes: name its folder with --series");
+    }
+    if (!settings.seriesPath.empty()) {
+        const std::int64_t runs = RunCount(settings.plan.parameters);
+        if (runs > kMostSeriesRuns) {
+            return Refused("--series writes a file for each run, but the sweep has " +
+                           std::to_string(runs) + " runs; at most " +
+                           std::to_string(kMostSeriesRuns));
+        }
+        for (const auto& [path, option] :
+             {std::pair{&settings.outputPath, "--output"}, std::pair{&settings.plotPath, "--plot"},
+              std::pair{&setup_.scenarioPath, "--scenario"}}) {
+            if (!path->empty() && SameFile(*path, settings.seriesPath)) {
+                return Refused(std::string(option) + " and --series name the same place " +
+                               Quoted(*path));
+            }
+        }
+    }
     if (!settings.outputPath.empty() && !settings.plotPath.empty() &&
         SameFile(settings.outputPath, settings.plotPath)) {
         return Refused("--output and --plot name the same file " + Quoted(settings.outputPath));

@@ -50,12 +50,19 @@ QString ValueText(double value) {
 
 } // namespace
 
-XyChart SweepXyChart(const SweepPlan& plan, SweepResults results) {
+QString MeasureLabel(const Measure& measure) {
+    const std::string_view unit = MeasureUnit(measure);
+    const QString name = Text(MeasureName(measure));
+    if (unit.empty()) return name;
+    return name + QStringLiteral(", ") + Text(std::string(unit));
+}
+
+XyChart SweepXyChart(const SweepPlan& plan, SweepResults results, std::size_t measureIndex) {
     const SweepParameter& across = plan.parameters.front();
-    const QString measure = Text(MeasureName(plan.measures.front()));
+    const QString measure = Text(MeasureName(plan.measures[measureIndex]));
     XyChart chart;
     chart.texts = {measure + QStringLiteral(" against ") + Text(across.name), Text(across.name),
-                   measure};
+                   MeasureLabel(plan.measures[measureIndex])};
     const std::vector<std::size_t> xs = Increasing(across);
     const bool lines = plan.parameters.size() > 1;
     const std::vector<std::size_t> ls =
@@ -74,15 +81,15 @@ XyChart SweepXyChart(const SweepPlan& plan, SweepResults results) {
     return chart;
 }
 
-HeatMap SweepHeatMap(const SweepPlan& plan, SweepResults results) {
+HeatMap SweepHeatMap(const SweepPlan& plan, SweepResults results, std::size_t measureIndex) {
     const SweepParameter& across = plan.parameters[0];
     const SweepParameter& up = plan.parameters[1];
-    const QString measure = Text(MeasureName(plan.measures.front()));
+    const QString measure = Text(MeasureName(plan.measures[measureIndex]));
     HeatMap map;
     map.texts = {measure + QStringLiteral(" over ") + Text(across.name) + QStringLiteral(" and ") +
                      Text(up.name),
                  Text(across.name), Text(up.name)};
-    map.valueLabel = measure;
+    map.valueLabel = MeasureLabel(plan.measures[measureIndex]);
     const std::vector<std::size_t> xs = Increasing(across);
     const std::vector<std::size_t> ys = Increasing(up);
     for (const std::size_t x : xs)
@@ -106,18 +113,18 @@ void SweepPlotOutput::Prepare() {
     file_.Open(path_);
 }
 
-void SweepPlotOutput::Render(const SweepPlan& plan, SweepResults results) {
+void SweepPlotOutput::Render(const SweepPlan& plan, SweepResults results, std::size_t measure) {
     const QSize size(kWidth, kHeight);
     ChartDrawing draw;
     QString title;
     if (heatMap_) {
-        HeatMap map = SweepHeatMap(plan, results);
+        HeatMap map = SweepHeatMap(plan, results, measure);
         title = map.texts.title;
         draw = [map = std::move(map)](QPainter& painter, QSize at) {
             DrawHeatMap(painter, at, map);
         };
     } else {
-        XyChart chart = SweepXyChart(plan, results);
+        XyChart chart = SweepXyChart(plan, results, measure);
         title = chart.texts.title;
         draw = [chart = std::move(chart)](QPainter& painter, QSize at) {
             DrawXyChart(painter, at, chart);

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "mirl/base/error.hpp"
+#include "mirl/base/file_replacement.hpp"
 #include "mirl/base/process_signals.hpp"
 #include "mirl/base/write_all.hpp"
 #include "mirl/cli/atomic_file.hpp"
@@ -73,6 +74,14 @@ int SweepRunner::Run() {
         csvFile->Open(settings_.outputPath);
     }
     CsvSink sink(csvFile ? &*csvFile : nullptr);
+    std::optional<FolderReplacement> seriesFolder;
+    std::optional<RunSeries> series;
+    if (!settings_.seriesPath.empty()) {
+        seriesFolder.emplace();
+        ThrowIfFailed(seriesFolder->Open(settings_.seriesPath));
+        series = settings_.series;
+        series->folder = &*seriesFolder;
+    }
 
     const RunRange runs = settings_.runs;
     const bool csvOnTerminal = !csvFile && isatty(kStandardOutput) != 0;
@@ -86,7 +95,8 @@ int SweepRunner::Run() {
     std::optional<SweepExecution> execution;
     // A signal is noted by the handler and read here between two waits; the execution's
     // destructor then stops its threads.
-    execution.emplace(plan, runs, settings_.jobs, std::stop_token());
+    execution.emplace(plan, runs, settings_.jobs, std::stop_token(), std::nullopt,
+                      series ? &*series : nullptr);
 
     // The rows ready go out in run order and their slots are released; the chart keeps the
     // first measure of every run.
@@ -98,7 +108,7 @@ int SweepRunner::Run() {
         for (; written < ready; ++written) {
             const std::span<const double> results = execution->Results(written);
             AppendSweepRow(pending, plan, runs.first + written, results);
-            if (plot) plotted.push_back(results.front());
+            if (plot) plotted.push_back(results[settings_.plotMeasure]);
         }
         execution->Release(written);
     };
@@ -122,6 +132,7 @@ int SweepRunner::Run() {
         execution.reset();
         if (csvFile) csvFile->Abandon();
         if (plot) plot->file().Abandon();
+        if (seriesFolder) seriesFolder->Abandon();
         stopSignals.EndProgram();
     };
     endIfStopped();
@@ -129,12 +140,19 @@ int SweepRunner::Run() {
     takeReady(runs.count);
     sink.Write(pending);
 
-    if (plot) plot->Render(plan, plotted);
+    if (plot) plot->Render(plan, plotted, settings_.plotMeasure);
     endIfStopped();
     std::vector<AtomicFile*> outputs;
     if (csvFile) outputs.push_back(&*csvFile);
     if (plot) outputs.push_back(&plot->file());
-    CommitAll(outputs);
+    // The folder of the series first: a file that fails after it puts it back.
+    if (seriesFolder) ThrowIfFailed(seriesFolder->Commit());
+    try {
+        CommitAll(outputs);
+    } catch (...) {
+        if (seriesFolder) seriesFolder->Undo();
+        throw;
+    }
     return 0;
 }
 

@@ -6,6 +6,19 @@
 
 namespace mirl {
 
+std::string CsvField(std::string_view text) {
+    const bool plain = text.find_first_of(",\"\r\n") == std::string_view::npos &&
+                       (text.empty() || (text.front() != ' ' && text.back() != ' '));
+    if (plain) return std::string(text);
+    std::string field = "\"";
+    for (const char c : text) {
+        if (c == '"') field += '"';
+        field += c;
+    }
+    field += '"';
+    return field;
+}
+
 std::string CsvHeader(std::span<const MarketVariable> columns) {
     std::string header = "tick,days";
     for (const MarketVariable& column : columns) {

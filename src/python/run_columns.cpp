@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "mirl/csv/csv_rows.hpp"
 #include "mirl/scenario/scenario_run.hpp"
 
 namespace py = pybind11;
@@ -20,11 +21,6 @@ namespace mirl::python {
 namespace {
 
 constexpr std::int64_t kSignalStride = 1 << 20;
-
-/// The next tick after `done` that is a multiple of `every`, or `last` if that comes first.
-std::int64_t NextStop(std::int64_t done, std::int64_t every, std::int64_t last) {
-    return last - done > every ? done + every : last;
-}
 
 /// The rows of a run of `ticks` ticks printed after every `every`-th and after the last.
 std::int64_t RowCount(std::int64_t ticks, std::int64_t every) {
@@ -58,8 +54,8 @@ py::dict RunColumns(const MergedRun& run, std::int64_t every) {
     {
         py::gil_scoped_release released;
         std::size_t row = 0;
-        std::int64_t nextRow = NextStop(0, every, total);
-        std::int64_t nextCheck = NextStop(0, kSignalStride, total);
+        std::int64_t nextRow = NextRowTick(0, every, total);
+        std::int64_t nextCheck = NextRowTick(0, kSignalStride, total);
         while (market.ticksDone() < total) {
             const std::int64_t until = std::min(nextRow, nextCheck);
             market.AdvanceTo(until);
@@ -69,10 +65,10 @@ py::dict RunColumns(const MergedRun& run, std::int64_t every) {
                     out[c][row] = market.market().*members[c];
                 }
                 ++row;
-                nextRow = NextStop(until, every, total);
+                nextRow = NextRowTick(until, every, total);
             }
             if (until == nextCheck) {
-                nextCheck = NextStop(until, kSignalStride, total);
+                nextCheck = NextRowTick(until, kSignalStride, total);
                 const py::gil_scoped_acquire held;
                 if (PyErr_CheckSignals() != 0) {
                     interrupted = true;

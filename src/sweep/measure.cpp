@@ -43,6 +43,10 @@ std::string MeasureName(const Measure& measure) {
     return std::string(NameOf(measure.kind)) + ":" + std::string(measure.variable.name);
 }
 
+std::string_view MeasureUnit(const Measure& measure) {
+    return measure.kind == MeasureKind::Settle ? std::string_view("days") : measure.variable.unit;
+}
+
 Result<Measure> ReadMeasure(std::string_view text, std::string_view context) {
     const std::size_t colon = text.find(':');
     if (colon == std::string_view::npos) {

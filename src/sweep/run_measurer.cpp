@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <span>
 
+#include "mirl/csv/csv_rows.hpp"
 #include "mirl/scenario/scenario_run.hpp"
 #include "mirl/sweep/sweep_plan.hpp"
 
@@ -40,7 +41,8 @@ RunMeasurer::RunMeasurer(std::span<const Measure> measures, std::optional<double
 }
 
 bool RunMeasurer::Run(const MergedRun& run, std::span<double> out,
-                      const std::function<bool()>& stopped, std::atomic<std::int64_t>* ticksDone) {
+                      const std::function<bool()>& stopped, std::atomic<std::int64_t>* ticksDone,
+                      RowSink* rows) {
     ScenarioRun scenario(run);
     const std::int64_t ticks = run.ticks;
     const std::int64_t window = WindowTicks(windowDays_, ticks, scenario.market().dt);
@@ -49,7 +51,10 @@ bool RunMeasurer::Run(const MergedRun& run, std::span<double> out,
     }
 
     // The run in stretches: each ends at the next tick from which one more variable is watched,
-    // or kStride ticks on, or at the last tick; before each the question whether to stop.
+    // at the next row's tick, or kStride ticks on, or at the last tick; before each the question
+    // whether to stop.
+    const std::int64_t every = rows ? std::max<std::int64_t>(rows->every, 1) : 0;
+    std::int64_t nextRow = rows ? NextRowTick(0, every, ticks) : ticks + 1;
     std::size_t active = 0; // watched_[0, active) are observed after each tick
     while (scenario.ticksDone() < ticks) {
         const std::int64_t done = scenario.ticksDone();
@@ -60,6 +65,7 @@ bool RunMeasurer::Run(const MergedRun& run, std::span<double> out,
         if (active < watched_.size()) {
             until = std::min(until, watched_[active].track.firstTick() - 1);
         }
+        until = std::min(until, nextRow);
         if (stopped()) return false;
         if (active == 0) {
             scenario.AdvanceTo(until);
@@ -77,6 +83,10 @@ bool RunMeasurer::Run(const MergedRun& run, std::span<double> out,
             scenario.AdvanceTo(until, observer);
         }
         if (ticksDone) ticksDone->fetch_add(until - done, std::memory_order_relaxed);
+        if (until == nextRow) {
+            rows->Row(until, scenario.market());
+            nextRow = NextRowTick(until, every, ticks);
+        }
     }
 
     const Market& market = scenario.market();

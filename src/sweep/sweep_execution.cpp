@@ -23,8 +23,8 @@ std::int64_t WindowOf(std::optional<std::int64_t> asked, std::size_t measureCoun
 } // namespace
 
 SweepExecution::SweepExecution(const SweepPlan& plan, RunRange runs, int jobs, std::stop_token stop,
-                               std::optional<std::int64_t> window)
-    : plan_(plan), runs_(runs), forwardStop_(std::move(stop), ForwardStop{&stop_}),
+                               std::optional<std::int64_t> window, const RunSeries* series)
+    : plan_(plan), runs_(runs), series_(series), forwardStop_(std::move(stop), ForwardStop{&stop_}),
       measureCount_(plan.measures.size()),
       window_(WindowOf(window, measureCount_, ThreadCount(jobs, runs), runs)),
       results_(static_cast<std::size_t>(window_) * measureCount_),
@@ -72,7 +72,10 @@ void SweepExecution::Work() {
             const MergedRun run = SweepRun(plan_, runs_.first + index);
             const std::size_t slot = SlotOf(index);
             const std::span<double> out(results_.data() + slot * measureCount_, measureCount_);
-            if (!measurer.Run(run, out, stopped, &ticksDone_)) break;
+            std::optional<SeriesFile> file;
+            if (series_ != nullptr) file.emplace(*series_, plan_, runs_.first + index);
+            if (!measurer.Run(run, out, stopped, &ticksDone_, file ? &*file : nullptr)) break;
+            if (file) file->Close();
             ready_[slot].store(index + 1, std::memory_order_release);
             runsDone_.fetch_add(1, std::memory_order_relaxed);
             // Taking the lock orders this notification after the caller's check of the slot, so

@@ -14,6 +14,7 @@ namespace {
 Market MarketAt(std::int64_t tick) {
     Market market;
     market.days = static_cast<double>(tick) * 0.001;
+    market.dt = 0.001;
     market.Vm = static_cast<double>(tick) + 0.5;
     market.refVm = 500;
     return market;
@@ -68,6 +69,46 @@ TEST(TrendHistory, TheChartSpansTheLastDaysOrTheFirstWhileFewerHavePassed) {
         EXPECT_DOUBLE_EQ(chart.firstDay, c.first) << c.tick << " " << c.span;
         EXPECT_DOUBLE_EQ(chart.lastDay, c.last) << c.tick << " " << c.span;
     }
+}
+
+// Each tick's changes are one marker, on the day the market had when they were made (after the
+// tick before theirs), labelled with the controls' captions and texts; only the markers in view.
+TEST(TrendHistory, MarksTheChangesInView) {
+    TrendHistory history;
+    // A point every 50 ticks, as the window samples: ticks 1, 51, ..., 8001.
+    for (std::int64_t tick = 1; tick <= 8001; tick += 50)
+        history.Sample(tick, MarketAt(tick));
+    const std::vector<ScheduledChange> changes{
+        {2000, ControlId::Sw, "300"},     {7052, ControlId::Sw, "2"},
+        {7052, ControlId::SEp, "150"},    {7052, ControlId::Sw, "250"},
+        {7120, ControlId::SrefVm, "900"}, {8002, ControlId::SgainVm, "7"},
+    };
+    const struct {
+        double span;
+        std::vector<std::pair<double, std::string>> markers;
+    } cases[] = {
+        {1,
+         {{7.051, "Wage, $/day → 250; Productivity, Goods/$ → 150"},
+          {7.119, "Inventory Control Ref → 900"},
+          {8.001, "Inventory Control Gain → 7"}}},
+        {100,
+         {{1.999, "Wage, $/day → 300"},
+          {7.051, "Wage, $/day → 250; Productivity, Goods/$ → 150"},
+          {7.119, "Inventory Control Ref → 900"},
+          {8.001, "Inventory Control Gain → 7"}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.span);
+        const TrendChart chart = history.Chart(c.span, changes);
+        ASSERT_EQ(chart.markers.size(), c.markers.size());
+        for (std::size_t i = 0; i < c.markers.size(); ++i) {
+            EXPECT_NEAR(chart.markers[i].day, c.markers[i].first, 1e-9) << i;
+            EXPECT_EQ(chart.markers[i].label.toStdString(), c.markers[i].second) << i;
+        }
+    }
+    EXPECT_TRUE(history.Chart(100, {}).markers.empty());
+    history.Clear();
+    EXPECT_TRUE(history.Chart(100, changes).markers.empty()) << "no point, no day to mark";
 }
 
 TEST(TrendHistory, TheCsvHasMirlSimsColumnsAndShortestNumbers) {

@@ -12,12 +12,15 @@
 #include <QScreen>
 #include <QTest>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
+#include "mirl/app/live_comparison.hpp"
 #include "mirl/app/session_recording.hpp"
 #include "mirl/app/trend_view.hpp"
 #include "mirl/app/trends_window.hpp"
+#include "mirl/chart/chart_style.hpp"
 #include "mirl/platform/spin_edit.hpp"
 #include "mirl/scenario/scenario_parser.hpp"
 #include "window_test_support.hpp"
@@ -178,6 +181,149 @@ TEST_F(TrendsWindowTest, TheLinesFollowTheRedraws) {
     const QImage after = trends.View().grab().toImage();
     EXPECT_NE(before, after);
     EXPECT_EQ(window->history().size(), 12u) << "one point per redraw, the first tick's included";
+}
+
+// A change typed into the main window is marked on the live strips, through the session's log,
+// labelled with the control's caption and its new text, in the window and in its pictures.
+TEST_F(TrendsWindowTest, AChangeIsMarkedOnTheLiveStrips) {
+    TrendsWindow& trends = OpenTrends();
+    trends.SetSpanDays(1);
+    RunTicks(300);
+    const QRgb marker = ChartStyle().marker.rgb();
+    const auto markedPixels = [&] {
+        trends.Refresh();
+        const QImage& image = trends.View().canvas().image();
+        int count = 0;
+        for (const TrendLayout::Panel& panel : trends.View().canvas().layout().panels) {
+            for (const QRect& plot : panel.plots) {
+                for (int y = plot.top(); y <= plot.bottom(); ++y) {
+                    for (int x = plot.left(); x <= plot.right(); ++x)
+                        count += image.pixel(x, y) == marker ? 1 : 0;
+                }
+            }
+        }
+        return count;
+    };
+    ASSERT_EQ(markedPixels(), 0);
+
+    QLineEdit& sw = *EditOf(*window, ControlId::Sw).lineEdit();
+    sw.selectAll();
+    QTest::keyClicks(&sw, QStringLiteral("250"));
+    RunTicks(100);
+    EXPECT_GT(markedPixels(), 0) << "the marker's line, down every strip";
+
+    const QString svg = PathOf("marked.svg");
+    ASSERT_TRUE(trends.SavePicture(svg));
+    QFile file(svg);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(file.readAll());
+    // Typed digit by digit before one tick: one marker with the text the control took last.
+    EXPECT_TRUE(text.contains(QStringLiteral("Wage, $/day → 250")));
+    EXPECT_FALSE(text.contains(QStringLiteral("→ 25<")));
+    EXPECT_TRUE(text.contains(QStringLiteral("Inventory, Goods (Vm)")));
+}
+
+// "Compare with..." draws the run of a scenario pale behind each live line, ahead to the view's
+// end, named in a key; clearing removes it; a file that cannot be read changes nothing.
+TEST_F(TrendsWindowTest, AComparisonIsDrawnPaleBehindTheLiveLinesAndCleared) {
+    TrendsWindow& trends = OpenTrends();
+    trends.SetSpanDays(1);
+    RunTicks(300);
+    const QString path = PathOf("baseline.toml");
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("title = \"Baseline\"\n[start]\nRm = 1500.0\n");
+    }
+    const QColor green(0, 128, 0); // the reserves' gauge colour
+    const auto count = [&](QColor colour) {
+        trends.Refresh();
+        const QImage& image = trends.View().canvas().image();
+        int pixels = 0;
+        for (const TrendLayout::Panel& panel : trends.View().canvas().layout().panels) {
+            for (const QRect& plot : panel.plots) {
+                for (int y = plot.top(); y <= plot.bottom(); ++y) {
+                    for (int x = plot.left(); x <= plot.right(); ++x)
+                        pixels += image.pixel(x, y) == colour.rgb() ? 1 : 0;
+                }
+            }
+        }
+        return pixels;
+    };
+    ASSERT_EQ(count(PaleColour(green)), 0);
+    EXPECT_FALSE(ChildOf<QPushButton>(trends, QStringLiteral("clearComparison")).isEnabled());
+
+    const Status compared = trends.CompareWith(path);
+    ASSERT_TRUE(compared) << compared.error().Text();
+    ASSERT_NE(trends.comparison(), nullptr);
+    EXPECT_EQ(trends.comparison()->name(), QStringLiteral("Baseline"));
+    EXPECT_GT(count(PaleColour(green)), 0) << "the pale lines";
+    EXPECT_GT(count(green), 0) << "the live lines, over them";
+    EXPECT_TRUE(ChildOf<QPushButton>(trends, QStringLiteral("clearComparison")).isEnabled());
+    RunTicks(100);
+    EXPECT_GE(trends.comparison()->ticksDone(), window->ticksDone());
+
+    const QString svg = PathOf("compared.svg");
+    ASSERT_TRUE(trends.SavePicture(svg));
+    QFile saved(svg);
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    const QByteArray text = saved.readAll();
+    EXPECT_TRUE(text.contains("This session"));
+    EXPECT_TRUE(text.contains("Baseline"));
+
+    const QString broken = PathOf("broken.toml");
+    {
+        QFile file(broken);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("[start]\nRm = \"much\"\n");
+    }
+    const Status refused = trends.CompareWith(broken);
+    ASSERT_FALSE(refused);
+    EXPECT_EQ(refused.error().file, broken.toStdString());
+    EXPECT_EQ(refused.error().line, 2u);
+    EXPECT_EQ(trends.comparison()->name(), QStringLiteral("Baseline")) << "kept";
+
+    QTest::mouseClick(&ChildOf<QPushButton>(trends, QStringLiteral("clearComparison")),
+                      Qt::LeftButton);
+    EXPECT_EQ(trends.comparison(), nullptr);
+    EXPECT_EQ(count(PaleColour(green)), 0) << "cleared";
+    EXPECT_GT(count(green), 0);
+}
+
+// The comparison lies behind: in every column where a live line is drawn alone, it is drawn with
+// a comparison of the very same run too.
+TEST_F(TrendsWindowTest, TheLiveLinesStayOnTopOfTheComparison) {
+    TrendsWindow& trends = OpenTrends();
+    trends.SetSpanDays(1);
+    RunTicks(400);
+    const QString path = PathOf("same.toml");
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("[run]\nticks = 10\n");
+    }
+    const QColor blue(0, 0, 255); // the hours' gauge colour
+    const auto columns = [&] {
+        trends.Refresh();
+        const QRect plot = trends.View().canvas().layout().panels[1].plots[2];
+        const QImage& image = trends.View().canvas().image();
+        std::vector<int> found;
+        for (int x = plot.left(); x <= plot.right(); ++x) {
+            for (int y = plot.top(); y <= plot.bottom(); ++y) {
+                if (image.pixel(x, y) != blue.rgb()) continue;
+                found.push_back(x);
+                break;
+            }
+        }
+        return found;
+    };
+    const std::vector<int> alone = columns();
+    ASSERT_FALSE(alone.empty());
+    ASSERT_TRUE(trends.CompareWith(path));
+    const std::vector<int> compared = columns();
+    for (const int column : alone)
+        EXPECT_TRUE(std::find(compared.begin(), compared.end(), column) != compared.end())
+            << column;
 }
 
 // Closed while paused at another pace, the trends window leaves the market running at the normal

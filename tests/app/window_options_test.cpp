@@ -120,6 +120,26 @@ TEST(WindowOptionsTest, TrendsOpensTheTrendsWindowAndTakesNoValue) {
     EXPECT_FALSE(ParseWindowOptions(valued));
 }
 
+TEST(WindowOptionsTest, CompareNamesTheFileToCompareWith) {
+    const struct {
+        std::vector<std::string_view> arguments;
+        std::string compare;
+    } cases[] = {
+        {{}, ""},
+        {{"--compare", "base.toml"}, "base.toml"},
+        {{"--comp=base.toml", "--trends"}, "base.toml"},
+        {{"--compare", "a.toml", "--compare", "b.toml"}, "b.toml"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(Parse(c.arguments).comparePath, c.compare)
+            << ::testing::PrintToString(c.arguments);
+    }
+    const std::vector<std::string_view> empty{"--compare="};
+    const Result<WindowOptions> refused = ParseWindowOptions(empty);
+    ASSERT_FALSE(refused);
+    EXPECT_EQ(refused.error().Text(), "empty file name in --compare");
+}
+
 TEST(WindowOptionsTest, ZoomApplyOnEnterAndGentleFillTheWindowsSettings) {
     const struct {
         std::vector<std::string_view> arguments;
@@ -246,10 +266,10 @@ TEST(WindowOptionsTest, AClassroomItCannotServeIsRefusedWithOneLine) {
 
 TEST(WindowOptionsTest, TheHelpNamesEveryOptionAndTheVersionTheProgram) {
     const std::string help = WindowHelpText();
-    for (const char* option :
-         {"--scenario=FILE", "--record=FILE", "--trends", "F2", "--zoom=F", "Ctrl+Plus",
-          "--apply-on-enter", "--gentle", "--classroom=[ADDRESS:]PORT", "--classroom-code=DIGITS",
-          "--classroom-max=N", "F3", "--help", "--version", "-platform"}) {
+    for (const char* option : {"--scenario=FILE", "--record=FILE", "--trends", "--compare=FILE",
+                               "F2", "--zoom=F", "Ctrl+Plus", "--apply-on-enter", "--gentle",
+                               "--classroom=[ADDRESS:]PORT", "--classroom-code=DIGITS",
+                               "--classroom-max=N", "F3", "--help", "--version", "-platform"}) {
         EXPECT_NE(help.find(option), std::string::npos) << option;
     }
     for (std::size_t start = 0, end = 0; start < help.size(); start = end + 1) {

@@ -174,6 +174,25 @@ TEST_F(WindowStartRefusedTest, AFaultyScenarioOrRecordingIsReportedAndTheWindowN
     }
     EXPECT_FALSE(QFile::exists(QString::fromStdString(Path("kept.toml"))))
         << "no recording starts from a scenario that cannot be read";
+
+    // A file to compare the market with (--compare) that cannot be read is refused alike.
+    for (const auto& [compare, report] :
+         {std::pair{bad, bad + ":3:1: unknown control 'Sx'"},
+          std::pair{missing, missing + ": cannot read: No such file or directory."},
+          std::pair{wage, wage + ":3:6: Sw's text '250' is not read at start, so w would stay "
+                                 "200: set w = 250 in [start] too, or change Sw at tick 1 with a "
+                                 "[[change]]."}}) {
+        Reports().reports.clear();
+        WindowOptions options;
+        options.comparePath = compare;
+        FakeCounter counter{1'000'000, {}, 1'000'000};
+        bool ran = false;
+        counter.onRead = [&ran](int read) { ran = ran || read >= 2; };
+        EXPECT_EQ(RunWindow(Application::instance(), counter, options), kWindowFailureStatus);
+        EXPECT_FALSE(ran) << compare << ": the window opened";
+        ASSERT_EQ(Reports().reports.size(), 1u) << compare;
+        EXPECT_EQ(Reports().reports[0].text.toStdString(), report);
+    }
 }
 
 } // namespace

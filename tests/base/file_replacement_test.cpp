@@ -5,9 +5,11 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <functional>
+#include <string>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <vector>
 
 #include "temporary_directory.hpp"
 
@@ -370,6 +372,96 @@ TEST(SameFileTest, ComparesTheFilesNotTheNames) {
     for (const auto& c : cases) {
         EXPECT_EQ(SameFile(c.a, c.b), c.same) << c.a << " and " << c.b;
         EXPECT_EQ(SameFile(c.b, c.a), c.same) << c.b << " and " << c.a;
+    }
+}
+
+/// Makes `names` in `folder`, each holding its own name, and commits; the error's text or "".
+std::string ReplaceFolder(FolderReplacement& folder, const std::string& target,
+                          const std::vector<std::string>& names) {
+    Status status = folder.Open(target);
+    for (const std::string& name : names) {
+        if (!status) break;
+        const Result<int> fd = folder.Create(name);
+        if (!fd) return fd.error().Text();
+        if ((fcntl(*fd, F_GETFD) & FD_CLOEXEC) == 0) return "not close-on-exec";
+        (void)!write(*fd, name.data(), name.size());
+        close(*fd);
+    }
+    if (status) status = folder.Commit();
+    return status ? "" : status.error().Text();
+}
+
+// A folder of files takes its target's place whole: a new one, or an empty folder; one with
+// anything in it, or a file, is refused and left as it was; nothing shows beside the target.
+TEST(FolderReplacementTest, APlaceThatHoldsNothingGetsTheWholeFolder) {
+    TemporaryDirectory directory;
+    const std::string fresh = directory.File("fresh");
+    const std::string empty = directory.File("empty");
+    const std::string full = directory.File("full");
+    const std::string file = directory.File("file");
+    fs::create_directory(empty);
+    fs::create_directory(full);
+    WriteFile(full + "/mine.txt", "mine");
+    WriteFile(file, "a file");
+    const struct {
+        std::string target;
+        std::string error;
+    } cases[] = {
+        {fresh, ""},
+        {empty + "/", ""},
+        {full, "cannot write '" + full + "': the folder is not empty"},
+        {file, "cannot write '" + file + "': Not a directory"},
+        {directory.File("no/such"),
+         "cannot write '" + directory.File("no/such") + "': No such file or directory"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.target);
+        FolderReplacement folder;
+        EXPECT_EQ(ReplaceFolder(folder, c.target, {"a.csv", "b.csv"}), c.error);
+    }
+    EXPECT_EQ(test::EntriesOf(fresh), (std::vector<std::string>{"a.csv", "b.csv"}));
+    EXPECT_EQ(ReadFile(fresh + "/b.csv"), "b.csv");
+    EXPECT_EQ(test::EntriesOf(empty), (std::vector<std::string>{"a.csv", "b.csv"}));
+    EXPECT_EQ(test::EntriesOf(full), std::vector<std::string>{"mine.txt"});
+    EXPECT_EQ(ReadFile(file), "a file");
+    EXPECT_EQ(directory.Entries(), (std::vector<std::string>{"empty", "file", "fresh", "full"}));
+    // As any new folder: 0777 less the umask.
+    const mode_t mask = umask(0);
+    umask(mask);
+    EXPECT_EQ(ModeOf(fresh), 0777 & ~mask);
+}
+
+// Uncommitted, abandoned or put back after its commit, the folder and its files go, and the
+// target is as it was; a file made twice is refused.
+TEST(FolderReplacementTest, WhatIsNotKeptLeavesNothing) {
+    TemporaryDirectory directory;
+    const std::string target = directory.File("series");
+    {
+        FolderReplacement folder;
+        ASSERT_TRUE(folder.Open(target));
+        const Result<int> fd = folder.Create("x.csv");
+        ASSERT_TRUE(fd);
+        close(*fd);
+        const Result<int> again = folder.Create("x.csv");
+        ASSERT_FALSE(again);
+        EXPECT_EQ(again.error().Text(), "cannot write '" + target + "/x.csv': File exists");
+        EXPECT_EQ(directory.Entries().size(), 1u) << "the hidden folder";
+    }
+    EXPECT_TRUE(directory.Entries().empty()) << "gone with the object";
+    {
+        FolderReplacement folder;
+        ASSERT_EQ(ReplaceFolder(folder, target, {"y.csv"}), "");
+        ASSERT_TRUE(fs::exists(target + "/y.csv"));
+        folder.Undo();
+        EXPECT_FALSE(fs::exists(target));
+        folder.Abandon();
+    }
+    EXPECT_TRUE(directory.Entries().empty());
+    {
+        FolderReplacement folder;
+        ASSERT_TRUE(folder.Open(target));
+        folder.Abandon();
+        EXPECT_TRUE(directory.Entries().empty());
     }
 }
 

@@ -116,5 +116,29 @@ TEST(TrendPanelsOf, GaugedVariablesKeepTheirGaugesLook) {
               Outline(gauged));
 }
 
+// The charts name a variable as its gauge does; Hw, which its gauge shows in hours, for what it
+// is; a variable no gauge shows has no plain name. The panels carry the names.
+TEST(PlainNameOf, IsTheGaugesCaption) {
+    const struct {
+        double Market::*member;
+        const char* name;
+    } cases[] = {
+        {&Market::Vm, "Inventory"}, {&Market::Rm, "Reserve"},     {&Market::Fm, "Inv Fund"},
+        {&Market::P, "Price"},      {&Market::Ym, "Income"},      {&Market::Vw, "Inventory"},
+        {&Market::Rw, "Reserve"},   {&Market::Hw, "Time worked"}, {&Market::Yw, "Income"},
+        {&Market::Vk, "Inventory"}, {&Market::Rk, "Reserve"},     {&Market::Yk, "Income"},
+        {&Market::errVm, ""},       {&Market::refVm, ""},         {&Market::w, ""},
+        {&Market::days, ""},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(PlainNameOf(c.member).toStdString(), c.name) << c.name;
+    }
+    const std::vector<TrendPanel> panels = TrendPanelsOf(Variables({"errVm", "Hw", "P"}));
+    ASSERT_EQ(panels.size(), 2u);
+    EXPECT_EQ(panels[0].variables[0].caption, QString());
+    EXPECT_EQ(panels[0].variables[1].caption, QLatin1String("Price"));
+    EXPECT_EQ(panels[1].variables[0].caption, QLatin1String("Time worked"));
+}
+
 } // namespace
 } // namespace mirl

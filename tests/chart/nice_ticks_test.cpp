@@ -233,6 +233,47 @@ TEST(AxisMap, PutsEverythingInTheMiddleOfAnAxisWithoutWidth) {
     }
 }
 
+// A logarithmic axis: its ticks at the powers of ten, with 2 and 5 between where there is room,
+// every few powers where there is not, round numbers within a decade; each tick the logarithm of
+// its label, inside the axis, which keeps its ends.
+TEST(LogTicks, PutsRoundNumbersWhereTheirLogarithmsAre) {
+    const struct {
+        const char* name;
+        double low; ///< the axis's ends, as numbers
+        double high;
+        int maxIntervals;
+        std::vector<std::string> labels;
+    } cases[] = {
+        {"decades", 0.001, 20, 10, {"0.001", "0.01", "0.1", "1", "10"}},
+        {"room for 2 and 5",
+         0.001,
+         10,
+         30,
+         {"0.001", "0.002", "0.005", "0.01", "0.02", "0.05", "0.1", "0.2", "0.5", "1", "2", "5",
+          "10"}},
+        {"every third power", 0.001, 10000, 3, {"0.001", "1", "1000"}},
+        {"within a decade", 1, 3, 10, {"1", "2"}},
+        {"between round values", 1.2, 1.8, 10, {"1.2", "1.3", "1.4", "1.5", "1.6", "1.7", "1.8"}},
+        {"from 2 to 30", 2, 30, 10, {"2", "5", "10", "20"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const ValueRange range{std::log10(c.low), std::log10(c.high)};
+        const AxisTicks ticks = LogTicks(range, c.maxIntervals);
+        EXPECT_EQ(ticks.labels, c.labels);
+        EXPECT_EQ(ticks.low, range.min);
+        EXPECT_EQ(ticks.high, range.max);
+        ASSERT_EQ(ticks.values.size(), ticks.labels.size());
+        for (std::size_t i = 0; i < ticks.values.size(); ++i) {
+            EXPECT_NEAR(ticks.values[i], std::log10(std::stod(ticks.labels[i])), 1e-12);
+            EXPECT_GE(ticks.values[i], range.min);
+            EXPECT_LE(ticks.values[i], range.max);
+        }
+    }
+    EXPECT_FALSE(LogTicks(ValueRange{kNaN, 1}, 5).finite);
+    EXPECT_FALSE(LogTicks(ValueRange{0, kInf}, 5).finite);
+}
+
 TEST(TickLabel, WritesTheStepsPrecision) {
     struct Case {
         double value;

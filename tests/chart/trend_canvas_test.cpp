@@ -165,6 +165,46 @@ INSTANTIATE_TEST_SUITE_P(Views, TrendCanvasMotion,
                              return std::string(tested.param.name);
                          });
 
+// Markers logged as a session goes, one every few updates, coming into view in the middle and
+// leaving it at the left: the picture stays, to the pixel, the one a fresh canvas draws, and the
+// frame is drawn again only when the rows of their labels grow.
+TEST(TrendCanvas, MarkersComeAndGoWithoutDrawingTheFrameAgain) {
+    LiveChart live(kUnmarked);
+    std::vector<DayMarker> logged;
+    TrendCanvas canvas(kSize);
+    std::size_t next = 0;
+    int frames = 0;
+    int rowChanges = 0;
+    int lastRows = -1;
+    for (std::size_t first = 0; first <= live.lastFirst(); first += 7) {
+        live.ShowFrom(first);
+        TrendChart chart = live.chart();
+        // A change every 20 points, known once the newest point shown is 500 points on: it comes
+        // into the middle of the view, as a compared run's change does (point i is on day
+        // 0.01 (i + 1)).
+        for (; next * 20 + 500 < first + kUnmarked.view; ++next) {
+            const double day = kUnmarked.dayStep * static_cast<double>(next * 20 + 1);
+            logged.push_back({day, QStringLiteral("Wage, $/day \u2192 %1").arg(next)});
+        }
+        chart.markers.clear();
+        for (const DayMarker& marker : logged) {
+            if (marker.day <= chart.lastDay) chart.markers.push_back(marker);
+        }
+        const int before = canvas.frameDraws();
+        canvas.Draw(chart);
+        frames += canvas.frameDraws() - before;
+        const int rows = canvas.layout().markerLabels.height();
+        rowChanges += rows != lastRows ? 1 : 0;
+        lastRows = rows;
+        if (first % 70 == 0) {
+            ASSERT_EQ(Compare(canvas.image(), Fresh(chart)).count, 0)
+                << Compare(canvas.image(), Fresh(chart)) << ", from point " << first;
+        }
+    }
+    EXPECT_GT(logged.size(), 100u);
+    EXPECT_EQ(frames, rowChanges) << "a frame for each change of the label rows, and no more";
+}
+
 // A value beyond a strip's axis moves that axis alone; the picture is then the fresh one again.
 TEST(TrendCanvas, MovesAValueAxisWhenTheDataLeavesIt) {
     LiveChart live;
@@ -253,8 +293,12 @@ TEST(TrendCanvas, GivesASettledValueTheAxisOfTheOneOffChart) {
             }
             TrendChart chart;
             chart.panels = {{QStringLiteral("Plant"), {}}};
-            chart.panels[0].strips.push_back({{ChartSeries{
-                QStringLiteral("Vm"), QStringLiteral("Goods"), QColor(128, 0, 0), {}, {}}}});
+            chart.panels[0].strips.push_back({{ChartSeries{QStringLiteral("Vm"),
+                                                           QStringLiteral("Goods"),
+                                                           QColor(128, 0, 0),
+                                                           {},
+                                                           {},
+                                                           QStringLiteral("Inventory")}}});
             const auto show = [&](std::size_t first) {
                 chart.panels[0].strips[0].series[0].points =
                     SeriesView{std::span(days).subspan(first), std::span(series).subspan(first)};

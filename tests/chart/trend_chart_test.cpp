@@ -17,6 +17,7 @@
 #include "mirl/chart/axis_drawing.hpp"
 #include "mirl/chart/chart_output.hpp"
 #include "mirl/chart/trend_canvas.hpp"
+#include "mirl/chart/trend_drawing.hpp"
 #include "text_recording.hpp"
 
 namespace mirl {
@@ -261,7 +262,7 @@ TEST(TrendChart, DrawsWhatIsFiniteAndSaysWhatIsNot) {
                 notFinite += text.text.contains(NotFiniteNote()) ? 1 : 0;
                 continue;
             }
-            if (text.text == QLatin1String("Plant") || text.text == QLatin1String("Vm (Goods)") ||
+            if (text.text == QLatin1String("Plant") || text.text == QLatin1String("Vm, Goods") ||
                 text.text == QLatin1String("Sw"))
                 continue;
             bool number = false;
@@ -276,6 +277,31 @@ TEST(TrendChart, DrawsWhatIsFiniteAndSaysWhatIsNot) {
         const AxisMap& map = canvas.timeMap();
         EXPECT_LT(map.low, map.high);
         EXPECT_TRUE(std::isfinite(map.low) && std::isfinite(map.high));
+    }
+}
+
+// A legend names a series plainly, with its unit and its symbol beside, and leaves out what the
+// series lacks.
+TEST(LegendText, NamesThePlainNameTheUnitAndTheSymbol) {
+    const struct {
+        const char* name;
+        const char* unit;
+        const char* caption;
+        const char* legend;
+    } cases[] = {
+        {"Vm", "Goods", "Inventory", "Inventory, Goods (Vm)"},
+        {"Hw", "day/day", "Time worked", "Time worked, day/day (Hw)"},
+        {"errVm", "Goods", "", "errVm, Goods"},
+        {"YkRatio", "", "", "YkRatio"},
+        {"ctrlRm", "", "Reserve signal", "Reserve signal (ctrlRm)"},
+        {"days", "days", "days", "days, days"},
+    };
+    for (const auto& c : cases) {
+        ChartSeries series;
+        series.name = QString::fromUtf8(c.name);
+        series.unit = QString::fromUtf8(c.unit);
+        series.caption = QString::fromUtf8(c.caption);
+        EXPECT_EQ(LegendText(series).toStdString(), c.legend);
     }
 }
 

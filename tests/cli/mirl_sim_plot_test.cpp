@@ -34,6 +34,7 @@ struct SvgChart {
     bool wellFormed = false;
     std::vector<std::string> texts;       ///< every text, in the order drawn
     std::vector<std::string> markerTexts; ///< the texts in the markers' colour
+    std::vector<std::string> legends;     ///< the other texts with a comma or a bracket
     std::vector<double> markerXs;         ///< x of each upright line in the markers' colour
 };
 
@@ -58,7 +59,12 @@ SvgChart ReadSvg(const std::string& bytes) {
             const bool markerColour = attributes.value(QLatin1String("fill")) == marker;
             const std::string text = xml.readElementText().toStdString();
             chart.texts.push_back(text);
-            if (markerColour) chart.markerTexts.push_back(text);
+            if (markerColour) {
+                chart.markerTexts.push_back(text);
+            } else if (text.find(", ") != std::string::npos ||
+                       text.find(" (") != std::string::npos) {
+                chart.legends.push_back(text);
+            }
         } else if (xml.name() == QLatin1String("polyline") && strokes.back() == marker) {
             const QStringList points = attributes.value(QLatin1String("points"))
                                            .toString()
@@ -95,15 +101,13 @@ const std::vector<std::string> kSectorTitles{"Plant", "Wage-income consumer",
 // By default: the twelve gauged variables, in the dashboard's three panels.
 TEST(MirlSimPlotTest, ShowsTheGaugedVariablesInThreePanelsByDefault) {
     const SvgChart chart = PlotSvg({"--ticks", "2000"});
-    for (const char* legend :
-         {"Vm (Goods)", "Rm ($)", "Fm ($)", "P ($/Goods)", "Ym ($/day)", "Vw (Goods)", "Rw ($)",
-          "Hw (day/day)", "Yw ($/day)", "Vk (Goods)", "Rk ($)", "Yk ($/day)"}) {
-        EXPECT_TRUE(Has(chart.texts, legend)) << legend;
-    }
-    const auto legends =
-        std::count_if(chart.texts.begin(), chart.texts.end(),
-                      [](const std::string& text) { return text.find(" (") != std::string::npos; });
-    EXPECT_EQ(legends, 12);
+    // The gauges' captions, the variables' units, the model's symbols.
+    EXPECT_EQ(chart.legends,
+              (std::vector<std::string>{
+                  "Inventory, Goods (Vm)", "Reserve, $ (Rm)", "Inv Fund, $ (Fm)",
+                  "Price, $/Goods (P)", "Income, $/day (Ym)", "Inventory, Goods (Vw)",
+                  "Reserve, $ (Rw)", "Time worked, day/day (Hw)", "Income, $/day (Yw)",
+                  "Inventory, Goods (Vk)", "Reserve, $ (Rk)", "Income, $/day (Yk)"}));
     for (std::size_t i = 0; i < kSectorTitles.size(); ++i)
         EXPECT_EQ(Has(chart.texts, kSectorTitles[i]), i < 3) << kSectorTitles[i];
     EXPECT_TRUE(chart.markerXs.empty());
@@ -116,9 +120,9 @@ TEST(MirlSimPlotTest, PlotVarsChoosesTheStrips) {
         std::vector<std::string> panels;
     } cases[] = {
         {{"Yk", "errVm", "days", "w"},
-         {"errVm (Goods)", "w ($/day)", "Yk ($/day)", "days (days)"},
+         {"errVm, Goods", "w, $/day", "Income, $/day (Yk)", "days, days"},
          {"Plant", "Capital-income consumer", "Clock"}},
-        {{"Hw"}, {"Hw (day/day)"}, {"Wage-income consumer"}},
+        {{"Hw"}, {"Time worked, day/day (Hw)"}, {"Wage-income consumer"}},
     };
     for (const auto& c : cases) {
         std::string list;
@@ -126,11 +130,7 @@ TEST(MirlSimPlotTest, PlotVarsChoosesTheStrips) {
             list += (list.empty() ? "" : ",") + variable;
         SCOPED_TRACE(list);
         const SvgChart chart = PlotSvg({"--ticks", "500", "--plot-vars", list});
-        std::vector<std::string> legends;
-        for (const std::string& text : chart.texts) {
-            if (text.find(" (") != std::string::npos) legends.push_back(text);
-        }
-        EXPECT_EQ(legends, c.legends);
+        EXPECT_EQ(chart.legends, c.legends);
         for (const std::string& title : kSectorTitles) {
             EXPECT_EQ(Has(chart.texts, title), Has(c.panels, title)) << title;
         }
@@ -147,7 +147,10 @@ TEST(MirlSimPlotTest, MarksTheChangesWhereTheyAre) {
         "--change",   "10001:Sw=300",
         "--change",   "20001:SgainRm=20"};
     const SvgChart svg = PlotSvg(arguments);
-    EXPECT_EQ(svg.markerTexts, (std::vector<std::string>{"SrefRw, SrefVm", "Sw", "SgainRm"}));
+    EXPECT_EQ(svg.markerTexts,
+              (std::vector<std::string>{
+                  "Reserve Control Ref \u2192 2000; Inventory Control Ref \u2192 700",
+                  "Wage, $/day \u2192 300", "Reserve Control Gain \u2192 20"}));
 
     std::map<double, int> linesAt;
     for (const double x : svg.markerXs)

@@ -250,6 +250,21 @@ TEST(MirlSimSweepTest, ASignalStopsTheSweepPromptlyAndLeavesNoFile) {
         }
         EXPECT_EQ(ReadFile(kept), "old\n");
         EXPECT_EQ(directory.Entries(), std::vector<std::string>{"kept.csv"});
+
+        // Each run's own CSV, being written: its hidden folder goes with the files in it.
+        const auto run = test::StartProcess(
+            MIRL_SIM_PATH,
+            {"sweep", "--vary", "SgainVm=1:8:1", "--measure", "mean:Vm", "--ticks", "1000000000",
+             "--jobs", "2", "--every", "1000", "--series", directory.File("series")});
+        ASSERT_TRUE(test::WaitFor([&] {
+            return test::OpenFilesIn(run->pid(), directory.path()) >= 2 &&
+                   test::ThreadCount(run->pid()) >= 3;
+        }));
+        kill(run->pid(), signal);
+        int endedBy = 0;
+        run->Wait(&endedBy);
+        EXPECT_EQ(endedBy, signal);
+        EXPECT_EQ(directory.Entries(), std::vector<std::string>{"kept.csv"});
     }
 }
 
@@ -277,6 +292,65 @@ TEST(MirlSimSweepTest, PlotsAsSvgOrPng) {
     }
 }
 
+// --plot-measure draws the measure chosen, named with its unit on the heat map's colour scale.
+TEST(MirlSimSweepTest, PlotsTheMeasureChosen) {
+    TemporaryDirectory directory;
+    const Arguments sweep{"--vary",    "SgainVm=10:30:10",  "--vary",  "SUk=40,60",
+                          "--measure", "settle:Vm,final:P", "--ticks", "3000"};
+    const std::string map = directory.File("map.svg");
+    Sweep(Joined(sweep, {"--plot", map, "--plot-heatmap", "--plot-measure", "final:P"}));
+    const std::string picture = ReadFile(map);
+    EXPECT_NE(picture.find(">final:P over SgainVm and SUk<"), std::string::npos);
+    EXPECT_NE(picture.find(">final:P, $/Goods<"), std::string::npos);
+    EXPECT_EQ(picture.find("settle:Vm"), std::string::npos);
+    Sweep(Joined(sweep, {"--plot", map, "--plot-heatmap"}));
+    EXPECT_NE(ReadFile(map).find(">settle:Vm, days<"), std::string::npos);
+}
+
+// --series writes each run's own CSV, the rows the plain runner prints for that run, named by its
+// number and values; the folder appears whole once the sweep is done, and only where nothing of
+// the user's is in the way.
+TEST(MirlSimSweepTest, SeriesHoldEachRunsOwnRows) {
+    TemporaryDirectory directory;
+    const std::string folder = directory.File("series");
+    const Arguments sweep{"--vary",    "SgainVm=10,40", "--vary",  "Rw=500,700,900",
+                          "--measure", "final:Vm",      "--ticks", "1200"};
+    const std::string csv =
+        Sweep(Joined(sweep, {"--series", folder, "--every", "500", "--vars", "Vm,Rw"}));
+    EXPECT_EQ(csv, Sweep(sweep));
+    const std::vector<std::string> names = test::EntriesOf(folder);
+    EXPECT_EQ(names, (std::vector<std::string>{
+                         "run-1_SgainVm=10_Rw=500.csv", "run-2_SgainVm=10_Rw=700.csv",
+                         "run-3_SgainVm=10_Rw=900.csv", "run-4_SgainVm=40_Rw=500.csv",
+                         "run-5_SgainVm=40_Rw=700.csv", "run-6_SgainVm=40_Rw=900.csv"}));
+    const ProcessResult plain = Sim({"--control", "SgainVm=40", "--set", "Rw=700", "--ticks",
+                                     "1200", "--every", "500", "--vars", "Vm,Rw"});
+    ASSERT_EQ(plain.exitCode, 0) << plain.err;
+    EXPECT_EQ(ReadFile(folder + "/run-5_SgainVm=40_Rw=700.csv"), plain.out);
+    EXPECT_EQ(directory.Entries(), std::vector<std::string>{"series"}) << "nothing beside it";
+
+    // A folder with something in it is refused before anything runs, and kept as it was.
+    const ProcessResult refused = Sim(Joined({"sweep", "--series", folder}, sweep));
+    ExpectCleanFailure(refused, "cannot write '" + folder + "': the folder is not empty",
+                       "mirl-sim sweep");
+    EXPECT_EQ(test::EntriesOf(folder).size(), 6u);
+
+    // Another output that cannot be written takes the folder back with it.
+    const std::string other = directory.File("other");
+    ExpectCleanFailure(
+        Sim(Joined({"sweep", "--series", other, "--output", directory.File("no/such/folder.csv")},
+                   sweep)),
+        "folder.csv", "mirl-sim sweep");
+    EXPECT_EQ(directory.Entries(), std::vector<std::string>{"series"});
+
+    // A shard writes the files of its own runs, numbered among all of them.
+    const std::string shard = directory.File("shard");
+    Sweep(Joined(sweep, {"--series", shard, "--shard", "2/2"}));
+    EXPECT_EQ(test::EntriesOf(shard), (std::vector<std::string>{"run-4_SgainVm=40_Rw=500.csv",
+                                                                "run-5_SgainVm=40_Rw=700.csv",
+                                                                "run-6_SgainVm=40_Rw=900.csv"}));
+}
+
 TEST(MirlSimSweepTest, HelpAndErrors) {
     const ProcessResult help = Sim({"sweep", "--help"});
     EXPECT_EQ(help.exitCode, 0);
@@ -290,6 +364,24 @@ TEST(MirlSimSweepTest, HelpAndErrors) {
         Sim({"sweep", "--measure", "final:Vm", "--vary", "Rm=0:9999:1", "--vary", "Rw=0:9999:1"}),
         "--vary gives 10000 x 10000 runs, more than the 10000000 a sweep may have",
         "mirl-sim sweep");
+    for (const auto& [arguments, fragment] :
+         {std::pair{Arguments{"--plot-measure", "final:Vm"},
+                    "--plot-measure chooses what --plot draws: name its file"},
+          std::pair{Arguments{"--plot", "x.svg", "--plot-measure", "mean:Vm"},
+                    "--plot-measure mean:Vm is not among the measures of --measure"},
+          std::pair{Arguments{"--plot", "x.svg", "--plot-measure", "mean:Vx"},
+                    "unknown variable 'Vx' in --plot-measure mean:Vx"},
+          std::pair{Arguments{"--every", "10"},
+                    "--every chooses what --series writes: name its folder with --series"},
+          std::pair{Arguments{"--vars", "Vm"},
+                    "--vars chooses what --series writes: name its folder with --series"},
+          std::pair{Arguments{"--series", "s", "--vary", "Rm=1:200000:1"},
+                    "--series writes a file for each run, but the sweep has 600000 runs; at "
+                    "most 100000"}}) {
+        ExpectCleanFailure(
+            Sim(Joined({"sweep", "--vary", "SgainVm=1:3:1", "--measure", "final:Vm"}, arguments)),
+            fragment, "mirl-sim sweep");
+    }
     // "sweep" only as the first argument names the command.
     ExpectCleanFailure(Sim({"--ticks", "5", "sweep"}), "unexpected argument 'sweep'");
 }

@@ -2,16 +2,21 @@
 
 #include <QImage>
 #include <QPainter>
+#include <QXmlStreamReader>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <string>
 #include <vector>
 
 #include "chart_pictures.hpp"
+#include "mirl/base/error.hpp"
+#include "mirl/chart/chart_output.hpp"
 #include "mirl/chart/trend_drawing.hpp"
+#include "mirl/compare/run_comparison.hpp"
 #include "mirl/model/parameter_table.hpp"
 #include "mirl/scenario/scenario_run.hpp"
 
@@ -68,7 +73,8 @@ const ChartSeries& SeriesNamed(const TrendChart& chart, const char* name) {
 }
 
 // Every group of changes made before one tick is one marker, on the day it is made, naming each
-// control once; the changes after the last tick are marked at the end.
+// control once by its caption with the text it took last; the changes after the last tick are
+// marked at the end.
 TEST(PlotRecorder, MarksEachTicksChangesOnce) {
     const MergedRun plan = RunWithChanges();
     const std::vector<Market> states = States(plan);
@@ -78,15 +84,15 @@ TEST(PlotRecorder, MarksEachTicksChangesOnce) {
         double day;
         const char* label;
     } expected[] = {
-        {DayAfter(states, 0), "SrefVm"},
-        {DayAfter(states, 300), "SrefVm, Sw"},
-        {DayAfter(states, 699), "SgainRm"},
-        {DayAfter(states, 1000), "SrefRw"},
+        {DayAfter(states, 0), "Inventory Control Ref \u2192 600"},
+        {DayAfter(states, 300), "Inventory Control Ref \u2192 800; Wage, $/day \u2192 300"},
+        {DayAfter(states, 699), "Reserve Control Gain \u2192 20"},
+        {DayAfter(states, 1000), "Reserve Control Ref \u2192 2000"},
     };
     ASSERT_EQ(chart.markers.size(), std::size(expected));
     for (std::size_t i = 0; i < chart.markers.size(); ++i) {
         EXPECT_EQ(chart.markers[i].day, expected[i].day) << i;
-        EXPECT_EQ(chart.markers[i].label, QLatin1String(expected[i].label)) << i;
+        EXPECT_EQ(chart.markers[i].label, QString::fromUtf8(expected[i].label)) << i;
     }
     EXPECT_EQ(chart.firstDay, 0);
     EXPECT_DOUBLE_EQ(chart.lastDay, 1);
@@ -233,6 +239,246 @@ TEST(PlotRecorder, ChartShowsTheMarkersWhereTheChangesAre) {
         }
     }
     EXPECT_EQ(plots, 12u);
+}
+
+/// A comparison of `plans` (all of `ticks` ticks) recorded as the compare command records it.
+PlotRecorder RecordedComparison(const std::vector<MergedRun>& plans,
+                                const std::vector<std::string>& names, std::int64_t ticks,
+                                const PlotView& view = {}, std::size_t columns = 500) {
+    RunComparison comparison(plans);
+    std::vector<const Market*> starts;
+    for (std::size_t r = 0; r < comparison.size(); ++r)
+        starts.push_back(&comparison.market(r));
+    PlotRecorder recorder(GaugedTrendPanels(), names, starts, ticks, columns, view);
+    comparison.AdvanceTo(ticks, recorder);
+    comparison.ApplyDueChanges(recorder);
+    return recorder;
+}
+
+/// What an SVG picture holds: its texts, and for each pen (colour and dashes) the lines of more
+/// than two points it draws, and all its lines.
+struct SvgLines {
+    std::vector<std::string> texts;
+    std::map<std::pair<std::string, std::string>, int> lines;
+    std::map<std::pair<std::string, std::string>, int> allLines;
+};
+
+SvgLines ReadSvgLines(const QByteArray& svg) {
+    SvgLines read;
+    QXmlStreamReader xml(svg);
+    std::vector<std::pair<std::string, std::string>> pens{{"", ""}};
+    while (!xml.atEnd()) {
+        const QXmlStreamReader::TokenType token = xml.readNext();
+        if (token == QXmlStreamReader::EndElement && xml.name() == QLatin1String("g"))
+            pens.pop_back();
+        if (token != QXmlStreamReader::StartElement) continue;
+        const auto attributes = xml.attributes();
+        if (xml.name() == QLatin1String("g")) {
+            std::pair<std::string, std::string> pen = pens.back();
+            if (attributes.hasAttribute(QLatin1String("stroke")))
+                pen.first = attributes.value(QLatin1String("stroke")).toString().toStdString();
+            pen.second =
+                attributes.value(QLatin1String("stroke-dasharray")).toString().toStdString();
+            pens.push_back(pen);
+        } else if (xml.name() == QLatin1String("text")) {
+            read.texts.push_back(xml.readElementText().toStdString());
+        } else if (xml.name() == QLatin1String("polyline")) {
+            const QStringList points = attributes.value(QLatin1String("points"))
+                                           .toString()
+                                           .split(QLatin1Char(' '), Qt::SkipEmptyParts);
+            if (points.size() > 2) ++read.lines[pens.back()];
+            ++read.allLines[pens.back()];
+        }
+    }
+    EXPECT_FALSE(xml.hasError());
+    return read;
+}
+
+// A comparison's chart: in each variable's strip a line per run in the variable's colour, the
+// first solid and the second dashed; the key names each run, the legends each variable once; a
+// change only the second run made is marked once, in its style; the references are the first
+// run's.
+TEST(PlotRecorder, AComparisonDrawsALinePerRunPerVariable) {
+    MergedRun base;
+    base.ticks = 1000;
+    MergedRun raised = base;
+    raised.changes = {{300, ControlId::Sw, "250"}};
+    base.changes = {{100, ControlId::SrefVm, "600"}};
+    raised.changes.insert(raised.changes.begin(), base.changes.front());
+    PlotRecorder recorder =
+        RecordedComparison({base, raised}, {"Base run", "With a wage rise"}, 1000);
+    const TrendChart& chart = recorder.Chart();
+    ASSERT_EQ(chart.runs.size(), 2u);
+    EXPECT_EQ(chart.runs[0].line, LineStyle::Solid);
+    EXPECT_EQ(chart.runs[1].line, LineStyle::Dashed);
+    std::size_t strips = 0;
+    for (const ChartPanel& panel : chart.panels) {
+        for (const ChartStrip& strip : panel.strips) {
+            ASSERT_EQ(strip.series.size(), 2u);
+            EXPECT_EQ(strip.series[0].run, 0u);
+            EXPECT_EQ(strip.series[1].run, 1u);
+            EXPECT_EQ(strip.series[0].name, strip.series[1].name);
+            ++strips;
+        }
+    }
+    EXPECT_EQ(strips, 12u);
+    ASSERT_EQ(chart.markers.size(), 2u) << "the shared change once, the second run's own once";
+    EXPECT_EQ(chart.markers[0].run, 0u);
+    EXPECT_EQ(chart.markers[1].run, 1u);
+    EXPECT_EQ(chart.markers[1].label.toStdString(), "Wage, $/day \u2192 250");
+
+    const QByteArray svg = RenderSvg(
+        QSize(1024, 768),
+        [&](QPainter& painter, QSize size) { DrawTrendChart(painter, size, chart); },
+        QStringLiteral("compared"));
+    SvgLines read = ReadSvgLines(svg);
+    for (const char* name : {"Base run", "With a wage rise"})
+        EXPECT_EQ(std::count(read.texts.begin(), read.texts.end(), name), 1) << name;
+    for (const char* legend : {"Inventory, Goods (Vm)", "Price, $/Goods (P)", "Income, $/day (Yk)"})
+        EXPECT_EQ(std::count(read.texts.begin(), read.texts.end(), legend), 1) << legend;
+    // Vm, Vw and Vk share their gauges' maroon: three solid lines, three dashed, and the dashed
+    // references of the first run alone.
+    const std::string maroon = QColor(128, 0, 0).name().toStdString();
+    EXPECT_EQ((read.lines[{maroon, ""}]), 3);
+    EXPECT_EQ((read.lines[{maroon, "6,4"}]), 3);
+    const std::string blue = QColor(0, 0, 255).name().toStdString();
+    EXPECT_EQ((read.lines[{blue, ""}]), 1) << "Hw";
+    EXPECT_EQ((read.lines[{blue, "6,4"}]), 1) << "Hw";
+    int references = 0;
+    for (const auto& [pen, count] : read.allLines)
+        references += pen.second == "4,2" ? count : 0;
+    EXPECT_EQ(references, 7);
+}
+
+// Each difference strip follows its variable's and holds each later run less the first: nothing
+// until the runs part, then the difference of the states, with its extremes.
+TEST(PlotRecorder, DifferenceStripsHoldEachRunLessTheFirst) {
+    MergedRun base;
+    base.ticks = 2000;
+    MergedRun raised = base;
+    raised.changes = {{800, ControlId::Sw, "250"}};
+    PlotView view;
+    view.differences = true;
+    PlotRecorder recorder = RecordedComparison({base, raised}, {"a", "b"}, 2000, view, 4000);
+    const TrendChart& chart = recorder.Chart();
+    const std::vector<Market> first = States(base);
+    const std::vector<Market> second = States(raised);
+    const ChartPanel& plant = chart.panels[0];
+    ASSERT_EQ(plant.strips.size(), 10u);
+    for (std::size_t k = 0; k < plant.strips.size(); k += 2) {
+        const ChartSeries& variable = plant.strips[k].series[0];
+        const ChartStrip& difference = plant.strips[k + 1];
+        SCOPED_TRACE(variable.name.toStdString());
+        ASSERT_EQ(difference.series.size(), 1u);
+        const ChartSeries& d = difference.series[0];
+        EXPECT_EQ(d.name, QStringLiteral("\u0394") + variable.name);
+        EXPECT_EQ(d.run, 1u);
+        const double Market::*member = FindVariable(variable.name.toStdString())->member;
+        double least = 0;
+        double greatest = 0;
+        for (std::size_t t = 0; t < first.size(); ++t) {
+            least = std::min(least, second[t].*member - first[t].*member);
+            greatest = std::max(greatest, second[t].*member - first[t].*member);
+        }
+        EXPECT_EQ(*std::min_element(d.points.values.begin(), d.points.values.end()), least);
+        EXPECT_EQ(*std::max_element(d.points.values.begin(), d.points.values.end()), greatest);
+        EXPECT_EQ(d.points.values.back(), second.back().*member - first.back().*member);
+        for (std::size_t i = 0; i < d.points.size(); ++i) {
+            if (d.points.days[i] < DayAfter(first, 799)) {
+                ASSERT_EQ(d.points.values[i], 0) << i;
+            }
+        }
+    }
+}
+
+// A stretch of days keeps the steps in it alone, its extremes among them; the axis spans it,
+// cut at the run's end; a stretch after the end or between two steps is refused.
+TEST(PlotRecorder, AStretchOfDaysKeepsItsStepsAlone) {
+    const MergedRun plan = RunWithChanges();
+    const std::vector<Market> states = States(plan);
+    const struct {
+        DayRange days;
+        std::int64_t first;
+        std::int64_t last;
+    } cases[] = {{{0.25, 0.5}, 250, 500}, {{0.9, 7}, 900, 1000}, {{-3, 0.0005}, 0, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.first);
+        ScenarioRun run(plan);
+        PlotView view;
+        view.days = c.days;
+        PlotRecorder recorder(GaugedTrendPanels(), run.market(), plan.ticks, 100, view);
+        run.AdvanceTo(plan.ticks, recorder);
+        const TrendChart& chart = recorder.Chart();
+        EXPECT_EQ(chart.firstDay, DayAfter(states, c.first));
+        EXPECT_EQ(chart.lastDay, DayAfter(states, c.last));
+        const ChartSeries& vm = SeriesNamed(chart, "Vm");
+        const auto [least, greatest] =
+            std::minmax_element(states.begin() + c.first, states.begin() + c.last + 1,
+                                [](const Market& a, const Market& b) { return a.Vm < b.Vm; });
+        EXPECT_EQ(*std::min_element(vm.points.values.begin(), vm.points.values.end()), least->Vm);
+        EXPECT_EQ(*std::max_element(vm.points.values.begin(), vm.points.values.end()),
+                  greatest->Vm);
+        EXPECT_EQ(vm.points.days.front(), chart.firstDay);
+        EXPECT_EQ(vm.points.days.back(), chart.lastDay);
+    }
+    const struct {
+        DayRange days;
+        const char* message;
+    } refused[] = {
+        {{1.5, 2}, "--plot-days 1.5:2: the run ends on day 1"},
+        {{0.1001, 0.1009},
+         "--plot-days 0.1001:0.1009: no step of the run falls in it (a step is "
+         "0.001 days)"},
+    };
+    for (const auto& r : refused) {
+        ScenarioRun run(plan);
+        PlotView view;
+        view.days = r.days;
+        try {
+            PlotRecorder recorder(GaugedTrendPanels(), run.market(), plan.ticks, 100, view);
+            ADD_FAILURE() << "not refused: " << r.message;
+        } catch (const Failure& error) {
+            EXPECT_EQ(std::string(error.what()), r.message);
+        }
+    }
+}
+
+// On a logarithmic axis from the first tick: the first ticks each get a column of their own, the
+// extremes of every tick after the start are kept, a change before the first tick stands at the
+// axis's left end.
+TEST(PlotRecorder, ALogarithmicAxisStartsAtTheFirstTick) {
+    MergedRun plan = RunWithChanges();
+    plan.ticks = 20'000;
+    const std::vector<Market> states = States(plan);
+    ScenarioRun run(plan);
+    PlotView view;
+    view.time = TimeAxis::LogDays;
+    PlotRecorder recorder(GaugedTrendPanels(), run.market(), plan.ticks, 400, view);
+    run.AdvanceTo(plan.ticks, recorder);
+    const TrendChart& chart = recorder.Chart();
+    EXPECT_EQ(chart.time, TimeAxis::LogDays);
+    EXPECT_DOUBLE_EQ(chart.firstDay, -3);
+    EXPECT_DOUBLE_EQ(chart.lastDay, std::log10(20.0));
+    const ChartSeries& ym = SeriesNamed(chart, "Ym");
+    for (std::int64_t tick = 1; tick <= 10; ++tick) {
+        const double day = std::log10(static_cast<double>(tick) * 0.001);
+        const bool found = std::any_of(ym.points.days.begin(), ym.points.days.end(),
+                                       [day](double d) { return std::abs(d - day) < 1e-12; });
+        EXPECT_TRUE(found) << "tick " << tick;
+    }
+    const auto [least, greatest] =
+        std::minmax_element(states.begin() + 1, states.end(),
+                            [](const Market& a, const Market& b) { return a.Ym < b.Ym; });
+    EXPECT_EQ(*std::min_element(ym.points.values.begin(), ym.points.values.end()), least->Ym);
+    EXPECT_EQ(*std::max_element(ym.points.values.begin(), ym.points.values.end()), greatest->Ym);
+    ASSERT_FALSE(chart.markers.empty());
+    EXPECT_DOUBLE_EQ(chart.markers.front().day, -3);
+
+    // A run of no tick has nothing to draw on such an axis.
+    MergedRun none;
+    none.ticks = 0;
+    ScenarioRun empty(none);
+    EXPECT_THROW(PlotRecorder(GaugedTrendPanels(), empty.market(), 0, 100, view), Failure);
 }
 
 } // namespace

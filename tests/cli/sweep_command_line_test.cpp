@@ -52,7 +52,7 @@ const BadSweep kBadSweeps[] = {
     {{"--bogus"}, "unrecognized option '--bogus'", true},
     {{"extra"}, "unexpected argument 'extra'", true},
     // The possibilities in the order of --help.
-    {{"--s", "x"}, "option '--s' is ambiguous; possibilities: '--scenario' '--set' '--shard'", true},
+    {{"--s", "x"}, "option '--s' is ambiguous; possibilities: '--scenario' '--set' '--shard' '--series'", true},
     {{"--plot-heatmap=yes"}, "option '--plot-heatmap' doesn't allow an argument", true},
     {{"--vary"}, "option '--vary' requires an argument", true},
     {{"--vary", "SgainVm=1:3:1"}, "nothing to measure: name at least one KIND:VAR with --measure", true},

@@ -46,7 +46,7 @@ TEST(SweepPlotTest, LinesOfTheFirstMeasureAgainstTheFirstParameter) {
     const XyChart chart = SweepXyChart(sweep.plan, sweep.Results());
     EXPECT_EQ(chart.texts.title.toStdString(), "settle:Vm against SgainVm");
     EXPECT_EQ(chart.texts.xLabel.toStdString(), "SgainVm");
-    EXPECT_EQ(chart.texts.yLabel.toStdString(), "settle:Vm");
+    EXPECT_EQ(chart.texts.yLabel.toStdString(), "settle:Vm, days");
     ASSERT_EQ(chart.lines.size(), 2U);
     EXPECT_EQ(chart.lines[0].name.toStdString(), "SUk = 40");
     EXPECT_EQ(chart.lines[1].name.toStdString(), "SUk = 50");
@@ -71,12 +71,39 @@ TEST(SweepPlotTest, OneParameterMakesOneLineNamedForTheMeasure) {
     EXPECT_EQ(chart.lines[0].y, (std::vector<double>{1, 2, 3}));
 }
 
+// The chosen measure, named with its unit: days for settle, the variable's for the others, none
+// for a pure number.
+TEST(SweepPlotTest, TheChosenMeasureWithItsUnit) {
+    Sweep sweep;
+    sweep.plan.measures.push_back({MeasureKind::Mean, *FindVariable("YkRatio")});
+    const XyChart chart = SweepXyChart(sweep.plan, sweep.Results(), 1);
+    EXPECT_EQ(chart.texts.title.toStdString(), "final:P against SgainVm");
+    EXPECT_EQ(chart.texts.yLabel.toStdString(), "final:P, $/Goods");
+    const HeatMap map = SweepHeatMap(sweep.plan, sweep.Results(), 1);
+    EXPECT_EQ(map.valueLabel.toStdString(), "final:P, $/Goods");
+    EXPECT_EQ(SweepHeatMap(sweep.plan, sweep.Results(), 2).valueLabel.toStdString(),
+              "mean:YkRatio");
+    const struct {
+        MeasureKind kind;
+        const char* variable;
+        const char* label;
+    } cases[] = {
+        {MeasureKind::Settle, "Rw", "settle:Rw, days"},
+        {MeasureKind::Amplitude, "Rw", "amplitude:Rw, $"},
+        {MeasureKind::Min, "Hw", "min:Hw, day/day"},
+        {MeasureKind::Final, "ctrlRm", "final:ctrlRm"},
+        {MeasureKind::Settle, "YkRatio", "settle:YkRatio, days"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(MeasureLabel({c.kind, *FindVariable(c.variable)}).toStdString(), c.label);
+}
+
 // Columns for the first parameter, rows for the second, both increasing, the lowest row first.
 TEST(SweepPlotTest, AHeatMapOverTheFirstTwoParameters) {
     const Sweep sweep;
     const HeatMap map = SweepHeatMap(sweep.plan, sweep.Results());
     EXPECT_EQ(map.texts.title.toStdString(), "settle:Vm over SgainVm and SUk");
-    EXPECT_EQ(map.valueLabel.toStdString(), "settle:Vm");
+    EXPECT_EQ(map.valueLabel.toStdString(), "settle:Vm, days");
     EXPECT_EQ(map.x, (std::vector<double>{1, 2, 3}));
     EXPECT_EQ(map.y, (std::vector<double>{40, 50}));
     const std::vector<double> expected{140, 240, 340, 150, 250, kNaN};

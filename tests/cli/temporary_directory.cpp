@@ -23,8 +23,12 @@ TemporaryDirectory::~TemporaryDirectory() {
 }
 
 std::vector<std::string> TemporaryDirectory::Entries() const {
+    return EntriesOf(path_.string());
+}
+
+std::vector<std::string> EntriesOf(const std::string& folder) {
     std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(path_)) {
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
         names.push_back(entry.path().filename().string());
     }
     std::sort(names.begin(), names.end());

@@ -24,6 +24,9 @@ private:
     std::filesystem::path path_;
 };
 
+/// The names of the entries in `folder`, sorted.
+std::vector<std::string> EntriesOf(const std::string& folder);
+
 std::string ReadFile(const std::string& path);
 void WriteFile(const std::string& path, const std::string& contents);
 

@@ -204,6 +204,20 @@ for option in $sweep_options; do
     fi
 done
 
+# The compare command likewise, and its files.
+compare_help=$(help_of "$sim" compare)
+compare_options=$(options_of "$compare_help" | sort -u)
+(($(wc -l <<<"$compare_options") >= 10)) || flunk "mirl-sim compare --help lists only: $compare_options"
+check_page_options "$sim_page" "$compare_options" "COMPARE OPTIONS"
+complete_lines "$sim compare --"
+for option in $compare_options; do
+    if grep -q -x -- "$option=\?" <<<"${offered[$sim compare --]}"; then
+        pass
+    else
+        flunk "completing \"mirl-sim compare --\" does not offer $option"
+    fi
+done
+
 # The values: controls, variables, lists of variables, files.
 complete_lines "$sim --control=" "$sim --control Sref" "$sim --control=Sg" "$sim --control Sg" "$sim --change=100:SgainR" \
     "$sim --change=100" "$sim --set=" "$sim --vars=Vm,Y" "$sim --vars " "$sim --ticks=" \
@@ -225,8 +239,16 @@ expect_completions "$sim --output=" $'dash.png\nrun.csv\nsub'
 expect_completions "$sim --png r" "run.csv"
 
 complete_lines "$sim " "$sim sweep --vary=Sref" "$sim sweep --vary=Vm" "$sim sweep --measure=se" \
-    "$sim sweep --measure=final:Vm,settle:V" "$sim sweep --plot=" "$sim sweep --window="
-expect_completions "$sim " "sweep"
+    "$sim sweep --measure=final:Vm,settle:V" "$sim sweep --plot=" "$sim sweep --window=" \
+    "$sim --plot-time=" "$sim --plot-time l" "$sim --drop-change=20001:Sg" \
+    "$sim sweep --plot-measure=fi" "$sim sweep --series=" "$sim compare --change=2/5:SrefV"
+expect_completions "$sim " $'compare\nsweep'
+expect_completions "$sim --plot-time=" $'days\nlog'
+expect_completions "$sim --plot-time l" "log"
+expect_completions "$sim --drop-change=20001:Sg" "$(grep '^Sg' <<<"$controls")"
+expect_completions "$sim sweep --plot-measure=fi" "final:"
+expect_completions "$sim sweep --series=" "sub"
+expect_completions "$sim compare --change=2/5:SrefV" "$(grep '^SrefV' <<<"$controls" | sed 's/$/=/')"
 expect_completions "$sim sweep --vary=Sref" "$(grep '^Sref' <<<"$controls" | sed 's/$/=/')"
 expect_completions "$sim sweep --vary=Vm" "$(grep '^Vm' <<<"$variables" | sed 's/$/=/')"
 expect_completions "$sim sweep --measure=se" "settle:"

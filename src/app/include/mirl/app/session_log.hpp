@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <functional>
+#include <span>
 #include <utility>
 #include <vector>
 
@@ -34,6 +35,9 @@ public:
 
     /// What the session opened with, without its changes.
     Scenario Head() const;
+
+    /// Every change logged so far, in order.
+    std::span<const ScheduledChange> changes() const { return session_.changes; }
 
     /// The session so far as a scenario, ended with `end`.
     Scenario Session(const EndState& end) const;

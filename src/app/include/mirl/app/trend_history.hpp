@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -11,6 +12,7 @@
 #include "mirl/chart/trend_chart.hpp"
 #include "mirl/model/market.hpp"
 #include "mirl/model/market_variables.hpp"
+#include "mirl/scenario/scheduled_change.hpp"
 
 namespace mirl {
 
@@ -45,9 +47,18 @@ public:
     std::span<const double> days() const { return Column(days_); }
 
     /// The chart of every variable, each in a strip of its own in its sector's panel, over the
-    /// `spanDays` days up to the newest point (from day 0 while fewer days have passed). The
-    /// chart borrows this history's buffers: it is good until the next Sample or Clear.
-    TrendChart Chart(double spanDays) const;
+    /// `spanDays` days up to the newest point (from day 0 while fewer days have passed), with a
+    /// marker for each tick of `changes` (in tick order) in view. The chart borrows this
+    /// history's buffers: it is good until the next Sample or Clear.
+    TrendChart Chart(double spanDays, std::span<const ScheduledChange> changes = {}) const;
+
+    /// The same chart over days `firstDay` to `lastDay`.
+    TrendChart ChartOver(double firstDay, double lastDay,
+                         std::span<const ScheduledChange> changes = {}) const;
+
+    /// The day the market had once `ticks` ticks were done, worked out from the point nearest
+    /// before it (or the first) and the tick's length; NaN while the history is empty.
+    double DayAfter(std::int64_t ticks) const;
 
     /// The history as CSV: tick, days and the variables, one row per point, oldest first, in the
     /// numbers and columns of mirl-sim's output.
@@ -70,8 +81,21 @@ private:
     std::size_t count_ = 0;
     std::vector<std::int64_t> ticks_;
     std::vector<double> days_;
+    double dt_ = 0;                               ///< the tick's length at the newest point
     std::vector<std::vector<double>> values_;     ///< one per variable
     std::vector<std::vector<double>> references_; ///< one per variable; empty: it has none
+
+    /// The markers of the changes seen so far, one per tick in tick order, each made once: its
+    /// day worked out when its changes came, and kept, so that it never moves.
+    struct MarkedTick {
+        std::int64_t tick;
+        DayMarker marker;
+    };
+    /// Brings marked_ up to `changes`, a log that only grows (anything else starts it afresh).
+    void Mark(std::span<const ScheduledChange> changes) const;
+    mutable std::vector<MarkedTick> marked_;
+    mutable std::size_t markedChanges_ = 0; ///< the changes marked_ holds
+    mutable std::optional<ScheduledChange> firstMarked_;
 };
 
 } // namespace mirl

@@ -6,6 +6,7 @@
 
 #include <array>
 #include <initializer_list>
+#include <memory>
 
 #include "mirl/base/error.hpp"
 
@@ -19,9 +20,12 @@ class QPushButton;
 namespace mirl {
 
 class FlowLayout;
+class LiveComparison;
 class TMirl005;
 class TrendHistory;
 class TrendView;
+struct Scenario;
+struct TrendChart;
 
 /// The time spans the trends window offers, days.
 inline constexpr std::array<int, 4> kTrendSpanDays{1, 5, 25, 100};
@@ -36,15 +40,17 @@ inline constexpr int kDefaultTrendSpanDays = 100;
 /// of the three sectors over the last days, brought up to date at every dashboard redraw (and at
 /// every Step), and above them a tool bar whose groups flow into as many rows as the width needs:
 /// Pause, Step and the tick shown; the pace and the span; Open scenario and Reset; the files it
-/// writes; the two ways of working (typed numbers applied on Enter, gentle pacing). A group of
-/// buttons is a list of actions (AddButtons). Under the tool bar stand the opened scenario's
-/// title and description, beneath the charts a line that says whether and where the session is
-/// recorded. It is a top-level window of its own, kept above the main window it belongs to;
-/// closing it only hides it.
+/// writes; Compare with... and Clear comparison (a run drawn pale behind the live lines, see
+/// LiveComparison); the two ways of working (typed numbers applied on Enter, gentle pacing). A
+/// group of buttons is a list of actions (AddButtons). Under the tool bar stand the opened
+/// scenario's title and description, beneath the charts a line that says whether and where the
+/// session is recorded. It is a top-level window of its own, kept above the main window it belongs
+/// to; closing it only hides it.
 class TrendsWindow final : public QWidget {
 public:
     /// The trends of `main`'s market, from `history`; both outlive the window.
     TrendsWindow(TMirl005& main, const TrendHistory& history);
+    ~TrendsWindow() override;
 
     /// Draws the newest points and shows the tick, when the window is shown.
     void Refresh();
@@ -68,6 +74,19 @@ public:
     /// and the end the market has now.
     Status SaveScenario(const QString& path) const;
 
+    /// Compares the live market with the run of the scenario or recording `path`: its lines are
+    /// drawn pale behind the live ones from now on, in place of any comparison before. A file
+    /// that cannot be read leaves the comparison as it was, and is the error.
+    Status CompareWith(const QString& path);
+
+    /// Compares the live market with the run of `scenario`, read from the file `path`.
+    void Compare(const Scenario& scenario, const QString& path);
+
+    /// Removes the comparison's lines.
+    void ClearComparison();
+
+    /// The comparison shown; or none.
+    const LiveComparison* comparison() const { return comparison_.get(); }
     /// Reads the scenario file at `path` and opens it in the main window (TMirl005::Open). A file
     /// that cannot be read changes nothing; the error says what is wrong and where.
     Status OpenScenario(const QString& path);
@@ -118,6 +137,9 @@ private:
     void AskAndSavePicture();
     void AskAndExportCsv();
     void AskAndSaveScenario();
+    void AskAndCompare();
+    /// The chart the window shows: the history's, with the comparison's lines if there is one.
+    TrendChart ShownChart() const;
     /// The file name a save dialog asks for, `name` offered in the folder to start in.
     QString AskSavePath(const QString& caption, const QString& name, const QString& filter);
     void ReportFailure(const Status& status);
@@ -137,6 +159,8 @@ private:
     QLabel* scenarioDescription_ = nullptr;
     QLabel* recording_ = nullptr;
     TrendView* view_ = nullptr;
+    QPushButton* clearComparison_ = nullptr;
+    std::unique_ptr<LiveComparison> comparison_;
 };
 
 } // namespace mirl

@@ -23,6 +23,9 @@ struct WindowOptions {
     std::string recordPath;   ///< --record: where the session is recorded; empty: nowhere
     bool trends = false;      ///< --trends: the trends window opens with the main window
     WindowSettings settings;  ///< --zoom, --apply-on-enter, --gentle
+    /// --compare: the scenario the trends window compares the market with from the start; empty:
+    /// none.
+    std::string comparePath;
     /// --classroom: where students join from their browsers; nothing: no classroom
     std::optional<ClassroomSettings> classroom;
     /// The arguments that are Qt's own options and their values, as indices into the arguments

@@ -102,6 +102,47 @@ Status CommitAll(std::span<FileReplacement* const> files);
 /// made through a dangling link, say).
 bool SameFile(const std::string& a, const std::string& b);
 
+/// A folder of new files that takes the place of its target whole or not at all, for an output of
+/// many files. The target must not exist yet, or be an empty folder: a folder with anything in it
+/// is refused rather than emptied, so nothing of the user's is ever lost. The files go into a
+/// hidden folder beside the target (".name.XXXXXX", made as any new folder is, 0777 less the
+/// umask), which the commit renames into place in one step; uncommitted, the hidden folder and
+/// its files are removed. A program killed by SIGKILL leaves the hidden folder behind: no folder
+/// can be made without a name.
+class FolderReplacement {
+public:
+    FolderReplacement() = default;
+    /// Abandons the folder unless it was committed.
+    ~FolderReplacement();
+    FolderReplacement(const FolderReplacement&) = delete;
+    FolderReplacement& operator=(const FolderReplacement&) = delete;
+
+    /// Makes the hidden folder that will replace `target`. Nothing is changed on a failure,
+    /// which reads "cannot write 'TARGET': reason".
+    Status Open(const std::string& target);
+
+    /// Makes file `name` in the folder, for writing (close-on-exec, 0666 less the umask); returns
+    /// its descriptor, which the caller closes. Safe to call from several threads.
+    Result<int> Create(std::string_view name) const;
+
+    /// Renames the folder into the target's place; on a failure the target is left as it was.
+    Status Commit();
+
+    /// Puts a committed folder back under its hidden name, so that Abandon removes it: for
+    /// outputs committed together when a later one fails.
+    void Undo();
+
+    /// Removes the folder and what is in it, leaving the target as it was.
+    void Abandon();
+
+private:
+    std::string shownPath_; ///< the target as the caller named it, for messages
+    std::string target_;
+    std::string hidden_; ///< the folder's name until the commit; empty when none is open
+    int fd_ = -1;        ///< the hidden folder, open
+    bool committed_ = false;
+};
+
 /// Removes the hidden temporary files of every uncommitted FileReplacement. Safe in a signal
 /// handler: it allocates nothing and takes no lock.
 void RemoveTemporaryFiles() noexcept;

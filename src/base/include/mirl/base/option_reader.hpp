@@ -39,9 +39,10 @@
 //
 // Completion kinds (the bash completion's table maps each to what it offers): "" nothing,
 // "file" any file, "file:svg,png" files with those endings, "folder", "control=" a control name
-// then "=", "tick:control=" a tick, ":" and a control, "variable=", "parameter=" a control or a
-// variable, "variable" and "variables" one or a comma list of variable names, "measure" and
-// "measures" one or a comma list of KIND:VAR.
+// then "=", "tick:control=" a tick, ":" and a control, then "=", "tick:control" the same without
+// the "=", "variable=", "parameter=" a control or a variable, "variable" and "variables" one or a
+// comma list of variable names, "measure" and "measures" one or a comma list of KIND:VAR,
+// "choice:a,b" one of the words listed.
 
 namespace mirl {
 

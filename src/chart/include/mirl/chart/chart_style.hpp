@@ -43,4 +43,11 @@ bool IsLightColour(const QColor& colour);
 /// The outline drawn beneath a light colour, and the frame of its legend swatch.
 QColor OutlineColour(const QColor& colour);
 
+/// `colour` mixed with white, `share` (0 to 1) of the way; a light colour starts from its outline,
+/// so that it still shows on white.
+QColor LighterColour(const QColor& colour, double share);
+
+/// The pale line of a run drawn behind another for comparison.
+QColor PaleColour(const QColor& colour);
+
 } // namespace mirl

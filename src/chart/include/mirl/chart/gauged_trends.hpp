@@ -13,14 +13,20 @@
 namespace mirl {
 
 /// A model variable a trend chart follows: its name and unit from the variable table, its
-/// colour and reference from its gauge.
+/// colour, reference and plain name from its gauge.
 struct TrendVariable {
     QString name;                        ///< "Vm"
     QString unit;                        ///< "Goods"
     QColor colour;                       ///< the gauge's bar colour
     double Market::*value = nullptr;     ///< read at every sample
     double Market::*reference = nullptr; ///< the level the gauge marks; or none
+    QString caption;                     ///< the plain name, "Inventory"; empty: none
 };
+
+/// The plain name the charts give a variable: its gauge's caption ("Inventory", "Price"), or
+/// nothing for a variable no gauge shows. The gauge "hours/day" shows Hw in hours of the day,
+/// while the charts draw Hw itself, the fraction of the day worked: they call it "Time worked".
+QString PlainNameOf(double Market::*member);
 
 /// The variables of one sector's panel.
 struct TrendPanel {

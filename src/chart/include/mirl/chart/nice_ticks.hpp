@@ -56,6 +56,13 @@ AxisTicks NiceTicks(ValueRange range, int maxIntervals, AxisFit fit = AxisFit::L
 /// the ticks and their labels.
 double NiceSpan(ValueRange range, int maxIntervals);
 
+/// Ticks of a logarithmic axis, `range` holding the base-10 logarithms of its ends: a tick at each
+/// power of ten inside (every second, fifth, ... one when there are more than `maxIntervals`),
+/// with 2 and 5 times each power between them where the axis has room for three ticks a decade,
+/// and at round values of the axis's own numbers where it spans less than a decade. The ticks are
+/// logarithms, their labels the numbers ("0.01", "2", "100"). The axis spans `range` exactly.
+AxisTicks LogTicks(ValueRange range, int maxIntervals);
+
 /// The text of a tick at `value` on an axis of ticks `step` apart: fixed notation with as many
 /// decimals as the step needs ("0.25" is never a tick: steps are 1, 2 or 5 x 10^n), or for very
 /// large or very small steps the shortest exponent form ("1.5e9", "2e-7", and "0").

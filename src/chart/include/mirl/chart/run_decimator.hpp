@@ -37,6 +37,10 @@ struct RunDecimatorSettings {
 class RunDecimator {
 public:
     explicit RunDecimator(const RunDecimatorSettings& settings);
+    /// Columns that start where `columnStarts` says, as the number of samples before each, and
+    /// sampleCount last (columnCount + 1 numbers, never falling; any other list is not used and
+    /// the columns take equal shares of the samples).
+    RunDecimator(const RunDecimatorSettings& settings, std::vector<std::int64_t> columnStarts);
 
     /// Takes the next sample of every series: `read(s)` for series s, for each of the
     /// seriesCount series. Samples beyond sampleCount are not kept.
@@ -117,6 +121,7 @@ private:
     std::size_t seriesCount_;
     std::size_t columnCount_;
     std::int64_t sampleCount_;
+    std::vector<std::int64_t> columnStarts_;
     double firstDay_;
     double dayStep_;
 

@@ -21,9 +21,11 @@ namespace mirl {
 /// per update.
 ///
 /// The frame (backgrounds, titles, legends, value axes) is drawn into an image of its own, only
-/// when it changes: a new size, other panels, legends or markers; a value axis that had to move
-/// is drawn again on its own. A value axis reaches out to round ticks with some room to spare,
-/// and keeps them while the data stays inside and uses a fair share of them, so it rarely moves.
+/// when it changes: a new size, other panels, legends or runs, or a row of marker labels more or
+/// less; a value axis that had to move is drawn again on its own. A marker that comes into view
+/// has its columns painted again, one that leaves on the left costs nothing. A value axis reaches
+/// out to round ticks with some room to spare, and keeps them while the data stays inside and uses
+/// a fair share of them, so it rarely moves.
 ///
 /// Each series is held as pixel columns anchored to the days (ColumnTrack), so an update takes
 /// in only the new points and works out the rows of only the columns they touch. The lines are
@@ -76,18 +78,26 @@ private:
         QRgb outline = 0; ///< the outline of a light colour
         QRgb referenceColour = 0;
         bool outlined = false;
+        bool hasReference = true; ///< false for a reference of a run compared with the first
+        bool dashed = false;      ///< a run drawn dashed, dotted or dash-dotted: in dashes here
+        std::size_t run = 0;
     };
     struct StripState {
         QRect plot;
         std::size_t firstSeries = 0;
         std::size_t seriesCount = 0;
-        AxisTicks ticks;             // empty: not drawn yet
-        bool axisMoved = false;      // its axis changed at this update
-        std::vector<RowRun> written; // per plot column: the rows written since the frame
+        AxisTicks ticks;                     // empty: not drawn yet
+        bool axisMoved = false;              // its axis changed at this update
+        std::vector<RowRun> written;         // per plot column: the rows written since the frame
+        std::vector<std::size_t> paintOrder; // its series in the order they are painted
     };
 
-    /// True when `chart` has the panels, strips, legends and markers the layout was made for.
+    /// True when `chart` has the panels, strips, legends and runs the layout was made for.
     bool SameShape(const TrendChart& chart) const;
+    /// True when the markers in view, `inView`, are not those shown; `from` is then set to the
+    /// first anchored column whose marker came or went while in view, if any did.
+    bool ChangedMarkers(const std::vector<DayMarker>& inView,
+                        std::optional<std::int64_t>& from) const;
     /// Takes the shape of `chart`: its strips and series, with empty tracks.
     void TakeShape(const TrendChart& chart);
     /// Copies `rect` of the frame into the picture.
@@ -109,7 +119,8 @@ private:
     QImage frame_;
     bool frameValid_ = false;
     bool layoutValid_ = false;
-    TrendChart shape_; // the chart the layout was made for; its series' data is not used
+    TrendChart shape_; // the chart the layout was made for, with the markers in view; its series'
+                       // data is not used
     TrendLayout layout_;
     std::vector<SeriesState> series_; // strip after strip
     std::vector<StripState> strips_;  // panel after panel

@@ -73,7 +73,25 @@ QColor ReferenceColour(const QColor& colour);
 /// the picture.
 double MarkerLabelLeft(double x, double width, int pictureWidth);
 
-/// "Vm (Goods)", or the name alone when the series has no unit.
+/// A series's legend: its plain name, its unit and its symbol, "Inventory, Goods (Vm)"; without
+/// a plain name the symbol leads, "errVm, Goods"; without a unit the comma and the unit are left
+/// out.
 QString LegendText(const ChartSeries& series);
+
+/// True for a chart that compares two runs or more.
+bool ComparesRuns(const TrendChart& chart);
+
+/// How the lines of run `run` of `chart` are drawn: solid in a chart that compares no runs.
+LineStyle RunLine(const TrendChart& chart, std::size_t run);
+
+/// The colour of a line drawn in `line` for a series of `colour`: the same colour solid, paler
+/// for a pale comparison, the colour of a dashed reference for the dashed and dotted styles.
+QColor RunColour(const QColor& colour, LineStyle line);
+
+/// The colour of a marker's line and label: paler for a pale comparison's markers.
+QColor MarkerColour(const TrendChart& chart, const DayMarker& marker, const ChartStyle& style);
+
+/// For each series of a strip, whether the legend names it: the first series of each name.
+std::vector<bool> NamedInLegend(const std::vector<ChartSeries>& strip);
 
 } // namespace mirl

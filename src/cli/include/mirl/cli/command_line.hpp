@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "mirl/base/error.hpp"
+#include "mirl/base/option_reader.hpp"
 #include "mirl/cli/run_settings.hpp"
 #include "mirl/scenario/scenario.hpp"
 
@@ -12,6 +13,9 @@ namespace mirl {
 
 /// What a command line asks the runner to do.
 enum class CommandAction { Run, SaveScenario, ShowHelp, ShowVersion, ShowCompletions };
+
+/// What reading a command's options asks for, as a command's action (Run for OptionAction::Run).
+CommandAction CommandActionOf(OptionAction action);
 
 struct CommandLine {
     CommandAction action = CommandAction::Run;

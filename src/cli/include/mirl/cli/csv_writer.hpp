@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "mirl/csv/csv_rows.hpp"
@@ -23,6 +24,11 @@ public:
     void WriteHeader();
     void WriteRow(std::int64_t tick, const Market& market);
 
+    /// A header and rows with one more column first: the header's name for it, and each row's
+    /// field, already in CSV form (CsvField).
+    void WriteHeader(std::string_view leadColumn);
+    void WriteRow(std::string_view leadField, std::int64_t tick, const Market& market);
+
     /// Sends what is buffered; throws Failure when the descriptor takes it not.
     void Flush();
 
@@ -30,6 +36,8 @@ private:
     static constexpr std::size_t kBufferSize = 1 << 16;
     std::size_t RowCapacity() const { return CsvRowCapacity(columns_.size()); }
     void MakeRoom(std::size_t size);
+    /// Puts `text` in the buffer, which grows when `text` is longer than it.
+    void Append(std::string_view text);
 
     std::vector<MarketVariable> columns_;
     std::vector<double> row_; ///< the values of the row being written

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "mirl/cli/plot_recorder.hpp"
 #include "mirl/model/market_variables.hpp"
 
 #include "mirl/scenario/merged_run.hpp"
@@ -26,6 +27,8 @@ struct RunSettings {
     std::string plotPath;
     /// The variables the trend chart shows; empty: the twelve gauged ones.
     std::vector<MarketVariable> plotVariables;
+    /// The stretch of days and the kind of time axis the trend chart shows.
+    PlotView plotView;
     int clientWidth = 1024; ///< pixels, of the dashboard's client area and of the trend chart
     int clientHeight = 768; ///< pixels, of the dashboard's client area and of the trend chart
 };

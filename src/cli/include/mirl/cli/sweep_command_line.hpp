@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "mirl/cli/command_line.hpp"
+#include "mirl/sweep/run_series.hpp"
 #include "mirl/sweep/sweep_plan.hpp"
 
 namespace mirl {
@@ -25,6 +26,13 @@ struct SweepSettings {
     std::string plotPath;
     /// The chart is a heat map over the first two parameters, not lines.
     bool heatMap = false;
+    /// The measure the chart draws, by its place among the plan's measures.
+    std::size_t plotMeasure = 0;
+    /// The folder of each run's own CSV; empty writes none.
+    std::string seriesPath;
+    /// What each run's CSV holds: a row after every `every`-th tick and after the last, of
+    /// these columns. Its folder is the runner's affair.
+    RunSeries series;
 };
 
 /// What the command line of `mirl-sim sweep` asks for.

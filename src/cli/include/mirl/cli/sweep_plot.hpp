@@ -13,16 +13,20 @@
 
 namespace mirl {
 
-/// The first measure of every run of a sweep, by run number: all a chart draws.
+/// The measure a chart draws of every run of a sweep, by run number: all a chart draws.
 using SweepResults = std::span<const double>;
 
-/// The first measure against the first varied parameter, one line per value of the second
-/// varied parameter if there is one, each line's points in increasing order of the first. A
-/// settle that never happens leaves a gap.
-XyChart SweepXyChart(const SweepPlan& plan, SweepResults results);
+/// The measure's name with its unit, as a chart's axis or colour scale names it: "settle:Vm,
+/// days", "final:P, $/Goods", "mean:YkRatio".
+QString MeasureLabel(const Measure& measure);
 
-/// The first measure over the first two varied parameters, the first across, the second up.
-HeatMap SweepHeatMap(const SweepPlan& plan, SweepResults results);
+/// Measure `measure` (by its place among the plan's measures) against the first varied
+/// parameter, one line per value of the second varied parameter if there is one, each line's
+/// points in increasing order of the first. A settle that never happens leaves a gap.
+XyChart SweepXyChart(const SweepPlan& plan, SweepResults results, std::size_t measure = 0);
+
+/// Measure `measure` over the first two varied parameters, the first across, the second up.
+HeatMap SweepHeatMap(const SweepPlan& plan, SweepResults results, std::size_t measure = 0);
 
 /// The sweep's chart of --plot, kWidth x kHeight pixels: an SVG or PNG file by the end of its name
 /// (PlotFormatOf). Qt is started only here.
@@ -40,9 +44,9 @@ public:
     /// output is opened. Throws Failure naming the file and the reason.
     void Prepare();
 
-    /// Draws the chart of every run's results and writes it to the file; the target is not
-    /// touched until the file is committed.
-    void Render(const SweepPlan& plan, SweepResults results);
+    /// Draws the chart of every run's results of measure `measure` and writes it to the file;
+    /// the target is not touched until the file is committed.
+    void Render(const SweepPlan& plan, SweepResults results, std::size_t measure = 0);
 
     AtomicFile& file() { return file_; }
 

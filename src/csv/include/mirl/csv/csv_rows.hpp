@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <string_view>
 
 #include "mirl/base/text.hpp"
 #include "mirl/model/market_variables.hpp"
@@ -13,6 +14,17 @@ namespace mirl {
 // The rows of the program's CSV files, as mirl-sim prints a run and the trends window exports its
 // history: a header "tick,days,NAME,...", then one row per printed tick with the tick, the days
 // and each column's value, every number in its shortest form that reads back as the same double.
+
+/// `text` as one field of a CSV row: as it is when it holds no comma, double quote, carriage
+/// return or line feed and does not start or end with a blank; otherwise between double quotes,
+/// each double quote in it doubled.
+std::string CsvField(std::string_view text);
+
+/// The tick of the next row after tick `done` of a run of `last` ticks printed after every
+/// `every`-th tick and after the last: done + every, or `last` if that comes first.
+constexpr std::int64_t NextRowTick(std::int64_t done, std::int64_t every, std::int64_t last) {
+    return last - done > every ? done + every : last;
+}
 
 /// The header line of a CSV of `columns`, newline included.
 std::string CsvHeader(std::span<const MarketVariable> columns);

@@ -30,6 +30,8 @@ public:
 
     const Market& market() const { return market_; }
     std::int64_t ticksDone() const { return ticksDone_; }
+    /// The tick before which the next change comes, or ChangeSchedule::kNoMoreChanges.
+    std::int64_t nextChangeTick() const { return schedule_.nextTick(); }
     /// The text each control holds now, indexed by ControlId: its start text, or the text of the
     /// last change applied to it.
     const std::array<std::string, kControlCount>& controlTexts() const { return texts_; }

@@ -62,6 +62,10 @@ struct Measure {
 /// "KIND:VAR", as --measure gives it and the sweep's CSV header shows it.
 std::string MeasureName(const Measure& measure);
 
+/// The unit a measure is in: days for settle, the variable's own for the others; empty for a pure
+/// number.
+std::string_view MeasureUnit(const Measure& measure);
+
 /// Reads "KIND:VAR". The error ("expected KIND:VAR", "unknown measure 'x' (final, mean, ...)",
 /// "unknown variable 'x'") goes on with `context` (" in --measure ..."), then the nearest name.
 Result<Measure> ReadMeasure(std::string_view text, std::string_view context);

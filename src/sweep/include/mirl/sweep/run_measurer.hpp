@@ -19,6 +19,15 @@ namespace mirl {
 // stretches it asks whether to stop, so that a sweep stops within a few milliseconds of being
 // told to.
 
+/// Sees a run's state at the ticks its rows are printed: after every `every`-th tick, and after
+/// the last.
+class RowSink {
+public:
+    virtual ~RowSink() = default;
+    virtual void Row(std::int64_t tick, const Market& market) = 0;
+    std::int64_t every = 1;
+};
+
 class RunMeasurer {
 public:
     /// Measures `measures` (at least one) over the window of `windowDays` days (nothing: the
@@ -31,9 +40,10 @@ public:
     /// Does `run` to its last tick (at least one) and puts one value per measure into `out`, in
     /// the order of the measures. `stopped` is asked between stretches of at most kStride ticks;
     /// when it says true the run is given up and Run returns false. `ticksDone`, if given,
-    /// counts the ticks as they are done, for a progress report.
+    /// counts the ticks as they are done, for a progress report; `rows`, if given, sees the
+    /// market at its rows' ticks.
     bool Run(const MergedRun& run, std::span<double> out, const std::function<bool()>& stopped,
-             std::atomic<std::int64_t>* ticksDone = nullptr);
+             std::atomic<std::int64_t>* ticksDone = nullptr, RowSink* rows = nullptr);
 
 private:
     struct Watched {

@@ -13,6 +13,7 @@
 #include <thread>
 #include <vector>
 
+#include "mirl/sweep/run_series.hpp"
 #include "mirl/sweep/sweep_plan.hpp"
 
 namespace mirl {
@@ -34,8 +35,10 @@ public:
     /// must outlive the execution, with a window of `window` runs (nothing: as many as
     /// kRowWindowBytes hold), and at least two a thread. Once a stop is requested through
     /// `stop` every thread ends within a few milliseconds, leaving its run undone.
+    /// With `series`, each run writes its own CSV as well, into a file of the series' folder.
     SweepExecution(const SweepPlan& plan, RunRange runs, int jobs, std::stop_token stop,
-                   std::optional<std::int64_t> window = std::nullopt);
+                   std::optional<std::int64_t> window = std::nullopt,
+                   const RunSeries* series = nullptr);
     /// Stops the threads and waits for them.
     ~SweepExecution();
     SweepExecution(const SweepExecution&) = delete;
@@ -88,6 +91,7 @@ private:
 
     const SweepPlan& plan_;
     RunRange runs_;
+    const RunSeries* series_;
     /// Asked to stop from outside, by a thread that failed, or by the destructor.
     std::stop_source stop_;
     std::stop_callback<ForwardStop> forwardStop_;
