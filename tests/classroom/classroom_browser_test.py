@@ -22,6 +22,7 @@ try:
     from selenium import webdriver
     from selenium.webdriver.chrome.service import Service
     from selenium.webdriver.common.by import By
+    from selenium.webdriver.common.keys import Keys
     from selenium.webdriver.support import expected_conditions as shown
     from selenium.webdriver.support.ui import WebDriverWait
 except ImportError:
@@ -121,10 +122,12 @@ def main():
         check("no control of another sector is shown",
               not page.find_elements(By.ID, "control-SUw"))
 
+        # As a student types: into the field first, whose text no frame replaces while it has
+        # the focus, the old text selected and typed over; leaving the field sends the change.
         field = page.find_element(By.ID, "control-SrefVm")
-        field.clear()
-        field.send_keys("900")
-        field.send_keys("\t")  # leaving the field sends the change
+        field.click()
+        field.send_keys(Keys.CONTROL, "a")
+        field.send_keys("900", Keys.TAB)
         wait.until(lambda p: p.execute_script(
             "return document.getElementById('control-SrefVm').value") == "900")
         # The arrow steps as the window's does: SrefVm's step is 100.
