@@ -178,8 +178,9 @@ Parser::Parser() {
           {"apply-on-enter",
            {},
            "apply a number typed into a control when Enter is pressed or the control is left, "
-           "not at every keystroke; the arrows and the Up and Down keys act at once.  A recording "
-           "holds the numbers applied.  The trends window has the same choice as a checkbox.",
+           "not at every keystroke; the arrows and the Up and Down keys act at once.  A number "
+           "waiting to be applied stands in italics on pale yellow.  A recording holds the "
+           "numbers applied.  The trends window has the same choice as a checkbox.",
            [this](std::string_view) -> Status {
                result_.settings.applyOnEnter = true;
                return {};

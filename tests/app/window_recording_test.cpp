@@ -255,6 +255,9 @@ TEST_F(WindowRecordingOnEnterTest, OnlyAppliedNumbersReachTheMarketAndTheFile) {
         }
         expected.insert(expected.end(), step.recorded.begin(), step.recorded.end());
         EXPECT_EQ(Read(path).changes, expected) << "step " << stepNumber;
+        const bool typedOnly = step.action == Do::Replace || step.action == Do::Type;
+        EXPECT_EQ(EditOf(*window, step.control).lineEdit()->font().italic(), typedOnly)
+            << "step " << stepNumber << ": a number not applied yet is shown in italics";
         EXPECT_EQ(window->market().*step.variable, step.value) << "step " << stepNumber;
     }
     EXPECT_EQ(EditOf(*window, ControlId::SgainRk).text(), QStringLiteral("5"));
@@ -269,8 +272,10 @@ TEST_F(WindowRecordingOnEnterTest, SwitchedOffATypedNumberIsAppliedAtOnce) {
     QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
     QTest::keyClicks(edit, QStringLiteral("42"));
     EXPECT_EQ(window->market().refRm, 1000);
+    EXPECT_TRUE(edit->font().italic());
     window->SetApplyOnEnter(false);
     EXPECT_EQ(window->market().refRm, 42);
+    EXPECT_FALSE(edit->font().italic());
     QTest::keyClicks(edit, QStringLiteral("0"));
     EXPECT_EQ(window->market().refRm, 420);
     EXPECT_EQ(FinishAndCheck().changes,
