@@ -217,19 +217,9 @@ Parser::Parser() {
 Result<WindowOptions> Parser::Parse(std::span<const std::string_view> arguments) {
     const Result<OptionAction> action = ReadOptions(table_, arguments);
     if (!action) return action.error();
-    switch (*action) {
-    case OptionAction::ShowHelp:
-        result_.action = WindowAction::ShowHelp;
-        break;
-    case OptionAction::ShowVersion:
-        result_.action = WindowAction::ShowVersion;
-        break;
-    case OptionAction::ShowCompletions:
-        result_.action = WindowAction::ShowCompletions;
-        break;
-    case OptionAction::Run:
+    result_.action = *action;
+    if (*action == OptionAction::Run) {
         if (Status whole = CheckWhole(); !whole) return whole.error();
-        break;
     }
     return std::move(result_);
 }
