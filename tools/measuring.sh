@@ -8,7 +8,9 @@
 # two kinds of run interleave them (one of each in turn), so that a machine that gets busier part
 # way slows both alike.
 #
-#   measure_setup <script name>   needs /usr/bin/time; makes $work, removed when the script ends
+#   measure_setup <script name> [other tool]
+#       needs /usr/bin/time (or says so, naming the other tool that would do instead, and exits
+#       2); makes $work, removed when the script ends
 #   timed <lines file> <command...>
 #       runs the command, its standard output into $work/stdout and its errors into
 #       $work/stderr, and appends its line to the file; returns the command's status
@@ -21,7 +23,7 @@
 
 measure_setup() {
     if [[ ! -x /usr/bin/time ]]; then
-        echo "$1: needs /usr/bin/time (Debian package time)" >&2
+        echo "$1: needs /usr/bin/time (Debian package time)${2:+, or $2 (Debian package $2)}" >&2
         exit 2
     fi
     work=$(mktemp -d)
