@@ -13,16 +13,9 @@ set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 # shellcheck source-path=SCRIPTDIR source=measuring.sh
 source "$root/tools/measuring.sh"
-sim=${1:-}
-if [[ -z "$sim" ]]; then
-    sim=$(ls -t "$root"/build/*/bin/mirl-sim 2>/dev/null | head -n 1 || true)
-fi
+find_sim measure-throughput "${1:-}"
 runs=${2:-5}
 ticks=${3:-20000000}
-if [[ -z "$sim" || ! -x "$sim" ]]; then
-    echo "measure-throughput: no built mirl-sim found; pass its path as the first argument" >&2
-    exit 2
-fi
 
 command -v hyperfine >/dev/null || measure_setup measure-throughput hyperfine
 
