@@ -41,17 +41,6 @@ protected:
         QCoreApplication::processEvents();
     }
 
-    bool Idle() {
-        bool done = false;
-        window->AppIdle(done);
-        return done;
-    }
-
-    void RunTicks(int ticks) {
-        for (int i = 0; i < ticks; ++i)
-            ASSERT_FALSE(Idle());
-    }
-
     Rgb At(int x, int y) const {
         return ClientOf(*window).surface().PixelAt(x, y).value_or(Rgb{1, 2, 3});
     }
