@@ -21,9 +21,6 @@ set -uo pipefail
 # shellcheck source-path=SCRIPTDIR source=e2e_preamble.sh
 source "$(dirname "${BASH_SOURCE[0]}")/e2e_preamble.sh"
 
-readonly kTitle="Mirl Trends"
-# The Pause/Resume button, the tool bar's first, in the trends window's client coordinates.
-readonly kPauseX=24 kPauseY=16
 # Tabs from Pause to Compare with... and to Clear comparison.
 readonly kTabsToCompare=9 kTabsToClear=10
 # A pale line is its gauge's colour taken 60% of the way to white: the maroon of the inventories,
@@ -89,7 +86,7 @@ launch "$run" --trends
 
 echo "1. The live lines, and nothing pale"
 await_window Mirl005 main
-await_window "$kTitle" trends
+await_window "$kTrendsTitle" trends
 trends_shot first
 within "$kSignLimit" changed_from first trends_shot ||
     fail "the trends window drew nothing new within $kSignLimit s"
