@@ -244,21 +244,46 @@ void TMirl005::ControlChanged(ControlId id) {
     const SpinEdit& edit = Edit(id);
     ApplyControlValue(market_, id, edit.value());
     ++handlerRuns_;
-    session_.Log({ticksDone_ + 1, id, edit.text().toStdString()});
+    session_.Log({ticksDone_ + 1, id, edit.text().toStdString(), author_});
     if (trends_) trends_->ShowSession();
 }
 
-void TMirl005::ApplyChange(ControlId id, const QString& text) {
-    const std::int64_t runsBefore = handlerRuns_;
-    Edit(id).setText(text);
-    // A text that changed (or, applied on commit, one not applied yet) ran the handler through
-    // changed(); one that did not runs it here.
-    if (handlerRuns_ == runsBefore) ControlChanged(id);
+template <typename Change> void TMirl005::ChangeBy(std::string_view by, Change&& change) {
+    author_.assign(by);
+    try {
+        change();
+    } catch (...) {
+        author_.clear();
+        throw;
+    }
+    author_.clear();
+}
+
+void TMirl005::ApplyChange(ControlId id, const QString& text, std::string_view by) {
+    ChangeBy(by, [&] {
+        const std::int64_t runsBefore = handlerRuns_;
+        Edit(id).setText(text);
+        // A text that changed (or, applied on commit, one not applied yet) ran the handler
+        // through changed(); one that did not runs it here.
+        if (handlerRuns_ == runsBefore) ControlChanged(id);
+    });
+}
+
+void TMirl005::LeaveControl(ControlId id, std::string_view by) {
+    ChangeBy(by, [&] { Edit(id).ApplyLeaveRule(); });
+}
+
+void TMirl005::StepControl(ControlId id, bool up, std::string_view by) {
+    ChangeBy(by, [&] { Edit(id).Step(up); });
+}
+
+QString TMirl005::ControlText(ControlId id) const {
+    return Edit(id).text();
 }
 
 void TMirl005::ApplyScheduledChanges() {
     for (const ScheduledChange& change : schedule_.TakeDue(ticksDone_ + 1)) {
-        ApplyChange(change.control, ToQString(change.text));
+        ApplyChange(change.control, ToQString(change.text), change.by);
     }
 }
 
@@ -302,7 +327,7 @@ void TMirl005::StartSession(const Scenario& opening) {
         head.controls[Index(control.id)] = Edit(control.id).text().toStdString();
     }
     head.start = opening.start;
-    session_ = SessionLog(std::move(head));
+    session_.Begin(std::move(head));
 }
 
 void TMirl005::Reset() {
@@ -444,6 +469,7 @@ void TMirl005::RedrawAt(std::int64_t tick) {
     dashboard_->RedrawDashboard();
     history_.Sample(tick, market_);
     trendsDue_ = true;
+    if (redrawn_) redrawn_(tick);
 }
 
 void TMirl005::SetPaused(bool paused) {

@@ -1,11 +1,13 @@
 #include "mirl/app/window_program.hpp"
 
 #include <cstdio>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "mirl/app/classroom_session.hpp"
 #include "mirl/app/session_recording.hpp"
 #include "mirl/app/trends_window.hpp"
 #include "mirl/base/process_signals.hpp"
@@ -102,10 +104,21 @@ int RunWindow(Application& application, PerformanceCounter& counter, const Windo
         }
         window.SetRecording(&recording);
     }
+    std::unique_ptr<ClassroomSession> classroom;
+    if (options.classroom) {
+        classroom = std::make_unique<ClassroomSession>(window, *options.classroom);
+        if (const Status started = classroom->Start(); !started) {
+            application.ReportError(started.error());
+            return kWindowFailureStatus;
+        }
+        // The teacher hands this line to the class, as it stands.
+        Print(stdout, classroom->InvitationLine());
+    }
     window.SetAfterTick(std::move(afterTick));
     window.ShowMaximised();
     if (options.trends || compared) window.ShowTrends();
     if (compared) window.Trends()->Compare(*compared, ToQString(options.comparePath));
+    if (classroom) classroom->ShowPanel();
     loop.Run();
     // Changes made after the last tick, up to the end of the loop, are recorded before the end.
     return recording.Finish(window) ? 0 : kWindowFailureStatus;

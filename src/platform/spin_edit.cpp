@@ -144,6 +144,10 @@ void SpinEdit::ArrowPressed(bool up) {
 void SpinEdit::Leave(Qt::FocusReason reason) {
     // Switching to another window or opening the edit's context menu is not leaving the control.
     if (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason) return;
+    ApplyLeaveRule();
+}
+
+void SpinEdit::ApplyLeaveRule() {
     if (const auto bound =
             TextOnLeave(ToStd(edit_->text()), settings_.minValue, settings_.maxValue)) {
         setText(QString::fromStdString(*bound));

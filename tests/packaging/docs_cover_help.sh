@@ -266,9 +266,14 @@ if [[ $window_help == Usage:* ]]; then
     window_options=$(options_of "$window_help")
     check_page_options "$window_page" "$window_options"
     check_completed_options "$window" "$window_options"
-    complete_lines "$window --record=" "$window --scenario r"
+    complete_lines "$window --record=" "$window --scenario r" "$window --classroom=" \
+        "$window --classroom-code " "$window --classroom-m"
     expect_completions "$window --record=" $'dash.png\nrun.csv\nsub'
     expect_completions "$window --scenario r" "run.csv"
+    # An address, a code and a number: nothing to offer, and no file names.
+    expect_completions "$window --classroom=" ""
+    expect_completions "$window --classroom-code " ""
+    expect_completions "$window --classroom-m" "--classroom-max="
 else
     flunk "mirl005 --help gives no usage: $window_help"
 fi

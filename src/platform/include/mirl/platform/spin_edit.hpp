@@ -64,6 +64,10 @@ public:
     /// One arrow step, up or down.
     void Step(bool up);
 
+    /// The leave rule, as leaving the control applies it: an out-of-range number becomes the
+    /// nearer bound; any other text stays.
+    void ApplyLeaveRule();
+
     /// From now on hands changes on as `mode` says. Leaving OnCommit applies a text typed and not
     /// yet applied.
     void SetApplyMode(ApplyMode mode);
