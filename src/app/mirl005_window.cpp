@@ -170,8 +170,9 @@ void TMirl005::LayOut() {
     const double zoom = settings_.zoom;
     std::vector<TextRoom> captionRooms;
     for (const ParameterRow& row : kParameterRows) {
-        captionRooms.push_back({captions_[Index(row.control)]->text(),
-                                Zoomed(EditRect(row.control).left, zoom) - Zoomed(kLabelLeft, zoom)});
+        captionRooms.push_back(
+            {captions_[Index(row.control)]->text(),
+             Zoomed(EditRect(row.control).left, zoom) - Zoomed(kLabelLeft, zoom)});
     }
     const QFont windowFont = FittingWindowFont(kWindowFontHeight, zoom, captionRooms, false);
     setFont(windowFont);
@@ -194,8 +195,8 @@ void TMirl005::LayOut() {
             const SectionTitle& other = kSectionTitles[j];
             if (other.fontHeight != title.fontHeight || other.variablePitch != title.variablePitch)
                 continue;
-            titleRooms.push_back({titles_[j]->text(), Zoomed(kControlsRight, zoom) -
-                                                          Zoomed(other.rect.left, zoom)});
+            titleRooms.push_back(
+                {titles_[j]->text(), Zoomed(kControlsRight, zoom) - Zoomed(other.rect.left, zoom)});
         }
         QLabel& label = *titles_[i];
         const QFont font =

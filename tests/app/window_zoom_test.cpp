@@ -134,9 +134,9 @@ TEST_F(WindowZoomTest, CaptionsAndTitlesKeepToTheirRoomInFontsNearTheZoomedHeigh
         bool oneMoreOverflows = size + 1 > zoomedHeight;
         for (const ParameterControl& control : kControls) {
             SCOPED_TRACE(std::string(control.name));
-            const auto& caption =
-                ChildOf<QLabel>(*window, QString::fromUtf8(control.label.data(),
-                                                           static_cast<qsizetype>(control.label.size())));
+            const auto& caption = ChildOf<QLabel>(
+                *window, QString::fromUtf8(control.label.data(),
+                                           static_cast<qsizetype>(control.label.size())));
             const QRect label = InClient(*window, caption);
             const QRect edit = InClient(*window, EditOf(*window, control.id));
             const int room = edit.left() - label.left();
@@ -149,8 +149,8 @@ TEST_F(WindowZoomTest, CaptionsAndTitlesKeepToTheirRoomInFontsNearTheZoomedHeigh
 
         const int controlsRight = InClient(*window, EditOf(*window, ControlId::Sw)).right() + 1;
         std::map<int, int> sizeOfHeight;
-        for (const auto& [name, height] : {std::pair{"Label1", 8}, std::pair{"Label2", 8},
-                                           std::pair{"Label3", 9}}) {
+        for (const auto& [name, height] :
+             {std::pair{"Label1", 8}, std::pair{"Label2", 8}, std::pair{"Label3", 9}}) {
             SCOPED_TRACE(name);
             const auto& title = ChildOf<QLabel>(*window, QString::fromLatin1(name));
             const int titleSize = title.font().pixelSize();

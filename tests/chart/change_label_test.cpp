@@ -24,7 +24,9 @@ TEST(ChangeLabel, NamesEachControlByItsCaptionWithItsLastText) {
          {{ControlId::SEp, "300"}, {ControlId::SgainRw, "60"}, {ControlId::SEp, "310"}},
          "Productivity, Goods/$ \u2192 310; Reserve Control Gain (SgainRw) \u2192 60"},
         {"the text as typed", {{ControlId::SUk, "12abc"}}, "Goods Used per day (SUk) \u2192 12abc"},
-        {"an emptied control", {{ControlId::SGainVk, ""}}, "Inventory Control Gain (SGainVk) \u2192 "},
+        {"an emptied control",
+         {{ControlId::SGainVk, ""}},
+         "Inventory Control Gain (SGainVk) \u2192 "},
         {"none", {}, ""},
     };
     for (const auto& c : cases) {

@@ -455,8 +455,8 @@ TEST_F(SpinEditOnCommitTest, ATypedTextWaitsWhileTheWindowIsSwitched) {
 /// How an edit looks: its text's style and its ground, as drawn and as set.
 struct EditLook {
     bool italic;
-    QRgb ground;    ///< a pixel of the drawn edit right of its text, left of its arrows
-    bool ownLook;   ///< a font or a palette of its own, not all the window's
+    QRgb ground;  ///< a pixel of the drawn edit right of its text, left of its arrows
+    bool ownLook; ///< a font or a palette of its own, not all the window's
 };
 
 EditLook LookOf(QLineEdit& edit) {
