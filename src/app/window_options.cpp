@@ -185,8 +185,9 @@ Parser::Parser() {
           {"apply-on-enter",
            {},
            "apply a number typed into a control when Enter is pressed or the control is left, "
-           "not at every keystroke; the arrows and the Up and Down keys act at once.  A recording "
-           "holds the numbers applied.  The trends window has the same choice as a checkbox.",
+           "not at every keystroke; the arrows and the Up and Down keys act at once.  A number "
+           "waiting to be applied stands in italics on pale yellow.  A recording holds the "
+           "numbers applied.  The trends window has the same choice as a checkbox.",
            [this](std::string_view) -> Status {
                result_.settings.applyOnEnter = true;
                return {};
@@ -234,19 +235,9 @@ Parser::Parser() {
 Result<WindowOptions> Parser::Parse(std::span<const std::string_view> arguments) {
     const Result<OptionAction> action = ReadOptions(table_, arguments);
     if (!action) return action.error();
-    switch (*action) {
-    case OptionAction::ShowHelp:
-        result_.action = WindowAction::ShowHelp;
-        break;
-    case OptionAction::ShowVersion:
-        result_.action = WindowAction::ShowVersion;
-        break;
-    case OptionAction::ShowCompletions:
-        result_.action = WindowAction::ShowCompletions;
-        break;
-    case OptionAction::Run:
+    result_.action = *action;
+    if (*action == OptionAction::Run) {
         if (Status whole = CheckWhole(); !whole) return whole.error();
-        break;
     }
     return std::move(result_);
 }

@@ -195,6 +195,20 @@ Result<OptionAction> ReadOptions(const OptionTable& table,
     return OptionAction::Run;
 }
 
+std::optional<std::string> TextInsteadOfRun(OptionAction action, const CommandTexts& texts) {
+    switch (action) {
+    case OptionAction::ShowHelp:
+        return texts.help();
+    case OptionAction::ShowVersion:
+        return texts.version();
+    case OptionAction::ShowCompletions:
+        return texts.completions();
+    case OptionAction::Run:
+        break;
+    }
+    return std::nullopt;
+}
+
 std::string OptionHelp(const OptionTable& table) {
     const StandardRows standard;
     std::string out = table.usage + table.description;

@@ -27,36 +27,36 @@ TEST(WindowOptionsTest, TheProgramsOptionsAndQtsAreTakenApart) {
     using Indices = std::vector<std::size_t>;
     const struct {
         std::vector<std::string_view> arguments;
-        WindowAction action;
+        OptionAction action;
         std::string scenario;
         std::string record;
         Indices qt;
     } cases[] = {
-        {{}, WindowAction::Run, "", "", {}},
-        {{"--scenario", "a.toml"}, WindowAction::Run, "a.toml", "", {}},
-        {{"--scenario=a.toml", "--record=b.toml"}, WindowAction::Run, "a.toml", "b.toml", {}},
-        {{"--rec", "b.toml", "--sc=a.toml"}, WindowAction::Run, "a.toml", "b.toml", {}},
-        {{"--record", "-"}, WindowAction::Run, "", "-", {}},
-        {{"--record", "x", "--record", "y"}, WindowAction::Run, "", "y", {}},
+        {{}, OptionAction::Run, "", "", {}},
+        {{"--scenario", "a.toml"}, OptionAction::Run, "a.toml", "", {}},
+        {{"--scenario=a.toml", "--record=b.toml"}, OptionAction::Run, "a.toml", "b.toml", {}},
+        {{"--rec", "b.toml", "--sc=a.toml"}, OptionAction::Run, "a.toml", "b.toml", {}},
+        {{"--record", "-"}, OptionAction::Run, "", "-", {}},
+        {{"--record", "x", "--record", "y"}, OptionAction::Run, "", "y", {}},
         {{"-platform", "offscreen", "--record", "r", "-reverse"},
-         WindowAction::Run,
+         OptionAction::Run,
          "",
          "r",
          Indices{0, 1, 4}},
         {{"--platform", "xcb", "-style=fusion", "-style", "fusion", "-qmljsdebugger=port:1"},
-         WindowAction::Run,
+         OptionAction::Run,
          "",
          "",
          Indices{0, 1, 2, 3, 4, 5}},
         {{"-display", ":1", "-geometry", "100x100+0+0", "-widgetcount"},
-         WindowAction::Run,
+         OptionAction::Run,
          "",
          "",
          Indices{0, 1, 2, 3, 4}},
-        {{"--help", "--bogus"}, WindowAction::ShowHelp, "", "", {}},
-        {{"--record", "r", "--vers"}, WindowAction::ShowVersion, "", "r", {}},
-        {{"-platform", "offscreen", "--trends", "--"}, WindowAction::Run, "", "", Indices{0, 1}},
-        {{"--list-completions"}, WindowAction::ShowCompletions, "", "", {}},
+        {{"--help", "--bogus"}, OptionAction::ShowHelp, "", "", {}},
+        {{"--record", "r", "--vers"}, OptionAction::ShowVersion, "", "r", {}},
+        {{"-platform", "offscreen", "--trends", "--"}, OptionAction::Run, "", "", Indices{0, 1}},
+        {{"--list-completions"}, OptionAction::ShowCompletions, "", "", {}},
     };
     for (const auto& c : cases) {
         const std::string shown = ::testing::PrintToString(c.arguments);

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -148,6 +149,30 @@ TEST(OptionReaderTest, HelpVersionAndCompletionsActWhenReached) {
     // An error before them counts first.
     Recorder recorder;
     EXPECT_FALSE(recorder.Read({"--bogus", "--help"}));
+}
+
+// Each text is made only when its action asks for it; a run shows none.
+TEST(OptionReaderTest, TheTextInsteadOfARunIsTheOneAskedFor) {
+    static std::vector<std::string> made;
+    const CommandTexts texts{
+        [] { return made.emplace_back("help"); },
+        [] { return made.emplace_back("version"); },
+        [] { return made.emplace_back("completions"); },
+    };
+    const struct {
+        OptionAction action;
+        std::optional<std::string> text;
+    } cases[] = {
+        {OptionAction::Run, std::nullopt},
+        {OptionAction::ShowHelp, "help"},
+        {OptionAction::ShowVersion, "version"},
+        {OptionAction::ShowCompletions, "completions"},
+    };
+    for (const auto& c : cases) {
+        made.clear();
+        EXPECT_EQ(TextInsteadOfRun(c.action, texts), c.text);
+        EXPECT_EQ(made.size(), c.text ? 1u : 0u);
+    }
 }
 
 TEST(OptionReaderTest, PositionalArgumentsStandAnywhereAndAllAfterTheEnd) {

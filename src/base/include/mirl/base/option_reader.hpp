@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <functional>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -107,6 +108,17 @@ enum class OptionAction { Run, ShowHelp, ShowVersion, ShowCompletions };
 /// argument 'x'"); the handler's own Error otherwise.
 Result<OptionAction> ReadOptions(const OptionTable& table,
                                  std::span<const std::string_view> arguments);
+
+/// The texts a command shows when its options ask for no run, each made when it is shown.
+struct CommandTexts {
+    std::string (*help)();
+    std::string (*version)();
+    std::string (*completions)();
+};
+
+/// The text `action` asks to be shown instead of a run: the command's help, its version or its
+/// completions; nothing for a run.
+std::optional<std::string> TextInsteadOfRun(OptionAction action, const CommandTexts& texts);
 
 /// The text of --help: the usage, the description, each section's rows (the name with its
 /// placeholder, the help wrapped beside or below it), --help and --version, the epilogue.
