@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <optional>
+#include <string>
 
 #include "mirl/base/file_replacement.hpp"
 #include "mirl/base/option_reader.hpp"
@@ -205,9 +206,13 @@ Parser::Parser() {
            "let a class join from their browsers at http://ADDRESS:PORT/, each student watching "
            "the dashboard and steering the sector the role gives; prints the address to open and "
            "the join code on standard output and opens the classroom window, \"Mirl Classroom\" "
-           "(F3 shows and hides it).  With PORT alone every IPv4 address of the machine is "
-           "served; 127.0.0.1:PORT serves this machine only, and PORT 0 a free port.",
-           [this](std::string_view value) { return ReadClassroom(value); }},
+           "(F3 shows and hides it).  --classroom alone serves port " +
+               std::to_string(kDefaultClassroomPort) +
+               " on every IPv4 address of the machine, and PORT alone that port; 127.0.0.1:PORT "
+               "serves this machine only, and PORT 0 a free port.",
+           [this](std::string_view value) { return ReadClassroom(value); },
+           {},
+           std::to_string(kDefaultClassroomPort)},
           {"classroom-code", "DIGITS", "the join code, 6 to 32 digits, instead of six random ones",
            [this](std::string_view value) { return ReadClassroomCode(value); }},
           {"classroom-max", "N", "the most students who may join, 1 to 1000 (default 60)",
