@@ -202,7 +202,8 @@ Parser::Parser() {
                result_.settings.gentle = true;
                return {};
            }},
-          {"classroom", "[ADDRESS:]PORT",
+          {"classroom",
+           "[ADDRESS:]PORT",
            "let a class join from their browsers at http://ADDRESS:PORT/, each student watching "
            "the dashboard and steering the sector the role gives; prints the address to open and "
            "the join code on standard output and opens the classroom window, \"Mirl Classroom\" "
@@ -223,8 +224,9 @@ Parser::Parser() {
         "are passed on to Qt.  \"--\" ends the options.\n"
         "\n"
         "Exit status: 0 when the window is closed; 2 on a bad command line (reported\n"
-        "on standard error), or a scenario file that cannot be read or a recording\n"
-        "that cannot be made or finished (reported in a message box).\n";
+        "on standard error), or a scenario file that cannot be read, a recording that\n"
+        "cannot be made or finished, or a classroom that cannot be served (reported in\n"
+        "a message box).\n";
     table_.foreign = [this](std::span<const std::string_view> arguments,
                             std::size_t at) -> Result<std::size_t> {
         Result<std::size_t> taken = TakeQtOption(arguments, at);

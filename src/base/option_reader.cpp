@@ -186,7 +186,8 @@ Result<OptionAction> ReadOptions(const OptionTable& table,
             // positional argument it could be, and no option.
             const bool nextMayBeValue =
                 i + 1 < arguments.size() &&
-                (!row.implicitValue || (!table.positional.handle && !arguments[i + 1].starts_with('-')));
+                (!row.implicitValue ||
+                 (!table.positional.handle && !arguments[i + 1].starts_with('-')));
             if (inlineValue) {
                 value = *inlineValue;
             } else if (nextMayBeValue) {
