@@ -290,6 +290,7 @@ fi
 # is completed only where the program would read the word as that value.
 mkdir -p "$work/with-files" "$work/without-files"
 fake_program() {
+    # shellcheck disable=SC2016 # "$1" is the fake program's own argument
     printf '#!/bin/sh\n[ "$1" = --list-completions ] || exit 2\ncat <<EOF\n%s\nEOF\n' "$2" >"$1"
     chmod +x "$1"
 }
