@@ -203,12 +203,12 @@ TEST(WindowOptionsTest, TheClassroomIsWhereItsOptionsSay) {
         std::size_t most;
     } cases[] = {
         {{}, nullptr, 0, "", 0},
-        // Alone: port 8005 on every IPv4 address; a value attached or after a space.
-        {{"--classroom"}, "0.0.0.0", 8005, "", 60},
-        {{"--classroom", "--trends"}, "0.0.0.0", 8005, "", 60},
-        {{"--classroom", "-platform", "offscreen"}, "0.0.0.0", 8005, "", 60},
-        {{"--classroom", "--classroom-code", "123456"}, "0.0.0.0", 8005, "123456", 60},
-        {{"--classroom", "--"}, "0.0.0.0", 8005, "", 60},
+        // Alone: port 8050 on every IPv4 address; a value attached or after a space.
+        {{"--classroom"}, "0.0.0.0", 8050, "", 60},
+        {{"--classroom", "--trends"}, "0.0.0.0", 8050, "", 60},
+        {{"--classroom", "-platform", "offscreen"}, "0.0.0.0", 8050, "", 60},
+        {{"--classroom", "--classroom-code", "123456"}, "0.0.0.0", 8050, "123456", 60},
+        {{"--classroom", "--"}, "0.0.0.0", 8050, "", 60},
         {{"--classroom", "8765"}, "0.0.0.0", 8765, "", 60},
         {{"--classroom=8765"}, "0.0.0.0", 8765, "", 60},
         {{"--classroom=127.0.0.1:0"}, "127.0.0.1", 0, "", 60},
@@ -297,7 +297,7 @@ TEST(WindowOptionsTest, TheHelpNamesEveryOptionAndTheVersionTheProgram) {
             words += ' ';
         }
     }
-    EXPECT_NE(words.find("--classroom alone serves port 8005 on every IPv4 address"),
+    EXPECT_NE(words.find("--classroom alone serves port 8050 on every IPv4 address"),
               std::string::npos)
         << help;
     for (std::size_t start = 0, end = 0; start < help.size(); start = end + 1) {
