@@ -14,9 +14,8 @@ const QString* TrendPictures::Take(Role role, Sent& sent) const {
     const std::optional<Sector> sector = SectorOfRole(role);
     if (!sector) return nullptr;
     const Picture& picture = pictures_[SectorIndex(*sector)];
-    if (picture.number == 0) return nullptr;
-    if (sent.sector == sector && sent.number == picture.number) return nullptr;
-    sent = {sector, picture.number};
+    if (picture.number == 0 || sent.number == picture.number) return nullptr;
+    sent.number = picture.number;
     return &picture.message;
 }
 

@@ -389,7 +389,7 @@ TEST_F(ClassroomWindowTest, EachSectorsStudentsAreSentItsTrendPictureAndWatchers
     Student& bo = Joined(QStringLiteral("Bo"), QStringLiteral("wage"));
     Student& cy = Joined(QStringLiteral("Cy"), QStringLiteral("watcher"));
     const auto sectorOf = [](const QJsonObject& trend) {
-        return trend.value(QStringLiteral("sector")).toString();
+        return trend.value(QStringLiteral("sector")).toString().toStdString();
     };
     // Each picture shows its own sector's variables in their gauges' colours: the plant's Inv
     // Fund is yellow, the wage-income consumer's hours/day blue; the capital-income consumer has
@@ -399,7 +399,7 @@ TEST_F(ClassroomWindowTest, EachSectorsStudentsAreSentItsTrendPictureAndWatchers
 
     std::optional<QJsonObject> first = NextWhileRunning(ana, QStringLiteral("trend"));
     ASSERT_TRUE(first.has_value());
-    EXPECT_EQ(sectorOf(*first), QStringLiteral("plant"));
+    EXPECT_EQ(sectorOf(*first), "plant");
     EXPECT_GT(first->value(QStringLiteral("tick")).toDouble(), 0);
     const QImage plant = PictureOf(*first);
     ASSERT_FALSE(plant.isNull()) << "a PNG file of the size the message gives";
@@ -408,7 +408,7 @@ TEST_F(ClassroomWindowTest, EachSectorsStudentsAreSentItsTrendPictureAndWatchers
 
     const std::optional<QJsonObject> wage = NextWhileRunning(bo, QStringLiteral("trend"));
     ASSERT_TRUE(wage.has_value());
-    EXPECT_EQ(sectorOf(*wage), QStringLiteral("wage"));
+    EXPECT_EQ(sectorOf(*wage), "wage");
     const QImage wagePicture = PictureOf(*wage);
     ASSERT_FALSE(wagePicture.isNull());
     EXPECT_TRUE(HasColour(wagePicture, blue));
@@ -417,11 +417,11 @@ TEST_F(ClassroomWindowTest, EachSectorsStudentsAreSentItsTrendPictureAndWatchers
     // Ana's next picture is a newer one of the plant; Bo has had only the wage's, Cy none.
     const std::optional<QJsonObject> second = NextWhileRunning(ana, QStringLiteral("trend"));
     ASSERT_TRUE(second.has_value());
-    EXPECT_EQ(sectorOf(*second), QStringLiteral("plant"));
+    EXPECT_EQ(sectorOf(*second), "plant");
     EXPECT_GT(second->value(QStringLiteral("tick")).toDouble(),
               first->value(QStringLiteral("tick")).toDouble());
     while (const std::optional<QJsonObject> more = bo.Taken(QStringLiteral("trend")))
-        EXPECT_EQ(sectorOf(*more), QStringLiteral("wage"));
+        EXPECT_EQ(sectorOf(*more), "wage");
     EXPECT_EQ(cy.Received(QStringLiteral("trend")), 0) << "a watcher is sent no trend";
 
     // The teacher makes Cy the capital-income consumer: the capital's pictures follow.
@@ -433,7 +433,7 @@ TEST_F(ClassroomWindowTest, EachSectorsStudentsAreSentItsTrendPictureAndWatchers
     session->server().SetRole(cyOnRoster->id, Role::CapitalConsumer);
     const std::optional<QJsonObject> capital = NextWhileRunning(cy, QStringLiteral("trend"));
     ASSERT_TRUE(capital.has_value());
-    EXPECT_EQ(sectorOf(*capital), QStringLiteral("capital"));
+    EXPECT_EQ(sectorOf(*capital), "capital");
     const QImage capitalPicture = PictureOf(*capital);
     ASSERT_FALSE(capitalPicture.isNull());
     EXPECT_FALSE(HasColour(capitalPicture, yellow));

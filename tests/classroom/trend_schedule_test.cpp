@@ -76,7 +76,7 @@ const Scenario kScenarios[] = {
       {1400, kWage, kW},
       {2400, kWage, kW}}},
     {"of two sectors due, the one drawn longer ago goes first",
-     {{0, kPlant, kP}, {400, kWage, kW}, {1500, kPlantAndWage, kP}, {1900, kPlantAndWage, kW}}},
+     {{0, kWage, kW}, {400, kPlant, kP}, {1500, kPlantAndWage, kW}, {1900, kPlantAndWage, kP}}},
     {"a sector never drawn goes before one drawn long ago",
      {{0, kPlant, kP}, {5000, kPlantAndCapital, kC}, {5400, kPlantAndCapital, kP}}},
     {"a clock that goes back draws nothing until it has come round again",

@@ -4,7 +4,6 @@
 
 #include <array>
 #include <cstdint>
-#include <optional>
 
 #include "mirl/classroom/role.hpp"
 #include "mirl/model/sector.hpp"
@@ -18,10 +17,10 @@ namespace mirl {
 
 class TrendPictures {
 public:
-    /// The picture a connection was sent last.
+    /// The picture a connection was sent last, by its number (pictures are numbered in the order
+    /// they are posted, whatever their sector).
     struct Sent {
-        std::optional<Sector> sector; ///< nothing: none yet
-        std::uint64_t number = 0;
+        std::uint64_t number = 0; ///< 0: none yet
     };
 
     /// A new picture of `sector`'s trend, as the message that carries it.
