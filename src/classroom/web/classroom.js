@@ -289,9 +289,10 @@ function forgetTrend() {
 }
 
 function onYou(message) {
-  page.role = String(message.role);
+  const role = String(message.role);
+  if (role !== page.role) forgetTrend();
+  page.role = role;
   page.frozen = Boolean(message.frozen);
-  forgetTrend();
   buildControls();
 }
 
