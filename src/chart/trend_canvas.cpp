@@ -1,11 +1,13 @@
 #include "mirl/chart/trend_canvas.hpp"
 
+#include <QFontMetricsF>
 #include <QPainter>
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 
+#include "mirl/chart/axis_labels.hpp"
 #include "mirl/chart/trend_drawing.hpp"
 
 namespace mirl {
@@ -386,9 +388,17 @@ QRegion TrendCanvas::Draw(const TrendChart& chart) {
             range.Include(series.points.Range(leftmost, rightmost));
             range.Include(series.reference.Range(leftmost, rightmost));
         }
-        AxisTicks ticks = KeptAxis(strip.ticks, range, strip.plot, style_);
-        strip.axisMoved = !SameAxis(ticks, strip.ticks);
+        // Labels that fit one height may not fit another: a strip that a row of marker labels
+        // more or less has made shorter keeps its axis only while the labels still fit.
+        const bool fits =
+            strip.plot.height() == strip.ticksHeight ||
+            LabelsFitRoom(strip.ticks,
+                          ValueAxisRoom(ValueAxisMap(strip.ticks, strip.plot), strip.plot),
+                          QFontMetricsF(LabelFont(style_)));
+        AxisTicks ticks = KeptAxis(fits ? strip.ticks : AxisTicks{}, range, strip.plot, style_);
+        strip.axisMoved = !SameAxis(ticks, strip.ticks) || ticks.labels != strip.ticks.labels;
         if (strip.axisMoved) strip.ticks = std::move(ticks);
+        strip.ticksHeight = strip.plot.height();
     }
 
     // The time axis: the view's columns, a day placed in the column it falls in.
@@ -396,7 +406,8 @@ QRegion TrendCanvas::Draw(const TrendChart& chart) {
     timeMap_ = {viewStart, viewStart + width * dayPerColumn_, static_cast<double>(layout_.plotLeft),
                 static_cast<double>(layout_.plotRight)};
     AxisTicks timeTicks = TimeTicks(chart, layout_, style_);
-    const bool ticksMoved = timeTicks.values != timeTicks_.values;
+    const bool ticksMoved =
+        timeTicks.values != timeTicks_.values || timeTicks.labels != timeTicks_.labels;
     timeTicks_ = std::move(timeTicks);
 
     pixels_ = reinterpret_cast<QRgb*>(image_.bits());

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstddef>
 
+#include "mirl/chart/axis_labels.hpp"
 #include "mirl/chart/text_drawer.hpp"
 
 namespace mirl {
@@ -157,7 +158,8 @@ AxisTicks FitStripAxis(const ValueRange& range, const QRect& plot, const ChartSt
     int intervals = MaxIntervals(plot.height(), style.minValueTickGap);
     while (true) {
         AxisTicks ticks = FitValueAxis(wide, intervals);
-        if (intervals <= 1 || LabelsFit(ticks, metrics, room)) return ticks;
+        if (intervals <= 1 || LabelsFit(ticks, metrics, room))
+            return FitLabels(ticks, ValueAxisRoom(ValueAxisMap(ticks, plot), plot), metrics);
         intervals /= 2;
     }
 }
@@ -171,9 +173,16 @@ AxisTicks TimeTicks(const TrendChart& chart, const TrendLayout& layout, const Ch
     if (!std::isfinite(chart.firstDay) || !std::isfinite(chart.lastDay))
         return NiceTicks(ValueRange{chart.firstDay, chart.lastDay}, 1, AxisFit::Tight);
     const int most = MaxIntervals(layout.plotRight - layout.plotLeft, style.minTimeTickGap);
-    if (chart.time == TimeAxis::LogDays)
-        return LogTicks(ValueRange{layout.firstDay, layout.lastDay}, most);
-    return NiceTicks(ValueRange{layout.firstDay, layout.lastDay}, most, AxisFit::Tight);
+    LabelRoom room;
+    room.map = AxisMap{layout.firstDay, layout.lastDay, static_cast<double>(layout.plotLeft),
+                       static_cast<double>(layout.plotRight)};
+    room.orientation = Qt::Horizontal;
+    room.most = layout.size.width();
+    room.gap = kSideBySideGap;
+    const QFontMetricsF metrics(LabelFont(style));
+    const ValueRange days{layout.firstDay, layout.lastDay};
+    if (chart.time == TimeAxis::LogDays) return FitLogLabels(LogTicks(days, most), room, metrics);
+    return FitLabels(NiceTicks(days, most, AxisFit::Tight), room, metrics);
 }
 
 void ReduceTrend(const TrendChart& chart, const TrendLayout& layout, const ChartStyle& style,
