@@ -6,14 +6,15 @@
 #include <cmath>
 #include <cstddef>
 #include <numeric>
-#include <optional>
 #include <utility>
 #include <vector>
 
 // An axis's labels are a reader's ruler: when only some of them fit, leaving out whichever touch
 // a neighbour leaves an uneven set (0, 40, 60, 100) that reads as a bent scale. So the labels
 // are chosen as a whole: the multiples of one step, the finest of the ticks' series whose every
-// label fits, end labels pulled into the plot included; the ticks between stay as gridlines.
+// label fits, end labels pulled into the plot included, the ticks between kept as gridlines.
+// Only where no such set fits is one left without an end label (the rest stay evenly spaced),
+// and only where none of those fits either do two labels, or one, stand alone.
 
 namespace mirl {
 
@@ -38,16 +39,51 @@ AxisTicks Keeping(const AxisTicks& ticks, const std::vector<std::size_t>& keep) 
     return kept;
 }
 
-/// The last resorts where no set of evenly spaced labels fits: the two end ticks, else `one`,
-/// else the one label that fits nearest the axis's middle, else none.
-AxisTicks EndsOrOne(const AxisTicks& ticks, const LabelRoom& room, const QFontMetricsF& metrics,
-                    std::optional<AxisTicks> one) {
-    const std::size_t count = ticks.values.size();
-    if (count >= 2) {
-        AxisTicks ends = Keeping(ticks, {0, count - 1});
-        if (LabelsFitRoom(ends, room, metrics)) return ends;
+/// `set` without its first labelled tick's label (`first`), its last's (`last`), or both.
+AxisTicks Trimmed(const AxisTicks& set, bool first, bool last) {
+    AxisTicks trimmed = set;
+    const auto labelled = [](const std::string& label) { return !label.empty(); };
+    if (first) {
+        const auto found = std::find_if(trimmed.labels.begin(), trimmed.labels.end(), labelled);
+        if (found != trimmed.labels.end()) found->clear();
     }
-    if (one) return *std::move(one);
+    if (last) {
+        const auto found = std::find_if(trimmed.labels.rbegin(), trimmed.labels.rend(), labelled);
+        if (found != trimmed.labels.rend()) found->clear();
+    }
+    return trimmed;
+}
+
+/// The labelling of `ticks` that fits `room`, from `sets` of evenly spaced labels, finest first:
+/// the first set whose labels all fit, two at least; else the first that does without a label
+/// at an end (clipped by the picture's edge, or pulled in against its neighbour), the sets from
+/// `trimFrom` on only; else two labels of `ticks`, the end ticks' or the pair furthest apart that
+/// fits; else the one label of the coarsest set that has one that fits, or the one that fits
+/// nearest the axis's middle; else none.
+AxisTicks FirstThatFits(const AxisTicks& ticks, const std::vector<AxisTicks>& sets,
+                        std::size_t trimFrom, const LabelRoom& room, const QFontMetricsF& metrics) {
+    const auto fits = [&](const AxisTicks& set, std::size_t least) {
+        return LabelCount(set) >= least && LabelsFitRoom(set, room, metrics);
+    };
+    for (const AxisTicks& set : sets) {
+        if (fits(set, 2)) return set;
+    }
+    for (std::size_t k = trimFrom; k < sets.size(); ++k) {
+        for (const auto& [first, last] : {std::pair{false, true}, {true, false}, {true, true}}) {
+            AxisTicks trimmed = Trimmed(sets[k], first, last);
+            if (fits(trimmed, 2)) return trimmed;
+        }
+    }
+    const std::size_t count = ticks.values.size();
+    for (std::size_t apart = count - 1; apart >= 1 && apart < count; --apart) {
+        for (std::size_t i = 0; i + apart < count; ++i) {
+            AxisTicks pair = Keeping(ticks, {i, i + apart});
+            if (fits(pair, 2)) return pair;
+        }
+    }
+    for (auto set = sets.rbegin(); set != sets.rend(); ++set) {
+        if (LabelCount(*set) == 1 && fits(*set, 1)) return *set;
+    }
     const double middle = ticks.low / 2 + ticks.high / 2;
     std::vector<std::size_t> order(count);
     std::iota(order.begin(), order.end(), std::size_t{0});
@@ -56,7 +92,7 @@ AxisTicks EndsOrOne(const AxisTicks& ticks, const LabelRoom& room, const QFontMe
     });
     for (const std::size_t i : order) {
         AxisTicks single = Keeping(ticks, {i});
-        if (LabelsFitRoom(single, room, metrics)) return single;
+        if (fits(single, 1)) return single;
     }
     return Keeping(ticks, {});
 }
@@ -112,38 +148,34 @@ bool LabelsFitRoom(const AxisTicks& ticks, const LabelRoom& room, const QFontMet
 AxisTicks FitLabels(const AxisTicks& ticks, const LabelRoom& room, const QFontMetricsF& metrics) {
     if (!ticks.finite || ticks.values.empty()) return ticks;
     const double halfSpan = ticks.high / 2 - ticks.low / 2;
-    std::optional<AxisTicks> one;
+    std::vector<AxisTicks> sets;
     for (double step = ticks.step; std::isfinite(step); step = CoarserStep(step)) {
-        AxisTicks labelled = LabelledAt(ticks, step);
-        const std::size_t count = LabelCount(labelled);
-        if (count > 0 && LabelsFitRoom(labelled, room, metrics)) {
-            if (count >= 2) return labelled;
-            one = std::move(labelled);
-        }
+        sets.push_back(LabelledAt(ticks, step));
         // A step longer than the axis has one multiple inside it at most.
         if (step / 2 > halfSpan) break;
     }
-    return EndsOrOne(ticks, room, metrics, std::move(one));
+    return FirstThatFits(ticks, sets, 0, room, metrics);
 }
 
 AxisTicks FitLogLabels(const AxisTicks& ticks, const LabelRoom& room,
                        const QFontMetricsF& metrics) {
     if (!ticks.finite || ticks.values.empty()) return ticks;
-    if (LabelCount(ticks) >= 2 && LabelsFitRoom(ticks, room, metrics)) return ticks;
     std::vector<std::size_t> powers;
     for (std::size_t i = 0; i < ticks.values.size(); ++i) {
         if (std::abs(ticks.values[i] - std::round(ticks.values[i])) < kWholeLog)
             powers.push_back(i);
     }
+    // All the ticks, then the powers of ten alone: every one, every second, third, ...
+    std::vector<AxisTicks> sets{ticks};
     for (std::size_t every = 1; every < powers.size(); ++every) {
         std::vector<std::size_t> keep;
         for (std::size_t j = 0; j < powers.size(); j += every)
             keep.push_back(powers[j]);
+        sets.push_back(Keeping(ticks, keep));
         if (keep.size() < 2) break;
-        AxisTicks labelled = Keeping(ticks, keep);
-        if (LabelsFitRoom(labelled, room, metrics)) return labelled;
     }
-    return EndsOrOne(ticks, room, metrics, std::nullopt);
+    // With 2 and 5 between the powers, every tick is labelled or none of those.
+    return FirstThatFits(ticks, sets, 1, room, metrics);
 }
 
 } // namespace mirl

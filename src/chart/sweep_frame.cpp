@@ -25,8 +25,10 @@ int Ceil(double value) {
     return static_cast<int>(std::ceil(value));
 }
 
+/// Ticks for `range` along `pixels`, `minGap` apart at least, but two intervals at any rate:
+/// a tight axis of one may hold a single tick, and a small chart has room to label two.
 AxisTicks FitAxis(ValueRange range, int pixels, int minGap, AxisFit fit) {
-    return NiceTicks(range, MaxIntervals(pixels, minGap), fit);
+    return NiceTicks(range, std::max(2, MaxIntervals(pixels, minGap)), fit);
 }
 
 } // namespace

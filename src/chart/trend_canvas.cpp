@@ -191,9 +191,12 @@ void TrendCanvas::Restore(const QRect& rect) {
 
 void TrendCanvas::Run(StripState& strip, int column, RowRun rows, QRgb colour, int dash) {
     const QRect& plot = strip.plot;
-    rows.top = std::max(rows.top, plot.top());
-    rows.bottom = std::min(rows.bottom, plot.bottom());
-    if (rows.empty() || column < 0 || column >= plot.width()) return;
+    // In a picture too small for its strips at their least height the lowest run out of it.
+    rows.top = std::max({rows.top, plot.top(), 0});
+    rows.bottom = std::min({rows.bottom, plot.bottom(), image_.height() - 1});
+    if (rows.empty() || column < 0 || column >= plot.width() ||
+        plot.left() + column >= image_.width())
+        return;
     QRgb* pixel = pixels_ + static_cast<std::ptrdiff_t>(rows.top) * stride_ + plot.left() + column;
     for (int row = rows.top; row <= rows.bottom; ++row, pixel += stride_) {
         if (dash == 0 || ((row - plot.top()) / dash) % 2 == 0) *pixel = colour;
@@ -227,8 +230,9 @@ QRect TrendCanvas::FrameStrip(StripState& strip) {
 
 void TrendCanvas::ShiftPlot(StripState& strip, int shift) {
     const QRect& plot = strip.plot;
-    const auto bytes = static_cast<std::size_t>(plot.width() - shift) * sizeof(QRgb);
-    for (int y = plot.top(); y <= plot.bottom(); ++y) {
+    const int inside = std::min(plot.width(), image_.width() - plot.left());
+    const auto bytes = static_cast<std::size_t>(std::max(inside - shift, 0)) * sizeof(QRgb);
+    for (int y = std::max(plot.top(), 0); y <= std::min(plot.bottom(), image_.height() - 1); ++y) {
         QRgb* row = pixels_ + static_cast<std::ptrdiff_t>(y) * stride_ + plot.left();
         std::memmove(row, row + shift, bytes);
     }

@@ -172,7 +172,10 @@ std::pair<double, double> TimeAxisEnds(const TrendChart& chart) {
 AxisTicks TimeTicks(const TrendChart& chart, const TrendLayout& layout, const ChartStyle& style) {
     if (!std::isfinite(chart.firstDay) || !std::isfinite(chart.lastDay))
         return NiceTicks(ValueRange{chart.firstDay, chart.lastDay}, 1, AxisFit::Tight);
-    const int most = MaxIntervals(layout.plotRight - layout.plotLeft, style.minTimeTickGap);
+    // Two intervals at least, so that a narrow chart has two ticks to label where their labels
+    // fit.
+    const int most =
+        std::max(2, MaxIntervals(layout.plotRight - layout.plotLeft, style.minTimeTickGap));
     LabelRoom room;
     room.map = AxisMap{layout.firstDay, layout.lastDay, static_cast<double>(layout.plotLeft),
                        static_cast<double>(layout.plotRight)};

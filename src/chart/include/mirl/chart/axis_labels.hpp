@@ -37,13 +37,15 @@ bool LabelsFitRoom(const AxisTicks& ticks, const LabelRoom& room, const QFontMet
 
 /// `ticks` labelled so that the labels fit `room` and stay evenly spaced: at the multiples of
 /// the finest step of the ticks' series (their own or a coarser one, LabelledAt) whose labels
-/// fit, two of them at least. Where none fits, the two end ticks (any two labels are evenly
-/// spaced), else one label that fits, else none.
+/// all fit, two of them at least. Where none fits whole, the first that fits without a label at
+/// one end or both (one that the picture's edge would cut, or that is pulled in against its
+/// neighbour); else two labels alone, the end ticks' or the two furthest apart that fit; else
+/// one label, the roundest value that fits; else none.
 AxisTicks FitLabels(const AxisTicks& ticks, const LabelRoom& room, const QFontMetricsF& metrics);
 
-/// The same for the ticks of a logarithmic axis (LogTicks): all of them where they fit, else
-/// the powers of ten alone, every one or every second, third, ... of them, the others kept as
-/// gridlines; else the ends or one label, as FitLabels.
+/// The same for the ticks of a logarithmic axis (LogTicks): all of them where they all fit;
+/// else the powers of ten alone, every one or every second, third, ... of them, the others kept
+/// as gridlines (these may go without an end label); else two labels alone or one, as FitLabels.
 AxisTicks FitLogLabels(const AxisTicks& ticks, const LabelRoom& room, const QFontMetricsF& metrics);
 
 } // namespace mirl
