@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <span>
 #include <sstream>
 #include <string>
@@ -350,6 +351,82 @@ TEST(TimeAxisLabels, AreEvenlySpacedAndFit) {
     }
 }
 
+/// The labels `draw` writes, left to right.
+std::vector<std::string> LabelsAlong(const std::function<void(QPainter&, TextDrawer&)>& draw,
+                                     const ChartStyle& style) {
+    std::vector<DrawnText> texts = RecordTexts(kPicture, [&](QPainter& painter) {
+        TextDrawer text(painter, nullptr);
+        text.SetFont(LabelFont(style));
+        draw(painter, text);
+    });
+    std::sort(texts.begin(), texts.end(),
+              [](const DrawnText& a, const DrawnText& b) { return a.box.left() < b.box.left(); });
+    std::vector<std::string> labels;
+    for (const DrawnText& text : texts)
+        labels.push_back(text.text.toStdString());
+    return labels;
+}
+
+// A log time axis keeps its powers of ten, with 2 and 5 between them where all fit and none
+// where they would not, the labels at 22 pixels wider than a third of a decade here.
+TEST(TimeAxisLabels, KeepThePowersOfTenAnd2And5OnlyWhereAllFit) {
+    ChartStyle large;
+    large.fontPixelSize = 22;
+    large.minTimeTickGap = 16;
+    ChartStyle small = large;
+    small.fontPixelSize = 11;
+    const struct {
+        ChartStyle style;
+        std::vector<std::string> labels;
+    } cases[] = {
+        {small,
+         {"0.001", "0.002", "0.005", "0.01", "0.02", "0.05", "0.1", "0.2", "0.5", "1", "2", "5",
+          "10", "20"}},
+        {large, {"0.001", "0.01", "0.1", "1", "10"}},
+    };
+    for (const auto& c : cases) {
+        TestChart test;
+        test.AddPanel("Plant");
+        SeriesPoints points;
+        points.Append(-3, 1);
+        points.Append(std::log10(30), 2);
+        test.AddStrip("Vm", "Goods", kRed, points);
+        test.chart.firstDay = -3;
+        test.chart.lastDay = std::log10(30);
+        test.chart.time = TimeAxis::LogDays;
+        const QSize size(1024, 300);
+        const TrendLayout layout = LayoutTrendChart(size, test.chart, c.style);
+        const AxisTicks ticks = TimeTicks(test.chart, layout, c.style);
+        const AxisMap map{layout.firstDay, layout.lastDay, static_cast<double>(layout.plotLeft),
+                          static_cast<double>(layout.plotRight)};
+        EXPECT_EQ(LabelsAlong(
+                      [&](QPainter& painter, TextDrawer& text) {
+                          DrawBottomLabels(painter, text, layout.panels[0].plots[0], ticks, map,
+                                           c.style);
+                      },
+                      c.style),
+                  c.labels)
+            << c.style.fontPixelSize << " px";
+    }
+}
+
+// A sweep's parameter axis whose last label the picture's edge would cut, 16 pixels right of the
+// plot: its ticks 0 to 100000 by 20000 are labelled but the last, rather than two alone.
+TEST(SweepAxisLabels, LeaveOutAnEndLabelThePictureWouldCut) {
+    const ChartStyle style;
+    const SweepTexts texts{QStringLiteral("title"), QStringLiteral("x"), QStringLiteral("y")};
+    const QSize size(640, 420);
+    const SweepPlot layout =
+        LayoutSweepPlot(size, texts, {0, 1e5}, {0, 10}, AxisFit::Tight, 0, style);
+    EXPECT_EQ(LabelsAlong(
+                  [&](QPainter& painter, TextDrawer& text) {
+                      DrawBottomLabels(painter, text, layout.plot, layout.x,
+                                       HorizontalAxisMap(layout.x, layout.plot), style);
+                  },
+                  style),
+              (std::vector<std::string>{"0", "20000", "40000", "60000", "80000"}));
+}
+
 // The sweep charts' axes: a measure's (loose) or a parameter's (tight) values up the side and a
 // parameter's along the bottom, in pictures from small to large.
 TEST(SweepAxisLabels, AreEvenlySpacedAndFit) {
@@ -466,11 +543,20 @@ TEST(TrendCanvasLabels, EveryLiveStripIsLabelledEvenly) {
     const struct {
         QSize size;
         double zoom;
+        int panels = 3;
+        int strips = 4;
     } cases[] = {
-        {QSize(720, 560), 1}, {QSize(240, 180), 1}, {QSize(1440, 1120), 2}, {QSize(300, 120), 1}};
+        {QSize(720, 560), 1},
+        {QSize(240, 180), 1},
+        {QSize(1440, 1120), 2},
+        {QSize(300, 120), 1},
+        // One strip of 0 to 100 by 20, all labelled, that the row of marker labels leaves too
+        // short for them all.
+        {QSize(400, 140), 1, 1, 1},
+    };
     for (const auto& c : cases) {
         const ChartStyle style = ZoomedChartStyle(ChartStyle{}, c.zoom);
-        TestChart test = ManyStrips(3, 4, 100);
+        TestChart test = ManyStrips(c.panels, c.strips, 100);
         TrendCanvas canvas(c.size, style);
         const auto check = [&](const char* when) {
             const std::vector<AxisTicks> ticks = canvas.valueTicks();

@@ -165,6 +165,50 @@ INSTANTIATE_TEST_SUITE_P(Views, TrendCanvasMotion,
                              return std::string(tested.param.name);
                          });
 
+// A picture too small for its strips at their least height (the trends window made as small as it
+// goes: twelve strips in 180 pixels): sliding the view on gives, to the pixel, what a fresh
+// canvas draws, the strips below the picture's edge left out. Under the sanitizers, a pixel
+// written or moved outside the picture stops the test.
+TEST(TrendCanvas, KeepsToAPictureTooSmallForItsStrips) {
+    std::vector<double> days;
+    std::vector<double> values;
+    for (std::size_t i = 0; i < 600; ++i) {
+        days.push_back(0.05 * static_cast<double>(i + 1));
+        values.push_back(Triangle(i, 0, 100));
+    }
+    constexpr std::size_t kView = 200;
+    TrendChart chart;
+    for (int p = 0; p < 3; ++p) {
+        chart.panels.push_back({QStringLiteral("Panel"), {}});
+        for (int s = 0; s < 4; ++s) {
+            ChartSeries series;
+            series.name = QStringLiteral("Ym");
+            series.colour = QColor(255, 200, 200); // light: outlined
+            chart.panels.back().strips.push_back({{series}});
+        }
+    }
+    const auto show = [&](std::size_t first) {
+        for (ChartPanel& panel : chart.panels) {
+            for (ChartStrip& strip : panel.strips) {
+                strip.series[0].points = SeriesView{std::span(days).subspan(first, kView),
+                                                    std::span(values).subspan(first, kView)};
+            }
+        }
+        chart.firstDay = days[first];
+        chart.lastDay = days[first + kView - 1];
+    };
+    for (const QSize size : {QSize(240, 180), QSize(300, 120)}) {
+        TrendCanvas canvas(size);
+        for (std::size_t first = 0; first + kView <= days.size(); first += 3) {
+            show(first);
+            canvas.Draw(chart);
+        }
+        EXPECT_EQ(Compare(canvas.image(), Fresh(chart, size)).count, 0)
+            << Compare(canvas.image(), Fresh(chart, size)) << " in " << size.width() << "x"
+            << size.height();
+    }
+}
+
 // Markers logged as a session goes, one every few updates, coming into view in the middle and
 // leaving it at the left: the picture stays, to the pixel, the one a fresh canvas draws, and the
 // frame is drawn again only when the rows of their labels grow.
