@@ -110,7 +110,8 @@ RowRun Grown(RowRun centre, RowRun before, RowRun after) {
 } // namespace
 
 TrendCanvas::TrendCanvas(QSize size, const ChartStyle& style)
-    : style_(style), image_(size, QImage::Format_RGB32), frame_(size, QImage::Format_RGB32) {}
+    : style_(style), labelMetrics_(LabelFont(style)), image_(size, QImage::Format_RGB32),
+      frame_(size, QImage::Format_RGB32) {}
 
 std::vector<AxisTicks> TrendCanvas::valueTicks() const {
     std::vector<AxisTicks> ticks;
@@ -121,6 +122,7 @@ std::vector<AxisTicks> TrendCanvas::valueTicks() const {
 
 void TrendCanvas::SetStyle(const ChartStyle& style) {
     style_ = style;
+    labelMetrics_ = QFontMetricsF(LabelFont(style));
     texts_.Clear();
     frameValid_ = false;
     layoutValid_ = false;
@@ -398,7 +400,7 @@ QRegion TrendCanvas::Draw(const TrendChart& chart) {
             strip.plot.height() == strip.ticksHeight ||
             LabelsFitRoom(strip.ticks,
                           ValueAxisRoom(ValueAxisMap(strip.ticks, strip.plot), strip.plot),
-                          QFontMetricsF(LabelFont(style_)));
+                          labelMetrics_);
         AxisTicks ticks = KeptAxis(fits ? strip.ticks : AxisTicks{}, range, strip.plot, style_);
         strip.axisMoved = !SameAxis(ticks, strip.ticks) || ticks.labels != strip.ticks.labels;
         if (strip.axisMoved) strip.ticks = std::move(ticks);
@@ -409,7 +411,7 @@ QRegion TrendCanvas::Draw(const TrendChart& chart) {
     const double viewStart = static_cast<double>(leftmost) * dayPerColumn_;
     timeMap_ = {viewStart, viewStart + width * dayPerColumn_, static_cast<double>(layout_.plotLeft),
                 static_cast<double>(layout_.plotRight)};
-    AxisTicks timeTicks = TimeTicks(chart, layout_, style_);
+    AxisTicks timeTicks = TimeTicks(chart, layout_, style_, labelMetrics_);
     const bool ticksMoved =
         timeTicks.values != timeTicks_.values || timeTicks.labels != timeTicks_.labels;
     timeTicks_ = std::move(timeTicks);

@@ -169,11 +169,10 @@ std::pair<double, double> TimeAxisEnds(const TrendChart& chart) {
     return {span.low, span.high};
 }
 
-AxisTicks TimeTicks(const TrendChart& chart, const TrendLayout& layout, const ChartStyle& style) {
+AxisTicks TimeTicks(const TrendChart& chart, const TrendLayout& layout, const ChartStyle& style,
+                    const QFontMetricsF& labels) {
     if (!std::isfinite(chart.firstDay) || !std::isfinite(chart.lastDay))
         return NiceTicks(ValueRange{chart.firstDay, chart.lastDay}, 1, AxisFit::Tight);
-    // Two intervals at least, so that a narrow chart has two ticks to label where their labels
-    // fit.
     const int most =
         std::max(2, MaxIntervals(layout.plotRight - layout.plotLeft, style.minTimeTickGap));
     LabelRoom room;
@@ -182,15 +181,14 @@ AxisTicks TimeTicks(const TrendChart& chart, const TrendLayout& layout, const Ch
     room.orientation = Qt::Horizontal;
     room.most = layout.size.width();
     room.gap = kSideBySideGap;
-    const QFontMetricsF metrics(LabelFont(style));
     const ValueRange days{layout.firstDay, layout.lastDay};
-    if (chart.time == TimeAxis::LogDays) return FitLogLabels(LogTicks(days, most), room, metrics);
-    return FitLabels(NiceTicks(days, most, AxisFit::Tight), room, metrics);
+    if (chart.time == TimeAxis::LogDays) return FitLogLabels(LogTicks(days, most), room, labels);
+    return FitLabels(NiceTicks(days, most, AxisFit::Tight), room, labels);
 }
 
 void ReduceTrend(const TrendChart& chart, const TrendLayout& layout, const ChartStyle& style,
                  TrendColumns& out) {
-    out.timeTicks = TimeTicks(chart, layout, style);
+    out.timeTicks = TimeTicks(chart, layout, style, QFontMetricsF(LabelFont(style)));
     std::size_t seriesCount = 0;
     std::size_t stripCount = 0;
     for (const ChartPanel& panel : chart.panels) {

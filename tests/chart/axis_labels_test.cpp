@@ -338,7 +338,8 @@ TEST(TimeAxisLabels, AreEvenlySpacedAndFit) {
                 test.chart.lastDay = last;
                 test.chart.time = c.log ? TimeAxis::LogDays : TimeAxis::Days;
                 const TrendLayout layout = LayoutTrendChart(size, test.chart, s.style);
-                const AxisTicks ticks = TimeTicks(test.chart, layout, s.style);
+                const AxisTicks ticks =
+                    TimeTicks(test.chart, layout, s.style, QFontMetricsF(LabelFont(s.style)));
                 const AxisMap map{layout.firstDay, layout.lastDay,
                                   static_cast<double>(layout.plotLeft),
                                   static_cast<double>(layout.plotRight)};
@@ -396,7 +397,8 @@ TEST(TimeAxisLabels, KeepThePowersOfTenAnd2And5OnlyWhereAllFit) {
         test.chart.time = TimeAxis::LogDays;
         const QSize size(1024, 300);
         const TrendLayout layout = LayoutTrendChart(size, test.chart, c.style);
-        const AxisTicks ticks = TimeTicks(test.chart, layout, c.style);
+        const AxisTicks ticks =
+            TimeTicks(test.chart, layout, c.style, QFontMetricsF(LabelFont(c.style)));
         const AxisMap map{layout.firstDay, layout.lastDay, static_cast<double>(layout.plotLeft),
                           static_cast<double>(layout.plotRight)};
         EXPECT_EQ(LabelsAlong(

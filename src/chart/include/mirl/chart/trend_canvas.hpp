@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QFontMetricsF>
 #include <QImage>
 #include <QRegion>
 #include <QSize>
@@ -116,6 +117,7 @@ private:
     void Run(StripState& strip, int column, RowRun rows, QRgb colour, int dash = 0);
 
     ChartStyle style_;
+    QFontMetricsF labelMetrics_; // of the style's label font, for fitting the axes' labels
     QImage image_;
     QImage frame_;
     bool frameValid_ = false;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QFontMetricsF>
 #include <QPolygonF>
 #include <QString>
 
@@ -45,9 +46,12 @@ AxisTicks FitStripAxis(const ValueRange& range, const QRect& plot, const ChartSt
 std::pair<double, double> TimeAxisEnds(const TrendChart& chart);
 
 /// The ticks of the time axis over `layout`'s plots, labelled as FitLabels (FitLogLabels on a
-/// log scale) finds room for along the plots' width in the picture; none, marked not finite,
-/// when the chart's first or last day is not finite (the time labels then say so).
-AxisTicks TimeTicks(const TrendChart& chart, const TrendLayout& layout, const ChartStyle& style);
+/// log scale) finds room for along the plots' width in the picture, written in `labels` (the
+/// metrics of the style's label font); two intervals at least, so that a narrow chart has two
+/// ticks to label. None, marked not finite, when the chart's first or last day is not finite
+/// (the time labels then say so).
+AxisTicks TimeTicks(const TrendChart& chart, const TrendLayout& layout, const ChartStyle& style,
+                    const QFontMetricsF& labels);
 
 /// Backgrounds, panel titles, plot frames, value axes and legends over the whole picture.
 void DrawTrendFrame(QPainter& painter, TextDrawer& text, const TrendChart& chart,
