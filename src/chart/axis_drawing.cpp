@@ -92,8 +92,8 @@ QFont TitleFont(const ChartStyle& style) {
     return font;
 }
 
-void DrawValueAxis(QPainter& painter, TextDrawer& text, const QRect& plot, const AxisTicks& ticks,
-                   const AxisMap& map, const ChartStyle& style) {
+void DrawValueAxis(QPainter& painter, TextDrawer& text, const QRect& plot, const QRect& labelBand,
+                   const AxisTicks& ticks, const AxisMap& map, const ChartStyle& style) {
     painter.setPen(QPen(style.grid, 0));
     for (const double value : ticks.values) {
         const double y = PixelCentre(map(value));
@@ -111,8 +111,8 @@ void DrawValueAxis(QPainter& painter, TextDrawer& text, const QRect& plot, const
         if (ticks.labels[i].empty()) continue;
         const QString label = QString::fromStdString(ticks.labels[i]);
         if (text.Width(label) > room) continue;
-        const double y = StackedLabelCentre(map(ticks.values[i]), plot.top(),
-                                            plot.top() + plot.height(), text.Height());
+        const double y = StackedLabelCentre(map(ticks.values[i]), labelBand.top(),
+                                            labelBand.top() + labelBand.height(), text.Height());
         text.Draw(label, QPointF(plot.left() - kLabelGap, y), Qt::AlignRight | Qt::AlignVCenter);
     }
 }

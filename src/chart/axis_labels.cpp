@@ -22,6 +22,8 @@ namespace {
 
 /// A tick's logarithm this near a whole number is a power of ten.
 constexpr double kWholeLog = 1e-6;
+/// Pixels within which two labels count as as near their ticks.
+constexpr double kPullSlack = 0.5;
 
 std::size_t LabelCount(const AxisTicks& ticks) {
     return static_cast<std::size_t>(
@@ -37,6 +39,20 @@ AxisTicks Keeping(const AxisTicks& ticks, const std::vector<std::size_t>& keep) 
     for (const std::size_t i : keep)
         kept.labels[i] = ticks.labels[i];
     return kept;
+}
+
+/// How far the labels of `ticks` are moved off their ticks, at most: a stacked label near an
+/// end is pulled into its room.
+double Pull(const AxisTicks& ticks, const LabelRoom& room, const QFontMetricsF& metrics) {
+    if (room.orientation != Qt::Vertical) return 0;
+    double most = 0;
+    for (std::size_t i = 0; i < ticks.values.size(); ++i) {
+        if (ticks.labels[i].empty()) continue;
+        const double y = room.map(ticks.values[i]);
+        most = std::max(
+            most, std::abs(StackedLabelCentre(y, room.least, room.most, metrics.height()) - y));
+    }
+    return most;
 }
 
 /// `set` without its first labelled tick's label (`first`), its last's (`last`), or both.
@@ -58,8 +74,7 @@ AxisTicks Trimmed(const AxisTicks& set, bool first, bool last) {
 /// the first set whose labels all fit, two at least; else the first that does without a label
 /// at an end (clipped by the picture's edge, or pulled in against its neighbour), the sets from
 /// `trimFrom` on only; else two labels of `ticks`, the end ticks' or the pair furthest apart that
-/// fits; else the one label of the coarsest set that has one that fits, or the one that fits
-/// nearest the axis's middle; else none.
+/// fits; else the one label that fits nearest its tick; else none.
 AxisTicks FirstThatFits(const AxisTicks& ticks, const std::vector<AxisTicks>& sets,
                         std::size_t trimFrom, const LabelRoom& room, const QFontMetricsF& metrics) {
     const auto fits = [&](const AxisTicks& set, std::size_t least) {
@@ -81,8 +96,11 @@ AxisTicks FirstThatFits(const AxisTicks& ticks, const std::vector<AxisTicks>& se
             if (fits(pair, 2)) return pair;
         }
     }
+    // One label: the one nearest its tick (in a strip less than two labels high the labels are
+    // pulled in), of those the one the coarsest set has, else the one nearest the middle.
+    std::vector<AxisTicks> singles;
     for (auto set = sets.rbegin(); set != sets.rend(); ++set) {
-        if (LabelCount(*set) == 1 && fits(*set, 1)) return *set;
+        if (LabelCount(*set) == 1) singles.push_back(*set);
     }
     const double middle = ticks.low / 2 + ticks.high / 2;
     std::vector<std::size_t> order(count);
@@ -90,21 +108,29 @@ AxisTicks FirstThatFits(const AxisTicks& ticks, const std::vector<AxisTicks>& se
     std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
         return std::abs(ticks.values[a] - middle) < std::abs(ticks.values[b] - middle);
     });
-    for (const std::size_t i : order) {
-        AxisTicks single = Keeping(ticks, {i});
-        if (fits(single, 1)) return single;
+    for (const std::size_t i : order)
+        singles.push_back(Keeping(ticks, {i}));
+    const AxisTicks* best = nullptr;
+    double bestPull = 0;
+    for (const AxisTicks& single : singles) {
+        if (!fits(single, 1)) continue;
+        const double pull = Pull(single, room, metrics);
+        if (best == nullptr || pull < bestPull - kPullSlack) {
+            best = &single;
+            bestPull = pull;
+        }
     }
-    return Keeping(ticks, {});
+    return best != nullptr ? *best : Keeping(ticks, {});
 }
 
 } // namespace
 
-LabelRoom ValueAxisRoom(const AxisMap& map, const QRect& plot) {
+LabelRoom ValueAxisRoom(const AxisMap& map, const QRect& plot, const QRect& band) {
     LabelRoom room;
     room.map = map;
     room.orientation = Qt::Vertical;
-    room.least = plot.top();
-    room.most = plot.top() + plot.height();
+    room.least = band.top();
+    room.most = band.top() + band.height();
     room.across = ValueLabelRoom(plot);
     return room;
 }

@@ -59,7 +59,7 @@ SweepPlot LayoutSweepPlot(QSize size, const SweepTexts& texts, ValueRange x, Val
                                  : FitAxis(y, height, style.minValueTickGap * 2, fit);
     // The plot's left edge makes room for the widest label, so across they always fit.
     const QRect column(0, top, 0, height);
-    LabelRoom yRoom = ValueAxisRoom(SweepValueMap(yTicks, column), column);
+    LabelRoom yRoom = ValueAxisRoom(SweepValueMap(yTicks, column), column, column);
     yRoom.across = std::numeric_limits<double>::infinity();
     layout.y = FitLabels(yTicks, yRoom, label);
     double widest = 0;
@@ -99,7 +99,7 @@ void DrawSweepFrame(QPainter& painter, TextDrawer& text, QSize size, const Sweep
     const AxisMap xMap = HorizontalAxisMap(layout.x, plot);
     const AxisMap yMap = SweepValueMap(layout.y, plot);
     DrawVerticalGrid(painter, plot, layout.x, xMap, style);
-    DrawValueAxis(painter, text, plot, layout.y, yMap, style);
+    DrawValueAxis(painter, text, plot, plot, layout.y, yMap, style);
     DrawBottomLabels(painter, text, plot, layout.x, xMap, style);
     if (!texts.xLabel.isEmpty()) {
         painter.setPen(style.text);

@@ -79,7 +79,7 @@ bool SameAxis(const AxisTicks& a, const AxisTicks& b) {
 /// The axis to show: the one shown while it still suits `range`, else one fitted afresh, as the
 /// one-off drawing fits it.
 AxisTicks KeptAxis(const AxisTicks& shown, const ValueRange& range, const QRect& plot,
-                   const ChartStyle& style) {
+                   const QRect& labelBand, const ChartStyle& style) {
     if (!shown.values.empty()) {
         if (range.Empty()) return shown;
         const bool inside = range.min >= shown.low && range.max <= shown.high;
@@ -88,7 +88,7 @@ AxisTicks KeptAxis(const AxisTicks& shown, const ValueRange& range, const QRect&
             NiceSpan(WithLeastSpan(range), maxIntervals) > kKeepShare * (shown.high - shown.low))
             return shown;
     }
-    return FitStripAxis(range, plot, style);
+    return FitStripAxis(range, plot, labelBand, style);
 }
 
 /// True when the anchored column k is in a dash of a dashed reference.
@@ -152,7 +152,8 @@ void TrendCanvas::TakeShape(const TrendChart& chart) {
         std::size_t s = 0;
         for (const ChartStrip& strip : panel.strips) {
             StripState state;
-            state.plot = layout_.panels[p].plots[s++];
+            state.plot = layout_.panels[p].plots[s];
+            state.labelBand = layout_.panels[p].labelBands[s++];
             state.firstSeries = series_.size();
             state.seriesCount = strip.series.size();
             state.written.assign(static_cast<std::size_t>(std::max(state.plot.width(), 0)), {});
@@ -215,7 +216,9 @@ void TrendCanvas::Run(StripState& strip, int column, RowRun rows, QRgb colour, i
 QRect TrendCanvas::FrameStrip(StripState& strip) {
     const QRect& plot = strip.plot;
     // The plot, its frame and its value labels to the left.
-    const QRect area(0, plot.top() - 1, plot.left() + plot.width() + 1, plot.height() + 2);
+    const int top = std::min(plot.top() - 1, strip.labelBand.top());
+    const int bottom = std::max(plot.bottom() + 1, strip.labelBand.bottom());
+    const QRect area(0, top, plot.left() + plot.width() + 1, bottom - top + 1);
     {
         QPainter painter(&frame_);
         painter.setClipRect(area);
@@ -223,7 +226,8 @@ QRect TrendCanvas::FrameStrip(StripState& strip) {
         TextDrawer text(painter, &texts_);
         text.SetFont(LabelFont(style_));
         DrawPlotBox(painter, plot, style_);
-        DrawValueAxis(painter, text, plot, strip.ticks, ValueAxisMap(strip.ticks, plot), style_);
+        DrawValueAxis(painter, text, plot, strip.labelBand, strip.ticks,
+                      ValueAxisMap(strip.ticks, plot), style_);
     }
     ++axisDraws_;
     Restore(area);
@@ -364,8 +368,10 @@ QRegion TrendCanvas::Draw(const TrendChart& chart) {
         layout_ = std::move(layout);
         std::size_t strip = 0;
         for (const TrendLayout::Panel& panel : layout_.panels) {
-            for (const QRect& plot : panel.plots)
-                strips_[strip++].plot = plot;
+            for (std::size_t s = 0; s < panel.plots.size(); ++s, ++strip) {
+                strips_[strip].plot = panel.plots[s];
+                strips_[strip].labelBand = panel.labelBands[s];
+            }
         }
     }
 
@@ -396,15 +402,16 @@ QRegion TrendCanvas::Draw(const TrendChart& chart) {
         }
         // Labels that fit one height may not fit another: a strip that a row of marker labels
         // more or less has made shorter keeps its axis only while the labels still fit.
-        const bool fits =
-            strip.plot.height() == strip.ticksHeight ||
-            LabelsFitRoom(strip.ticks,
-                          ValueAxisRoom(ValueAxisMap(strip.ticks, strip.plot), strip.plot),
-                          labelMetrics_);
-        AxisTicks ticks = KeptAxis(fits ? strip.ticks : AxisTicks{}, range, strip.plot, style_);
+        const bool fits = strip.labelBand.height() == strip.ticksHeight ||
+                          LabelsFitRoom(strip.ticks,
+                                        ValueAxisRoom(ValueAxisMap(strip.ticks, strip.plot),
+                                                      strip.plot, strip.labelBand),
+                                        labelMetrics_);
+        AxisTicks ticks =
+            KeptAxis(fits ? strip.ticks : AxisTicks{}, range, strip.plot, strip.labelBand, style_);
         strip.axisMoved = !SameAxis(ticks, strip.ticks) || ticks.labels != strip.ticks.labels;
         if (strip.axisMoved) strip.ticks = std::move(ticks);
-        strip.ticksHeight = strip.plot.height();
+        strip.ticksHeight = strip.labelBand.height();
     }
 
     // The time axis: the view's columns, a day placed in the column it falls in.

@@ -151,7 +151,8 @@ std::vector<bool> NamedInLegend(const std::vector<ChartSeries>& strip) {
     return named;
 }
 
-AxisTicks FitStripAxis(const ValueRange& range, const QRect& plot, const ChartStyle& style) {
+AxisTicks FitStripAxis(const ValueRange& range, const QRect& plot, const QRect& labelBand,
+                       const ChartStyle& style) {
     const ValueRange wide = WithLeastSpan(range);
     const QFontMetricsF metrics(LabelFont(style));
     const double room = ValueLabelRoom(plot);
@@ -159,7 +160,8 @@ AxisTicks FitStripAxis(const ValueRange& range, const QRect& plot, const ChartSt
     while (true) {
         AxisTicks ticks = FitValueAxis(wide, intervals);
         if (intervals <= 1 || LabelsFit(ticks, metrics, room))
-            return FitLabels(ticks, ValueAxisRoom(ValueAxisMap(ticks, plot), plot), metrics);
+            return FitLabels(ticks, ValueAxisRoom(ValueAxisMap(ticks, plot), plot, labelBand),
+                             metrics);
         intervals /= 2;
     }
 }
@@ -215,7 +217,8 @@ void ReduceTrend(const TrendChart& chart, const TrendLayout& layout, const Chart
                                               plot.width(), out.references[seriesIndex]));
                 ++seriesIndex;
             }
-            out.valueTicks[stripIndex++] = FitStripAxis(range, plot, style);
+            out.valueTicks[stripIndex++] =
+                FitStripAxis(range, plot, layout.panels[p].labelBands[s], style);
         }
     }
 }
@@ -278,7 +281,8 @@ void DrawTrendFrame(QPainter& painter, TextDrawer& text, const TrendChart& chart
             const QRect& plot = layout.panels[p].plots[s];
             const AxisTicks& ticks = valueTicks[stripIndex++];
             DrawPlotBox(painter, plot, style);
-            DrawValueAxis(painter, text, plot, ticks, ValueAxisMap(ticks, plot), style);
+            DrawValueAxis(painter, text, plot, layout.panels[p].labelBands[s], ticks,
+                          ValueAxisMap(ticks, plot), style);
 
             double top = plot.top();
             const std::vector<ChartSeries>& strip = panel.strips[s].series;

@@ -78,16 +78,18 @@ std::string List(const std::vector<Label>& labels) {
     return out.str();
 }
 
-/// What is wrong with the labels a value axis of `ticks` draws left of `plot`, mapped by `map`;
-/// empty when nothing is. They must be numbers at ticks, evenly spaced, each within half its
-/// height of its tick, inside the plot's height and the picture, clear of each other, and at
-/// least two where the plot is two labels high.
-std::string ValueAxisFaults(const AxisTicks& ticks, const QRect& plot, const AxisMap& map,
-                            const ChartStyle& style) {
+/// What is wrong with the labels a value axis of `ticks` draws left of `plot`, mapped by `map`,
+/// in the rows of `band`; empty when nothing is. They must be numbers at ticks, evenly spaced,
+/// each within half its height of its tick, inside the band and the picture, clear of each
+/// other, at least two where the band is two labels high, one where it is one, and
+/// `leastLabels` at any rate.
+std::string ValueAxisFaults(const AxisTicks& ticks, const QRect& plot, const QRect& band,
+                            const AxisMap& map, const ChartStyle& style,
+                            std::size_t leastLabels = 0) {
     const std::vector<DrawnText> texts = RecordTexts(kPicture, [&](QPainter& painter) {
         TextDrawer text(painter, nullptr);
         text.SetFont(LabelFont(style));
-        DrawValueAxis(painter, text, plot, ticks, map, style);
+        DrawValueAxis(painter, text, plot, band, ticks, map, style);
     });
     const double height = QFontMetricsF(LabelFont(style)).height();
     std::ostringstream faults;
@@ -98,8 +100,8 @@ std::string ValueAxisFaults(const AxisTicks& ticks, const QRect& plot, const Axi
     for (const Label& label : labels) {
         values.push_back(label.value);
         const QRectF& box = label.box;
-        if (box.left() < 0 || box.right() > plot.left() || box.top() < plot.top() - 1e-6 ||
-            box.bottom() > plot.top() + plot.height() + 1e-6)
+        if (box.left() < 0 || box.right() > plot.left() || box.top() < band.top() - 1e-6 ||
+            box.bottom() > band.top() + band.height() + 1e-6)
             faults << label.value << " is not inside its room; ";
         const auto tick = std::find_if(ticks.values.begin(), ticks.values.end(), [&](double v) {
             return std::abs(v - label.value) <= 1e-9 * std::max(ticks.step, std::abs(v));
@@ -111,8 +113,9 @@ std::string ValueAxisFaults(const AxisTicks& ticks, const QRect& plot, const Axi
         }
     }
     CheckEvenlySpaced(values, faults);
-    if (plot.height() >= 2 * height && labels.size() < 2) faults << "fewer than two labels; ";
-    if (plot.height() >= height && labels.empty()) faults << "no label; ";
+    if (band.height() >= 2 * height && labels.size() < 2) faults << "fewer than two labels; ";
+    if (band.height() >= height && labels.empty()) faults << "no label; ";
+    if (labels.size() < leastLabels) faults << "fewer than " << leastLabels << " labels; ";
     if (!faults.str().empty()) faults << "(labels " << List(labels) << ")";
     return faults.str();
 }
@@ -237,8 +240,9 @@ TEST(ValueAxisLabels, AreEvenlySpacedAndFitEveryStrip) {
         for (const ValueCase& c : kValueCases) {
             for (const int height : heights) {
                 const QRect plot(PlotLeft(s.style), 10, 400, height);
-                const AxisTicks ticks = FitStripAxis({c.low, c.high}, plot, s.style);
-                EXPECT_EQ(ValueAxisFaults(ticks, plot, ValueAxisMap(ticks, plot), s.style), "")
+                const AxisTicks ticks = FitStripAxis({c.low, c.high}, plot, plot, s.style);
+                EXPECT_EQ(ValueAxisFaults(ticks, plot, plot, ValueAxisMap(ticks, plot), s.style),
+                          "")
                     << s.name << ", " << c.name << " in a strip " << height << " high";
             }
         }
@@ -273,12 +277,12 @@ TEST(ValueAxisLabels, LabelTheRoundestValuesThatFit) {
     const ChartStyle style;
     for (const auto& c : cases) {
         const QRect plot(PlotLeft(style), 10, 400, c.height);
-        const AxisTicks ticks = FitStripAxis({c.low, c.high}, plot, style);
+        const AxisTicks ticks = FitStripAxis({c.low, c.high}, plot, plot, style);
         std::vector<std::pair<double, std::string>> drawn;
         const std::vector<DrawnText> texts = RecordTexts(kPicture, [&](QPainter& painter) {
             TextDrawer text(painter, nullptr);
             text.SetFont(LabelFont(style));
-            DrawValueAxis(painter, text, plot, ticks, ValueAxisMap(ticks, plot), style);
+            DrawValueAxis(painter, text, plot, plot, ticks, ValueAxisMap(ticks, plot), style);
         });
         for (const DrawnText& text : texts)
             drawn.emplace_back(-text.box.center().y(), text.text.toStdString());
@@ -455,7 +459,7 @@ TEST(SweepAxisLabels, AreEvenlySpacedAndFit) {
                     std::to_string(size.width()) + "x" + std::to_string(size.height()) + ", " +
                     std::to_string(style.fontPixelSize) + " px, plot " +
                     std::to_string(layout.plot.height()) + " high";
-                EXPECT_EQ(ValueAxisFaults(layout.y, layout.plot,
+                EXPECT_EQ(ValueAxisFaults(layout.y, layout.plot, layout.plot,
                                           SweepValueMap(layout.y, layout.plot), style),
                           "")
                     << where;
@@ -489,31 +493,66 @@ TestChart ManyStrips(int panels, int strips, double lastDay) {
 }
 
 // Whole charts: four panels of three strips in 1024 x 768 (strips some 40 pixels high), three of
-// four as the trends window shows them, and many strips in a small picture: each strip's labels
-// as a single axis's are.
+// four as the trends window shows them, at zoom 1 and 2 (strips shorter than a label), and many
+// strips in a small picture: each strip's labels as a single axis's are, in the rows the layout
+// gives them, and no axis label overlaps any other text the chart writes.
 TEST(TrendChartLabels, EveryStripIsLabelledEvenly) {
     const struct {
         int panels;
         int strips;
         QSize size;
+        double zoom;
+        std::size_t leastLabels; // on every strip
     } cases[] = {
-        {4, 3, QSize(1024, 768)}, {3, 4, QSize(720, 560)}, {2, 4, QSize(1024, 768)},
-        {3, 4, QSize(240, 180)},  {1, 1, QSize(300, 120)}, {3, 4, QSize(1600, 1000)},
+        // Strips of 45, 31, 80, 58 and 68 pixels, a label 12.3 high: two at least.
+        {4, 3, QSize(1024, 768), 1, 2},
+        {3, 4, QSize(720, 560), 1, 2},
+        {2, 4, QSize(1024, 768), 1, 2},
+        {1, 1, QSize(300, 120), 1, 2},
+        {3, 4, QSize(1600, 1000), 1, 2},
+        // Strips of 8 pixels: none.
+        {3, 4, QSize(240, 180), 1, 0},
+        // Zoomed, a label 24.6 high: strips of 22 pixels, each with half the gaps beside it
+        // 26 high or more, have one; strips of 18 pixels some; strips of 65 and 38 two.
+        {3, 4, QSize(720, 600), 2, 1},
+        {3, 4, QSize(720, 560), 2, 0},
+        {3, 4, QSize(1440, 1120), 2, 2},
+        {4, 3, QSize(1024, 768), 1.5, 2},
     };
-    const ChartStyle style;
     for (const auto& c : cases) {
-        const TestChart test = ManyStrips(c.panels, c.strips, 50);
+        const ChartStyle style = ZoomedChartStyle(ChartStyle{}, c.zoom);
+        TestChart test = ManyStrips(c.panels, c.strips, 50);
+        test.chart.markers = {{25, QStringLiteral("Wage, $/day → 250")}};
         const TrendLayout layout = LayoutTrendChart(c.size, test.chart, style);
         TrendColumns columns;
         ReduceTrend(test.chart, layout, style, columns);
+        const std::string where = std::to_string(c.panels) + "x" + std::to_string(c.strips) +
+                                  " in " + std::to_string(c.size.width()) + "x" +
+                                  std::to_string(c.size.height()) + " at zoom " +
+                                  std::to_string(c.zoom);
         std::size_t strip = 0;
         for (const TrendLayout::Panel& panel : layout.panels) {
-            for (const QRect& plot : panel.plots) {
+            for (std::size_t s = 0; s < panel.plots.size(); ++s, ++strip) {
+                const QRect& plot = panel.plots[s];
                 const AxisTicks& ticks = columns.valueTicks[strip];
-                EXPECT_EQ(ValueAxisFaults(ticks, plot, ValueAxisMap(ticks, plot), style), "")
-                    << c.panels << "x" << c.strips << " in " << c.size.width() << "x"
-                    << c.size.height() << ", strip " << strip;
-                ++strip;
+                EXPECT_EQ(ValueAxisFaults(ticks, plot, panel.labelBands[s],
+                                          ValueAxisMap(ticks, plot), style, c.leastLabels),
+                          "")
+                    << where << ", strip " << strip;
+            }
+        }
+        // The axes' labels (the numbers) against every text; legends crowding each other in
+        // tiny strips are another matter.
+        const std::vector<DrawnText> texts = RecordTexts(
+            c.size, [&](QPainter& painter) { DrawTrendChart(painter, c.size, test.chart, style); });
+        for (const DrawnText& label : texts) {
+            bool number = false;
+            label.text.toDouble(&number);
+            if (!number) continue;
+            for (const DrawnText& other : texts) {
+                EXPECT_TRUE(&other == &label || !label.box.intersects(other.box))
+                    << label.text.toStdString() << " / " << other.text.toStdString() << ", "
+                    << where;
             }
         }
     }
@@ -551,6 +590,7 @@ TEST(TrendCanvasLabels, EveryLiveStripIsLabelledEvenly) {
         {QSize(720, 560), 1},
         {QSize(240, 180), 1},
         {QSize(1440, 1120), 2},
+        {QSize(720, 560), 2},
         {QSize(300, 120), 1},
         // One strip of 0 to 100 by 20, all labelled, that the row of marker labels leaves too
         // short for them all.
@@ -564,13 +604,13 @@ TEST(TrendCanvasLabels, EveryLiveStripIsLabelledEvenly) {
             const std::vector<AxisTicks> ticks = canvas.valueTicks();
             std::size_t strip = 0;
             for (const TrendLayout::Panel& panel : canvas.layout().panels) {
-                for (const QRect& plot : panel.plots) {
-                    EXPECT_EQ(ValueAxisFaults(ticks[strip], plot, ValueAxisMap(ticks[strip], plot),
-                                              style),
+                for (std::size_t s = 0; s < panel.plots.size(); ++s, ++strip) {
+                    const QRect& plot = panel.plots[s];
+                    EXPECT_EQ(ValueAxisFaults(ticks[strip], plot, panel.labelBands[s],
+                                              ValueAxisMap(ticks[strip], plot), style),
                               "")
                         << when << ", " << c.size.width() << "x" << c.size.height() << ", strip "
                         << strip;
-                    ++strip;
                 }
             }
         };

@@ -72,13 +72,14 @@ QFont LabelFont(const ChartStyle& style);
 QFont TitleFont(const ChartStyle& style);
 
 /// A value axis: light horizontal gridlines across `plot` at the ticks and their labels
-/// right-aligned left of it, each at its tick or, near an end, pulled into the plot's height, so
-/// that the labels of strips stacked close together never overlap. The labels are drawn as the
+/// right-aligned left of it, each at its tick or, near an end, pulled into the rows of
+/// `labelBand` (the plot's, or a little more), so that the labels of strips stacked close
+/// together never overlap. The labels are drawn as the
 /// ticks have them (FitLabels chose them to fit); a tick without a label has its gridline only,
 /// and a label wider than the room left of the plot is left out rather than cut. An axis that is
 /// not finite has no ticks: it says so in place of its labels.
-void DrawValueAxis(QPainter& painter, TextDrawer& text, const QRect& plot, const AxisTicks& ticks,
-                   const AxisMap& map, const ChartStyle& style);
+void DrawValueAxis(QPainter& painter, TextDrawer& text, const QRect& plot, const QRect& labelBand,
+                   const AxisTicks& ticks, const AxisMap& map, const ChartStyle& style);
 
 /// Light vertical gridlines across `plot` at the ticks of a horizontal axis.
 void DrawVerticalGrid(QPainter& painter, const QRect& plot, const AxisTicks& ticks,

@@ -24,9 +24,9 @@ struct LabelRoom {
     double gap = 0;                                          ///< least pixels between two labels
 };
 
-/// The room of the labels of a value axis placed by `map`: the height of `plot`, and the room
-/// left of it (ValueLabelRoom).
-LabelRoom ValueAxisRoom(const AxisMap& map, const QRect& plot);
+/// The room of the labels of a value axis placed by `map`: the rows of `band` (the plot's own, or
+/// more), and the room left of `plot` (ValueLabelRoom).
+LabelRoom ValueAxisRoom(const AxisMap& map, const QRect& plot, const QRect& band);
 
 /// The middle of a stacked label of `height` for a tick at `y`: at the tick, or as near it as
 /// keeps the whole label between `least` and `most`.
@@ -40,7 +40,7 @@ bool LabelsFitRoom(const AxisTicks& ticks, const LabelRoom& room, const QFontMet
 /// all fit, two of them at least. Where none fits whole, the first that fits without a label at
 /// one end or both (one that the picture's edge would cut, or that is pulled in against its
 /// neighbour); else two labels alone, the end ticks' or the two furthest apart that fit; else
-/// one label, the roundest value that fits; else none.
+/// one label, the one that fits nearest its tick, the roundest of those; else none.
 AxisTicks FitLabels(const AxisTicks& ticks, const LabelRoom& room, const QFontMetricsF& metrics);
 
 /// The same for the ticks of a logarithmic axis (LogTicks): all of them where they all fit;

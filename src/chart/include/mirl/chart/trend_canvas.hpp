@@ -85,10 +85,11 @@ private:
     };
     struct StripState {
         QRect plot;
+        QRect labelBand; // the rows its value labels may take
         std::size_t firstSeries = 0;
         std::size_t seriesCount = 0;
         AxisTicks ticks;                     // empty: not drawn yet
-        int ticksHeight = -1;                // the plot's height its ticks were fitted for
+        int ticksHeight = -1;                // the label band's height its ticks were fitted for
         bool axisMoved = false;              // its axis changed at this update
         std::vector<RowRun> written;         // per plot column: the rows written since the frame
         std::vector<std::size_t> paintOrder; // its series in the order they are painted

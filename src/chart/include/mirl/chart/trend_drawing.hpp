@@ -38,8 +38,9 @@ void ReduceTrend(const TrendChart& chart, const TrendLayout& layout, const Chart
 /// A strip's value axis over `plot`, the same in a one-off drawing and a live one: round ticks
 /// for `range` made at least WithLeastSpan wide, as many as the plot's height allows with labels
 /// that fit left of it (fewer, with shorter labels, when they would not), labelled as FitLabels
-/// finds room for in the plot's height.
-AxisTicks FitStripAxis(const ValueRange& range, const QRect& plot, const ChartStyle& style);
+/// finds room for in the rows of `labelBand`.
+AxisTicks FitStripAxis(const ValueRange& range, const QRect& plot, const QRect& labelBand,
+                       const ChartStyle& style);
 
 /// The days at the ends of a chart's time axis: its first and last days, or a span round them
 /// when they are the same.
