@@ -250,13 +250,15 @@ TEST(ValueAxisLabels, AreEvenlySpacedAndFitEveryStrip) {
 }
 
 // What a reader must see on strips of a 1024 x 768 chart (78 pixels high) and on smaller ones:
-// the values written down from the ticks a strip gets and the room its labels have.
+// the values written down from the ticks a strip gets and the room its labels have; a label
+// alone is the one nearest its tick.
 TEST(ValueAxisLabels, LabelTheRoundestValuesThatFit) {
     const struct {
         double low;
         double high;
         int height;
         std::vector<std::string> labels; // bottom to top
+        int above = 0;                   // rows above the plot the labels may take too
     } cases[] = {
         // Ticks 0 to 100 by 20, 15 pixels apart: the end labels pulled into the strip touch
         // their neighbours, 50 by 50 fit.
@@ -271,18 +273,22 @@ TEST(ValueAxisLabels, LabelTheRoundestValuesThatFit) {
         {150, 250, 30, {"100", "300"}},
         // Less than two labels high, ticks 0 and 500: the roundest value alone.
         {150, 250, 20, {"0"}},
+        // The same with 4 rows more above: the label of 500 sits on its gridline, that of 0
+        // would be pulled 4 pixels off it.
+        {150, 250, 20, {"500"}, 4},
         // Less than one label high: none.
         {150, 250, 10, {}},
     };
     const ChartStyle style;
     for (const auto& c : cases) {
         const QRect plot(PlotLeft(style), 10, 400, c.height);
-        const AxisTicks ticks = FitStripAxis({c.low, c.high}, plot, plot, style);
+        const QRect band(0, plot.top() - c.above, plot.left(), plot.height() + c.above);
+        const AxisTicks ticks = FitStripAxis({c.low, c.high}, plot, band, style);
         std::vector<std::pair<double, std::string>> drawn;
         const std::vector<DrawnText> texts = RecordTexts(kPicture, [&](QPainter& painter) {
             TextDrawer text(painter, nullptr);
             text.SetFont(LabelFont(style));
-            DrawValueAxis(painter, text, plot, plot, ticks, ValueAxisMap(ticks, plot), style);
+            DrawValueAxis(painter, text, plot, band, ticks, ValueAxisMap(ticks, plot), style);
         });
         for (const DrawnText& text : texts)
             drawn.emplace_back(-text.box.center().y(), text.text.toStdString());
@@ -290,7 +296,8 @@ TEST(ValueAxisLabels, LabelTheRoundestValuesThatFit) {
         std::vector<std::string> labels;
         for (const auto& [y, label] : drawn)
             labels.push_back(label);
-        EXPECT_EQ(labels, c.labels) << c.low << " to " << c.high << " in " << c.height;
+        EXPECT_EQ(labels, c.labels)
+            << c.low << " to " << c.high << " in " << c.height << "+" << c.above;
     }
 }
 
