@@ -109,8 +109,8 @@ private:
     TrendChart chart_;
 };
 
-QImage Fresh(const TrendChart& chart, QSize size = kSize) {
-    TrendCanvas canvas(size);
+QImage Fresh(const TrendChart& chart, QSize size = kSize, const ChartStyle& style = {}) {
+    TrendCanvas canvas(size, style);
     canvas.Draw(chart);
     return canvas.image();
 }
@@ -270,6 +270,28 @@ TEST(TrendCanvas, MovesAValueAxisWhenTheDataLeavesIt) {
 
 // Series that start again from an earlier day (a new run) are taken in afresh, and so is
 // everything after a change of size.
+// The same, zoomed into strips little more than a label high, where the labels of the plant's
+// two strips take the gap between them: the moved axis's labels are cleared and written again
+// there too.
+TEST(TrendCanvas, MovesAValueAxisWhoseLabelsTakeTheGapBetweenStrips) {
+    LiveChart live;
+    const ChartStyle style = ZoomedChartStyle(ChartStyle{}, 2);
+    const QSize size(640, 200);
+    TrendCanvas canvas(size, style);
+    for (std::size_t first = 0; first < 50; ++first) {
+        live.ShowFrom(first);
+        canvas.Draw(live.chart());
+    }
+    live.values(0)[260] = 900;
+    for (std::size_t first = 50; first < 70; ++first) {
+        live.ShowFrom(first);
+        canvas.Draw(live.chart());
+    }
+    EXPECT_EQ(canvas.axisDraws(), 1);
+    EXPECT_EQ(Compare(canvas.image(), Fresh(live.chart(), size, style)).count, 0)
+        << Compare(canvas.image(), Fresh(live.chart(), size, style));
+}
+
 TEST(TrendCanvas, StartsAgainForANewRunOrSize) {
     LiveChart live;
     TrendCanvas canvas(kSize);
