@@ -270,13 +270,13 @@ TEST(TrendCanvas, MovesAValueAxisWhenTheDataLeavesIt) {
 
 // Series that start again from an earlier day (a new run) are taken in afresh, and so is
 // everything after a change of size.
-// The same, zoomed into strips little more than a label high, where the labels of the plant's
+// The same, zoomed into strips shorter than a label, where the labels of the plant's
 // two strips take the gap between them: the moved axis's labels are cleared and written again
 // there too.
 TEST(TrendCanvas, MovesAValueAxisWhoseLabelsTakeTheGapBetweenStrips) {
     LiveChart live;
     const ChartStyle style = ZoomedChartStyle(ChartStyle{}, 2);
-    const QSize size(640, 200);
+    const QSize size(640, 260);
     TrendCanvas canvas(size, style);
     for (std::size_t first = 0; first < 50; ++first) {
         live.ShowFrom(first);
