@@ -17,7 +17,8 @@ set(MIRL_LAYERS
     "chart|qtext shell model|Core Gui Svg"
     "raster|qtext shell|Core Gui"
     "platform|base raster qtext shell model|Core Gui Widgets"
-    "app|base chart compare csv dashboard platform qtext scenario shell model|Core Gui Svg Widgets"
+    "classroom|dashboard scenario base qtext model|Core Network HttpServer WebSockets"
+    "app|base chart classroom compare csv dashboard platform qtext scenario shell model|Core Gui Svg Widgets Network HttpServer WebSockets"
     "cli|base compare csv model scenario sweep chart dashboard shell raster qtext|Core Gui Svg"
     "python|sweep scenario base model|"
 )

@@ -6,6 +6,8 @@ set -euo pipefail
 packages=(
     cmake ninja-build g++ pkg-config
     qt6-base-dev qt6-base-dev-tools qt6-svg-dev libgl-dev libtomlplusplus-dev
+    # The classroom: its web server, its WebSockets, the QR code of its address.
+    qt6-httpserver-dev qt6-websockets-dev libqrencode-dev
     fonts-liberation2 fontconfig
     # The Python module: pybind11 and Debian's own Python with NumPy.
     pybind11-dev python3-dev python3-numpy
@@ -21,6 +23,8 @@ if [[ "${1:-}" == "--tests" ]]; then
         # Qt Charts only for the benchmark that compares it with our own drawing.
         qt6-charts-dev libqt6opengl6-dev
         xvfb openbox xdotool wmctrl imagemagick x11-utils
+        # The classroom's clients: Python's WebSockets, and the page in a real browser.
+        python3-websockets python3-selenium chromium chromium-driver
         dpkg-dev lintian appstream desktop-file-utils man-db file bash-completion
         # The fuzz harnesses: clang, its libFuzzer and sanitizer runtimes, and the symbolizer
         # that puts file and line into their reports.

@@ -17,13 +17,20 @@
 #   (h) the tick rate with --gentle, which waits for each tick instead of polling (target at least
 #       1188/s, 99% of 1200), and the processor time of the whole process, all its threads, in
 #       each of the plain, gentle and trends runs (and gentle with trends), as a share of one core
-#       (target for --gentle: under 10%; the polling loop keeps a core busy by design).
+#       (target for --gentle: under 10%; the polling loop keeps a core busy by design),
 #   (i) the tick rate with the trends window comparing the market with a scenario's run
 #       (--compare, the example wage shock), its pale lines computed ahead of the market and
-#       drawn behind the live ones (target at least 1188/s, 99% of 1200).
-# (a), (b), (e), (f), (h) and (i) come from mirl005-probe, the same window and loop with an after-tick observer
-# (bench/app), which takes mirl005's options; (c) from /proc/<pid>/status of a running mirl005. One more probe run without pacing
-# shows the headroom: how many ticks per second the window manages when nothing holds it back.
+#       drawn behind the live ones (target at least 1188/s, 99% of 1200),
+#   (j) the tick rate while the window serves a class (--classroom on the loopback) of 60 students
+#       (tools/classroom_students.py), each reading every frame and making a change a second
+#       (target at least 1188/s, 99% of 1200); the time from a change leaving a student to the
+#       answer that its handler has run, the way back included (target: 99% under 50 ms); and the
+#       probe's peak memory meanwhile (target under 150 MB). Skipped without python3-websockets.
+# (a), (b), (e), (f), (h), (i) and (j) come from mirl005-probe, the same window and loop with an
+# after-tick observer (bench/app), which takes mirl005's options, unpaced too; (c) from
+# /proc/<pid>/status of a running mirl005. One more probe run without pacing shows the headroom:
+# how many ticks per second the window manages when nothing holds it back (and another one
+# serving the 60 students).
 # The probe also tells how long its thread waited for a processor: on a busy machine the paced
 # rate falls short of 1200 by about that share. A measuring script, not a test:
 # it reports the figures against their targets and fails only when it cannot measure.
@@ -130,10 +137,30 @@ probe_run_with_keys() {
     wait "$keys_pid" 2>/dev/null || true
 }
 
+# students_ready: whether the classroom's students can run (Debian's python3-websockets).
+students_ready() {
+    /usr/bin/python3 -c "import websockets" 2>/dev/null
+}
+
+# probe_run_with_students <name> [options...]: probe_run while 60 students play the class it
+# serves; their figures go to $work/<name>-students.txt.
+probe_run_with_students() {
+    local name=$1 students_pid
+    "$root/tools/classroom_students.py" "$work/$name.txt" >"$work/$name-students.txt" 2>&1 &
+    students_pid=$!
+    probe_run "$@"
+    if ! wait "$students_pid"; then
+        echo "measure-window: the students of $name failed:" >&2
+        cat "$work/$name-students.txt" >&2
+        exit 1
+    fi
+}
+
 # A plain run, one with a key pressed every second, and one that records as well, in turn, so
 # that all three meet the same load on the machine; the middle one tells what the keys cost and
 # what the recording costs beyond them.
 rates=() firsts=() keyed_rates=() recorded_rates=() recorded_changes=() trends_rates=()
+classroom_rates=() classroom_p99s=() classroom_hwms=()
 gentle_rates=() plain_cpu=() gentle_cpu=() trends_cpu=() gentle_trends_rates=() gentle_trends_cpu=()
 compared_rates=()
 cp "$root/examples/wage-shock.toml" "$work/baseline.toml"
@@ -175,6 +202,21 @@ for ((run = 1; run <= runs; ++run)); do
     probe_run "compared-$run" --compare "$work/baseline.toml"
     compared_rates+=("$(value tick_rate "$work/compared-$run.txt")")
     print_run "compared-$run" "run $run with the trends window comparing with a scenario"
+
+    if students_ready; then
+        probe_run_with_students "classroom-$run" --warm-up-s=5 --classroom=127.0.0.1:0
+        students="$work/classroom-$run-students.txt"
+        classroom_rates+=("$(value tick_rate "$work/classroom-$run.txt")")
+        classroom_p99s+=("$(value p99_ms "$students")")
+        classroom_hwms+=("$(value vm_hwm_kb "$work/classroom-$run.txt")")
+        print_run "classroom-$run" "run $run serving 60 students"
+        printf '    %s students joined, the one with fewest got %s frames a second; %s changes' \
+            "$(value students "$students")" "$(value fewest_frames_per_s "$students")" \
+            "$(value changes "$students")"
+        printf ' answered in %s ms (median), %s ms (99%%), %s ms (longest)\n' \
+            "$(value median_ms "$students")" "$(value p99_ms "$students")" \
+            "$(value longest_ms "$students")"
+    fi
 done
 
 unpaced_rate=0
@@ -184,6 +226,14 @@ if ((runs > 0)); then
     printf 'unpaced run: %s ticks/s; the UI thread ran %s%% of the span, waited %s%%\n' \
         "$unpaced_rate" "$(value cpu_percent "$work/unpaced.txt")" \
         "$(value runqueue_wait_percent "$work/unpaced.txt")"
+    if students_ready; then
+        probe_run_with_students unpaced-classroom --unpaced --warm-up-s=5 --span-s=5 \
+            --classroom=127.0.0.1:0
+        printf 'unpaced run serving 60 students: %s ticks/s; the UI thread ran %s%%, waited %s%%\n' \
+            "$(value tick_rate "$work/unpaced-classroom.txt")" \
+            "$(value cpu_percent "$work/unpaced-classroom.txt")" \
+            "$(value runqueue_wait_percent "$work/unpaced-classroom.txt")"
+    fi
 fi
 
 # Resident memory of mirl005 itself, 5 s into its run.
@@ -228,7 +278,9 @@ awk -v rates="${rates[*]}" -v firsts="${firsts[*]}" -v rss="$rss_kb" -v hwm="$hw
     -v trends_huge="$trends_hwm_kb" -v trends_size="$trends_size" \
     -v gentle="${gentle_rates[*]}" -v plain_cpu="${plain_cpu[*]}" \
     -v gentle_cpu="${gentle_cpu[*]}" -v trends_cpu="${trends_cpu[*]}" \
-    -v gentle_trends="${gentle_trends_rates[*]}" -v gentle_trends_cpu="${gentle_trends_cpu[*]}" '
+    -v gentle_trends="${gentle_trends_rates[*]}" -v gentle_trends_cpu="${gentle_trends_cpu[*]}" \
+    -v classroom="${classroom_rates[*]}" -v classroom_p99="${classroom_p99s[*]}" \
+    -v classroom_hwm="${classroom_hwms[*]}" '
     function verdict(ok) { return ok ? "met" : "MISSED" }
     BEGIN {
         n = split(rates, r, " "); split(firsts, f, " ")
@@ -280,5 +332,19 @@ awk -v rates="${rates[*]}" -v firsts="${firsts[*]}" -v rss="$rss_kb" -v hwm="$hw
         comparedLow = m[1]
         for (i = 2; i <= n; ++i) if (m[i] < comparedLow) comparedLow = m[i]
         printf "(i) tick rate with the trends window comparing with a scenario, lowest of %d runs: %.1f ticks/s (target >= 1188): %s\n", n, comparedLow, verdict(comparedLow >= 1188)
+        classRuns = split(classroom, cr, " "); split(classroom_p99, cp, " "); split(classroom_hwm, ch, " ")
+        if (classRuns == 0) {
+            print "(j) skipped: python3-websockets is not installed (tools/install-deps.sh --tests)"
+            exit
+        }
+        classLow = cr[1]; classP99 = cp[1]; classHwm = ch[1]
+        for (i = 2; i <= classRuns; ++i) {
+            if (cr[i] < classLow) classLow = cr[i]
+            if (cp[i] > classP99) classP99 = cp[i]
+            if (ch[i] > classHwm) classHwm = ch[i]
+        }
+        printf "(j) tick rate serving 60 students, lowest of %d runs: %.1f ticks/s (target >= 1188): %s\n", classRuns, classLow, verdict(classLow >= 1188)
+        printf "    a change to its answer, 99th percentile, worst run: %.1f ms (target < 50): %s\n", classP99, verdict(classP99 < 50)
+        printf "    peak memory, largest run: %.1f MB (target < 150): %s\n", classHwm / 1024, verdict(classHwm < 150 * 1024)
     }'
 echo "load average at the end: $(cut -d' ' -f1-3 /proc/loadavg)"

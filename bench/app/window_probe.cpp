@@ -37,10 +37,9 @@
 #include <string_view>
 #include <vector>
 
-#include "mirl/app/mirl005_window.hpp"
+#include "mirl/app/window_options.hpp"
 #include "mirl/app/window_program.hpp"
 #include "mirl/platform/application.hpp"
-#include "mirl/platform/message_loop.hpp"
 #include "mirl/platform/performance_counter.hpp"
 
 namespace {
@@ -181,16 +180,18 @@ public:
     std::int64_t Now() override { return 0; }
 };
 
-/// RunMirl005 with the unpaced counter in place of the monotonic one.
+/// RunMirl005 with the unpaced counter in place of the monotonic one: the window program's
+/// options too (--classroom, --trends, ...), once Qt has taken its own.
 int RunUnpaced(int& argc, char** argv, mirl::AfterTickObserver afterTick) {
     mirl::Application application(argc, argv);
-    mirl::MessageLoop loop(application);
+    const std::vector<std::string_view> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
+    const mirl::Result<mirl::WindowOptions> options = mirl::ParseWindowOptions(arguments);
+    if (!options) {
+        std::fprintf(stderr, "mirl005-probe: %s\n", options.error().Text().c_str());
+        return 2;
+    }
     UnpacedCounter counter;
-    mirl::TMirl005 window(application, loop, counter);
-    window.SetAfterTick(std::move(afterTick));
-    window.ShowMaximised();
-    loop.Run();
-    return 0;
+    return mirl::RunWindow(application, counter, *options, std::move(afterTick));
 }
 
 void CloseMainWindow() {

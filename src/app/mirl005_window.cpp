@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <vector>
 
 #include "mirl/app/console_placement.hpp"
 #include "mirl/app/picture_lookup.hpp"
@@ -56,6 +57,29 @@ QRect ToQRect(const PixelRect& rect) {
 /// the caption's width in the font at hand where that is wider, so that no caption is cut off.
 int CaptionWidth(int layoutWidth, const QFont& font, const QString& caption) {
     return std::max(layoutWidth, QFontMetrics(font).horizontalAdvance(caption));
+}
+
+/// A text and the width it may take, in pixels.
+struct TextRoom {
+    QString text;
+    int width;
+};
+
+/// The window font for texts of the layout's font `height` at `zoom`: the largest size at most
+/// the zoomed height in which every one of `texts` keeps to its room (see FittingFontHeight).
+QFont FittingWindowFont(int height, double zoom, const std::vector<TextRoom>& texts,
+                        bool variablePitch) {
+    const auto fontOf = [variablePitch](int pixelSize) {
+        QFont font = WindowFont(pixelSize);
+        if (variablePitch) font.setFixedPitch(false);
+        return font;
+    };
+    return fontOf(FittingFontHeight(height, zoom, [&](int pixelSize) {
+        const QFontMetrics metrics(fontOf(pixelSize));
+        return std::all_of(texts.begin(), texts.end(), [&](const TextRoom& room) {
+            return metrics.horizontalAdvance(room.text) <= room.width;
+        });
+    }));
 }
 
 } // namespace
@@ -137,12 +161,20 @@ void TMirl005::BuildControls(const Scenario& opening) {
     Edit(byTabOrder.front()->control).lineEdit()->setFocus();
 }
 
-// Every place, size and font of the layout at the zoom; at zoom 1, the layout itself. A label is
-// as wide as its layout width or its caption in its font, whichever is wider, so that no caption
-// is cut off at any zoom.
+// Every place, size and font of the layout at the zoom; at zoom 1, the layout itself. Zoomed, the
+// captions share one font, the largest at most the zoomed height in which each keeps to the room
+// before its spin edit; the titles of one height share one likewise, each kept over the column of
+// the controls it heads. A label is as wide as its layout width or its caption in its font,
+// whichever is wider.
 void TMirl005::LayOut() {
     const double zoom = settings_.zoom;
-    const QFont windowFont = WindowFont(ZoomedFontHeight(kWindowFontHeight, zoom));
+    std::vector<TextRoom> captionRooms;
+    for (const ParameterRow& row : kParameterRows) {
+        captionRooms.push_back(
+            {captions_[Index(row.control)]->text(),
+             Zoomed(EditRect(row.control).left, zoom) - Zoomed(kLabelLeft, zoom)});
+    }
+    const QFont windowFont = FittingWindowFont(kWindowFontHeight, zoom, captionRooms, false);
     setFont(windowFont);
     content_->resize(Zoomed(kContentWidth, zoom), Zoomed(kContentHeight, zoom));
     for (const ParameterRow& row : kParameterRows) {
@@ -155,11 +187,20 @@ void TMirl005::LayOut() {
         edit.setGeometry(ToQRect(Zoomed(EditRect(row.control), zoom)));
         edit.SetZoom(zoom);
     }
+    constexpr int kControlsRight = kEditLeft + kEditWidth;
     for (std::size_t i = 0; i < kSectionTitles.size(); ++i) {
         const SectionTitle& title = kSectionTitles[i];
+        std::vector<TextRoom> titleRooms;
+        for (std::size_t j = 0; j < kSectionTitles.size(); ++j) {
+            const SectionTitle& other = kSectionTitles[j];
+            if (other.fontHeight != title.fontHeight || other.variablePitch != title.variablePitch)
+                continue;
+            titleRooms.push_back(
+                {titles_[j]->text(), Zoomed(kControlsRight, zoom) - Zoomed(other.rect.left, zoom)});
+        }
         QLabel& label = *titles_[i];
-        QFont font = WindowFont(ZoomedFontHeight(title.fontHeight, zoom));
-        if (title.variablePitch) font.setFixedPitch(false);
+        const QFont font =
+            FittingWindowFont(title.fontHeight, zoom, titleRooms, title.variablePitch);
         label.setFont(font);
         QRect rect = ToQRect(Zoomed(title.rect, zoom));
         rect.setWidth(CaptionWidth(rect.width(), font, label.text()));
@@ -204,21 +245,46 @@ void TMirl005::ControlChanged(ControlId id) {
     const SpinEdit& edit = Edit(id);
     ApplyControlValue(market_, id, edit.value());
     ++handlerRuns_;
-    session_.Log({ticksDone_ + 1, id, edit.text().toStdString()});
+    session_.Log({ticksDone_ + 1, id, edit.text().toStdString(), author_});
     if (trends_) trends_->ShowSession();
 }
 
-void TMirl005::ApplyChange(ControlId id, const QString& text) {
-    const std::int64_t runsBefore = handlerRuns_;
-    Edit(id).setText(text);
-    // A text that changed (or, applied on commit, one not applied yet) ran the handler through
-    // changed(); one that did not runs it here.
-    if (handlerRuns_ == runsBefore) ControlChanged(id);
+template <typename Change> void TMirl005::ChangeBy(std::string_view by, Change&& change) {
+    author_.assign(by);
+    try {
+        change();
+    } catch (...) {
+        author_.clear();
+        throw;
+    }
+    author_.clear();
+}
+
+void TMirl005::ApplyChange(ControlId id, const QString& text, std::string_view by) {
+    ChangeBy(by, [&] {
+        const std::int64_t runsBefore = handlerRuns_;
+        Edit(id).setText(text);
+        // A text that changed (or, applied on commit, one not applied yet) ran the handler
+        // through changed(); one that did not runs it here.
+        if (handlerRuns_ == runsBefore) ControlChanged(id);
+    });
+}
+
+void TMirl005::LeaveControl(ControlId id, std::string_view by) {
+    ChangeBy(by, [&] { Edit(id).ApplyLeaveRule(); });
+}
+
+void TMirl005::StepControl(ControlId id, bool up, std::string_view by) {
+    ChangeBy(by, [&] { Edit(id).Step(up); });
+}
+
+QString TMirl005::ControlText(ControlId id) const {
+    return Edit(id).text();
 }
 
 void TMirl005::ApplyScheduledChanges() {
     for (const ScheduledChange& change : schedule_.TakeDue(ticksDone_ + 1)) {
-        ApplyChange(change.control, ToQString(change.text));
+        ApplyChange(change.control, ToQString(change.text), change.by);
     }
 }
 
@@ -262,7 +328,7 @@ void TMirl005::StartSession(const Scenario& opening) {
         head.controls[Index(control.id)] = Edit(control.id).text().toStdString();
     }
     head.start = opening.start;
-    session_ = SessionLog(std::move(head));
+    session_.Begin(std::move(head));
 }
 
 void TMirl005::Reset() {
@@ -404,6 +470,7 @@ void TMirl005::RedrawAt(std::int64_t tick) {
     dashboard_->RedrawDashboard();
     history_.Sample(tick, market_);
     trendsDue_ = true;
+    if (redrawn_) redrawn_(tick);
 }
 
 void TMirl005::SetPaused(bool paused) {

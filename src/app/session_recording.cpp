@@ -27,12 +27,13 @@ Status SessionRecording::Start(const std::string& path, TMirl005& window) {
 }
 
 void SessionRecording::Follow(TMirl005& window) {
-    window.sessionLog().SetFollower([this](const ScheduledChange& change) { Record(change); });
+    follower_ =
+        window.sessionLog().Follow([this](const ScheduledChange& change) { Record(change); });
 }
 
 void SessionRecording::Record(const ScheduledChange& change) {
     if (!recorder_.recording()) return;
-    if (recorder_.RecordChange(change.tick - 1, change.control, change.text)) {
+    if (recorder_.RecordChange(change.tick - 1, change.control, change.text, change.by)) {
         ++changes_;
     } else {
         ReportFailure(recorder_.error());
@@ -40,7 +41,7 @@ void SessionRecording::Record(const ScheduledChange& change) {
 }
 
 void SessionRecording::EndSession(TMirl005& window) {
-    window.sessionLog().SetFollower({});
+    window.sessionLog().Unfollow(follower_);
     if (!recorder_.recording()) return;
     const bool inPlace = recorder_.inPlace();
     if (!recorder_.Finish(window.ticksDone(), window.market())) {
@@ -74,7 +75,7 @@ std::string SessionRecording::NextPath() {
 }
 
 bool SessionRecording::Finish(TMirl005& window) {
-    window.sessionLog().SetFollower({});
+    window.sessionLog().Unfollow(follower_);
     if (!started_) return true;
     if (ended_ && !recorder_.recording()) return true;
     const bool whole =

@@ -2,11 +2,14 @@
 
 #include <algorithm>
 #include <array>
+#include <optional>
+#include <string>
 
 #include "mirl/base/file_replacement.hpp"
 #include "mirl/base/option_reader.hpp"
 #include "mirl/base/option_values.hpp"
 #include "mirl/base/text.hpp"
+#include "mirl/classroom/secret.hpp"
 
 #ifndef MIRL_VERSION
 #define MIRL_VERSION "unknown"
@@ -110,9 +113,14 @@ public:
     const OptionTable& table() const { return table_; }
 
 private:
-    Status CheckWhole() const;
+    Status ReadClassroom(std::string_view value);
+    Status ReadClassroomCode(std::string_view value);
+    Status ReadClassroomMax(std::string_view value);
+    Status CheckWhole();
 
     WindowOptions result_;
+    std::optional<std::string> classroomCode_;
+    std::optional<std::size_t> classroomMax_;
     OptionTable table_;
 };
 
@@ -178,8 +186,9 @@ Parser::Parser() {
           {"apply-on-enter",
            {},
            "apply a number typed into a control when Enter is pressed or the control is left, "
-           "not at every keystroke; the arrows and the Up and Down keys act at once.  A recording "
-           "holds the numbers applied.  The trends window has the same choice as a checkbox.",
+           "not at every keystroke; the arrows and the Up and Down keys act at once.  A number "
+           "waiting to be applied stands in italics on pale yellow.  A recording holds the "
+           "numbers applied.  The trends window has the same choice as a checkbox.",
            [this](std::string_view) -> Status {
                result_.settings.applyOnEnter = true;
                return {};
@@ -193,15 +202,32 @@ Parser::Parser() {
            [this](std::string_view) -> Status {
                result_.settings.gentle = true;
                return {};
-           }}}});
+           }},
+          {"classroom",
+           "[ADDRESS:]PORT",
+           "let a class join from their browsers at http://ADDRESS:PORT/, each student watching "
+           "the dashboard and steering the sector the role gives; prints the address to open and "
+           "the join code on standard output and opens the classroom window, \"Mirl Classroom\" "
+           "(F3 shows and hides it).  --classroom alone serves port " +
+               std::to_string(kDefaultClassroomPort) +
+               " on every IPv4 address of the machine, and PORT alone that port; 127.0.0.1:PORT "
+               "serves this machine only, and PORT 0 a free port.",
+           [this](std::string_view value) { return ReadClassroom(value); },
+           {},
+           std::to_string(kDefaultClassroomPort)},
+          {"classroom-code", "DIGITS", "the join code, 6 to 32 digits, instead of six random ones",
+           [this](std::string_view value) { return ReadClassroomCode(value); }},
+          {"classroom-max", "N", "the most students who may join, 1 to 1000 (default 60)",
+           [this](std::string_view value) { return ReadClassroomMax(value); }}}});
     table_.epilogue =
         "\n"
         "Qt's own options, such as -platform NAME, -style NAME and -display DISPLAY,\n"
         "are passed on to Qt.  \"--\" ends the options.\n"
         "\n"
         "Exit status: 0 when the window is closed; 2 on a bad command line (reported\n"
-        "on standard error), or a scenario file that cannot be read or a recording\n"
-        "that cannot be made or finished (reported in a message box).\n";
+        "on standard error), or a scenario file that cannot be read, a recording that\n"
+        "cannot be made or finished, or a classroom that cannot be served (reported in\n"
+        "a message box).\n";
     table_.foreign = [this](std::span<const std::string_view> arguments,
                             std::size_t at) -> Result<std::size_t> {
         Result<std::size_t> taken = TakeQtOption(arguments, at);
@@ -216,24 +242,53 @@ Parser::Parser() {
 Result<WindowOptions> Parser::Parse(std::span<const std::string_view> arguments) {
     const Result<OptionAction> action = ReadOptions(table_, arguments);
     if (!action) return action.error();
-    switch (*action) {
-    case OptionAction::ShowHelp:
-        result_.action = WindowAction::ShowHelp;
-        break;
-    case OptionAction::ShowVersion:
-        result_.action = WindowAction::ShowVersion;
-        break;
-    case OptionAction::ShowCompletions:
-        result_.action = WindowAction::ShowCompletions;
-        break;
-    case OptionAction::Run:
+    result_.action = *action;
+    if (*action == OptionAction::Run) {
         if (Status whole = CheckWhole(); !whole) return whole.error();
-        break;
     }
     return std::move(result_);
 }
 
-Status Parser::CheckWhole() const {
+Status Parser::ReadClassroom(std::string_view value) {
+    Result<ClassroomSettings> settings = ParseClassroomAddress(value);
+    if (!settings) {
+        return Error(settings.error().what + " in " + Echo("classroom", value) +
+                     ": expected [ADDRESS:]PORT, with ADDRESS an IPv4 address, an IPv6 address in "
+                     "brackets or localhost, and PORT from 0 to 65535");
+    }
+    result_.classroom = std::move(settings).value();
+    return {};
+}
+
+Status Parser::ReadClassroomCode(std::string_view value) {
+    if (!IsJoinCode(value)) {
+        return Error("invalid join code " + Quoted(value) + " in " + Echo("classroom-code", value) +
+                     ": expected " + std::to_string(kJoinCodeDigits) + " to " +
+                     std::to_string(kLongestJoinCode) + " digits");
+    }
+    classroomCode_ = std::string(value);
+    return {};
+}
+
+Status Parser::ReadClassroomMax(std::string_view value) {
+    const std::optional<std::int64_t> number = ParseWhole(value);
+    if (!number || *number < 1 || *number > static_cast<std::int64_t>(kLargestClassroom)) {
+        return Error("invalid number of students " + Quoted(value) + " in " +
+                     Echo("classroom-max", value) + ": expected a whole number from 1 to " +
+                     std::to_string(kLargestClassroom));
+    }
+    classroomMax_ = static_cast<std::size_t>(*number);
+    return {};
+}
+
+Status Parser::CheckWhole() {
+    if (result_.classroom) {
+        if (classroomCode_) result_.classroom->code = *classroomCode_;
+        if (classroomMax_) result_.classroom->mostStudents = *classroomMax_;
+    } else if (classroomCode_ || classroomMax_) {
+        return Error(std::string(classroomCode_ ? "--classroom-code" : "--classroom-max") +
+                     " needs --classroom");
+    }
     if (result_.scenarioPath.empty() || result_.recordPath.empty()) return {};
     // Recording over the scenario being played would lose it.
     if (SameFile(result_.scenarioPath, result_.recordPath)) {

@@ -1,11 +1,13 @@
 #include "mirl/app/window_program.hpp"
 
 #include <cstdio>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "mirl/app/classroom_session.hpp"
 #include "mirl/app/session_recording.hpp"
 #include "mirl/app/trends_window.hpp"
 #include "mirl/base/process_signals.hpp"
@@ -39,15 +41,9 @@ int RunMirl005(int& argc, char** argv, AfterTickObserver afterTick) {
         return kWindowFailureStatus;
     }
     const WindowOptions& options = *parsed;
-    switch (options.action) {
-    case WindowAction::ShowHelp:
-        return Print(stdout, WindowHelpText()) ? 0 : kWindowFailureStatus;
-    case WindowAction::ShowVersion:
-        return Print(stdout, WindowVersionText()) ? 0 : kWindowFailureStatus;
-    case WindowAction::ShowCompletions:
-        return Print(stdout, WindowCompletionText()) ? 0 : kWindowFailureStatus;
-    case WindowAction::Run:
-        break;
+    if (const auto text = TextInsteadOfRun(
+            options.action, {WindowHelpText, WindowVersionText, WindowCompletionText})) {
+        return Print(stdout, *text) ? 0 : kWindowFailureStatus;
     }
 
     // A recording into a pipe whose reader has gone fails with EPIPE and is reported as any
@@ -108,10 +104,21 @@ int RunWindow(Application& application, PerformanceCounter& counter, const Windo
         }
         window.SetRecording(&recording);
     }
+    std::unique_ptr<ClassroomSession> classroom;
+    if (options.classroom) {
+        classroom = std::make_unique<ClassroomSession>(window, *options.classroom);
+        if (const Status started = classroom->Start(); !started) {
+            application.ReportError(started.error());
+            return kWindowFailureStatus;
+        }
+        // The teacher hands this line to the class, as it stands.
+        Print(stdout, classroom->InvitationLine());
+    }
     window.SetAfterTick(std::move(afterTick));
     window.ShowMaximised();
     if (options.trends || compared) window.ShowTrends();
     if (compared) window.Trends()->Compare(*compared, ToQString(options.comparePath));
+    if (classroom) classroom->ShowPanel();
     loop.Run();
     // Changes made after the last tick, up to the end of the loop, are recorded before the end.
     return recording.Finish(window) ? 0 : kWindowFailureStatus;

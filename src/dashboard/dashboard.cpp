@@ -108,8 +108,8 @@ void Dashboard::DrawPanel(Panel panel) {
     for (std::size_t row = layout.firstRow; row <= layout.lastRow; ++row) {
         const GaugeRow& gauge = gaugeTable_[row];
         const auto slotTop = top + kSlotPitch * static_cast<std::int64_t>(row - layout.firstRow);
-        const double value = market_.*gauge.value;
-        const std::int64_t length = std::min(GaugeLength(value, gauge.scale), kMaxBarLength);
+        GaugeReading reading = ReadGauge(gauge, market_);
+        const std::int64_t length = reading.length;
 
         surface_.SetFontName(kFontName);
         surface_.SetFontHeight(kCaptionFontHeight);
@@ -122,9 +122,7 @@ void Dashboard::DrawPanel(Panel panel) {
         surface_.FillRect(Px(x0 + length + layout.eraseOffset), Px(y), Px(x0 + kGaugeWidth),
                           Px(y + kBarHeight));
 
-        std::string number =
-            FormatFixed(static_cast<Ext>(value) * static_cast<Ext>(gauge.numberFactor),
-                        kNumberWidth, kNumberDecimals);
+        std::string& number = reading.number;
         surface_.SetFontHeight(kNumberFontHeight);
         const int numberWidth = surface_.TextWidth(number);
         const bool fitsBar = length >= std::int64_t{numberWidth} - kNumberFitMargin;
@@ -133,12 +131,39 @@ void Dashboard::DrawPanel(Panel panel) {
         surface_.TextOut(Px(numberX), Px(y + kNumberDrop), number);
 
         surface_.FillRect(Px(x0), Px(y - kStripAbove), Px(x0 + kGaugeWidth), Px(y - kStripGap));
-        if (gauge.marker != nullptr) {
-            const std::int64_t marker = x0 + GaugeLength(market_.*gauge.marker, gauge.scale);
+        if (reading.marker) {
+            const std::int64_t marker = x0 + *reading.marker;
             surface_.MoveTo(Px(marker), Px(y - kStripAbove));
             surface_.LineTo(Px(marker), Px(y - kStripGap));
         }
     }
+}
+
+GaugeReading ReadGauge(const GaugeRow& gauge, const Market& market) {
+    const double value = market.*gauge.value;
+    GaugeReading reading{
+        gauge.label,
+        gauge.colour,
+        value,
+        FormatFixed(static_cast<Ext>(value) * static_cast<Ext>(gauge.numberFactor), kNumberWidth,
+                    kNumberDecimals),
+        std::min(GaugeLength(value, gauge.scale), kMaxBarLength),
+        std::nullopt,
+    };
+    if (gauge.marker != nullptr) reading.marker = GaugeLength(market.*gauge.marker, gauge.scale);
+    return reading;
+}
+
+DashboardReading Dashboard::Read() const {
+    DashboardReading reading;
+    for (std::size_t panel = 0; panel < kPanelLayouts.size(); ++panel) {
+        const PanelLayout& layout = kPanelLayouts[panel];
+        for (std::size_t row = layout.firstRow; row <= layout.lastRow; ++row) {
+            reading.panels[panel].push_back(ReadGauge(gaugeTable_[row], market_));
+        }
+    }
+    reading.status = StatusText();
+    return reading;
 }
 
 std::string Dashboard::StatusText() const {

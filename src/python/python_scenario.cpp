@@ -11,6 +11,7 @@
 #include "mirl/base/name_suggestion.hpp"
 #include "mirl/base/text.hpp"
 #include "mirl/model/parameter_table.hpp"
+#include "mirl/scenario/change_author.hpp"
 #include "mirl/scenario/control_text.hpp"
 #include "mirl/scenario/scenario_parser.hpp"
 #include "mirl/scenario/variable_setting.hpp"
@@ -131,28 +132,37 @@ std::vector<VariableSetting> StartOf(py::handle value, const std::string& what) 
     return start;
 }
 
-/// A change: an object with tick, control and text (mirl.Change), or a (tick, control, text).
+/// A change: an object with tick, control, text and by (mirl.Change; by may be missing), or a
+/// (tick, control, text) or (tick, control, text, by) tuple. A by of None says no author.
 ScheduledChange ChangeOf(py::handle value, const std::string& what) {
-    py::object tick, control, text;
+    py::object tick, control, text, by = py::none();
     if (py::hasattr(value, "tick") && py::hasattr(value, "control") && py::hasattr(value, "text")) {
         tick = value.attr("tick");
         control = value.attr("control");
         text = value.attr("text");
+        if (py::hasattr(value, "by")) by = value.attr("by");
     } else {
         const py::sequence fields =
             SequenceOf(value, what, "a mirl.Change or a (tick, control, text) tuple");
-        if (fields.size() != 3) {
-            throw py::value_error(what + " must be (tick, control, text), not " +
-                                  std::to_string(fields.size()) + " items");
+        if (fields.size() != 3 && fields.size() != 4) {
+            throw py::value_error(what + " must be (tick, control, text) or (tick, control, " +
+                                  "text, by), not " + std::to_string(fields.size()) + " items");
         }
         tick = fields[0];
         control = fields[1];
         text = fields[2];
+        if (fields.size() == 4) by = fields[3];
     }
     ScheduledChange change;
     change.tick = WholeOf(tick, what + ".tick");
     change.control = ControlNamed(TextOf(control, what + ".control"), what);
     change.text = ControlTextOf(change.control, text, what + ".text");
+    if (!by.is_none()) {
+        change.by = TextOf(by, what + ".by");
+        if (const Status checked = CheckChangeAuthor(change.by); !checked) {
+            throw py::value_error(checked.error().what + " in " + what + ".by");
+        }
+    }
     return change;
 }
 
@@ -286,8 +296,9 @@ py::dict FieldsOf(const Scenario& scenario) {
     fields["start"] = start;
     py::list changes;
     for (const ScheduledChange& change : scenario.changes) {
-        changes.append(
-            py::make_tuple(change.tick, std::string(ControlOf(change.control).name), change.text));
+        changes.append(py::make_tuple(
+            change.tick, std::string(ControlOf(change.control).name), change.text,
+            change.by.empty() ? py::object(py::none()) : py::object(py::str(change.by))));
     }
     fields["changes"] = changes;
     fields["ticks"] = optional(scenario.run.ticks);

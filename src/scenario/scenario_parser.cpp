@@ -14,6 +14,7 @@
 #include "mirl/base/read_whole_file.hpp"
 #include "mirl/base/text.hpp"
 #include "mirl/model/parameter_table.hpp"
+#include "mirl/scenario/change_author.hpp"
 #include "mirl/scenario/control_text.hpp"
 #include "mirl/scenario/toml_bounds.hpp"
 
@@ -123,6 +124,15 @@ std::string ControlTextOf(const toml::node& node, ControlId id, std::string_view
         Refuse(node.source(), checked.error().what);
     }
     return text;
+}
+
+/// Who made a change, as CheckChangeAuthor allows it.
+std::string AuthorOf(const toml::node& node) {
+    std::string by = StringOf(node, "change.by");
+    if (const Status checked = CheckChangeAuthor(by); !checked) {
+        Refuse(node.source(), "change.by: " + checked.error().what);
+    }
+    return by;
 }
 
 std::int64_t IntegerOf(const toml::node& node, std::string_view what, std::int64_t least) {
@@ -277,6 +287,8 @@ void Reader::ReadChange(const toml::table& table) {
         } else if (key->str() == "text") {
             text = StringOf(*value, "change.text");
             textNode = value;
+        } else if (key->str() == "by") {
+            change.by = AuthorOf(*value);
         } else {
             Refuse(key->source(), "unknown key " + Quoted(key->str()) + " in [[change]]");
         }

@@ -24,10 +24,10 @@ Status ScenarioRecorder::Start(const std::string& path, const Scenario& opening)
 }
 
 bool ScenarioRecorder::RecordChange(std::int64_t ticksDone, ControlId control,
-                                    std::string_view text) {
+                                    std::string_view text, std::string_view by) {
     if (!file_.isOpen()) return false;
     block_.clear();
-    AppendChangeBlock(block_, ticksDone + 1, control, text);
+    AppendChangeBlock(block_, ticksDone + 1, control, text, by);
     return Append();
 }
 

@@ -121,7 +121,7 @@ std::string FormatScenarioHead(const Scenario& scenario) {
 std::string FormatScenario(const Scenario& scenario) {
     std::string out = FormatScenarioHead(scenario);
     for (const ScheduledChange& change : scenario.changes) {
-        AppendChangeBlock(out, change.tick, change.control, change.text);
+        AppendChangeBlock(out, change.tick, change.control, change.text, change.by);
     }
     AppendRun(out, scenario.run);
     if (scenario.end) AppendEndBlock(out, *scenario.end);
@@ -129,13 +129,17 @@ std::string FormatScenario(const Scenario& scenario) {
 }
 
 void AppendChangeBlock(std::string& out, std::int64_t tick, ControlId control,
-                       std::string_view text) {
+                       std::string_view text, std::string_view by) {
     out += "\n[[change]]\ntick    = ";
     AppendInteger(out, tick);
     out += "\ncontrol = \"";
     out += ControlOf(control).name;
     out += "\"\ntext    = ";
     AppendTomlString(out, text);
+    if (!by.empty()) {
+        out += "\nby      = ";
+        AppendTomlString(out, by);
+    }
     out += '\n';
 }
 

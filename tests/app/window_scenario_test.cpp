@@ -43,7 +43,7 @@ protected:
 
     void SetUp() override {
         WindowTest::SetUp();
-        window->sessionLog().SetFollower(
+        window->sessionLog().Follow(
             [this](const ScheduledChange& change) { handled.push_back(change); });
     }
 

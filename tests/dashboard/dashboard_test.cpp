@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -277,6 +279,65 @@ TEST(DashboardStatusTextTest, DaysAndRatioJoinedWithoutBlanks) {
                                   kStartClientHeight);
         EXPECT_EQ(dashboard.StatusText(), c.expected);
     }
+}
+
+TEST_F(DashboardCallsTest, TheReadingIsWhatTheRedrawDraws) {
+    // Whatever the state, the reading and the drawing agree: the captions and numbers written,
+    // the bars' lengths, the ticks' places and the status text.
+    for (const FillCase& c : kFillCases) {
+        market = DefaultMarket();
+        market.*c.variable = c.value;
+        market.refRk = -1000;
+        market.refVm = 1e300;
+        Redraw();
+        const DashboardReading reading = dashboard.Read();
+        std::size_t drawn = 0;
+        std::size_t tick = 0;
+        for (const PanelReading& panel : reading.panels) {
+            for (const GaugeReading& gauge : panel) {
+                EXPECT_EQ(surface.texts.at(2 * drawn).text, gauge.caption) << c.what;
+                EXPECT_EQ(surface.texts.at(2 * drawn + 1).text, gauge.number + " ") << c.what;
+                const RecordingSurface::Fill& bar = surface.fills.at(3 * drawn);
+                EXPECT_EQ(bar.brush, gauge.colour) << c.what;
+                EXPECT_EQ(static_cast<std::int64_t>(bar.right) - bar.left,
+                          std::max<std::int64_t>(gauge.length, -(1 << 24) - kX0))
+                    << c.what;
+                if (gauge.marker) {
+                    const std::int64_t x = surface.lines.at(tick++).fromX;
+                    EXPECT_EQ(x - kX0, std::clamp<std::int64_t>(*gauge.marker, -(1 << 24) - kX0,
+                                                                (1 << 24) - kX0))
+                        << c.what;
+                }
+                ++drawn;
+            }
+        }
+        EXPECT_EQ(drawn, 12U) << c.what;
+        EXPECT_EQ(tick, surface.lines.size()) << c.what;
+        EXPECT_EQ(surface.texts.back().text, reading.status) << c.what;
+    }
+}
+
+TEST(DashboardReadingTest, TheFirstRedrawsGauges) {
+    // The plant's inventory after the first tick, as the window shows it: written down from the
+    // numbers drawn (399.5 goods, a bar of 0.05 pixels a good, the reference 500 at 25 pixels).
+    Market market = DefaultMarket();
+    RecordingSurface surface;
+    Dashboard dashboard(market, surface, EditRect, ",", kStartClientHeight);
+    market.Tick();
+    const DashboardReading reading = dashboard.Read();
+    ASSERT_EQ(reading.panels[0].size(), 5U);
+    ASSERT_EQ(reading.panels[1].size(), 4U);
+    ASSERT_EQ(reading.panels[2].size(), 3U);
+    const GaugeReading& inventory = reading.panels[0][0];
+    EXPECT_EQ(inventory.caption, "Inventory");
+    EXPECT_EQ(inventory.number, "399.5");
+    EXPECT_EQ(inventory.length, 20);
+    EXPECT_EQ(inventory.marker, 25);
+    EXPECT_EQ(inventory.colour, kMaroon);
+    EXPECT_EQ(reading.panels[0][3].caption, "Price");
+    EXPECT_FALSE(reading.panels[0][3].marker.has_value());
+    EXPECT_EQ(reading.panels[1][2].caption, "hours/day");
+    EXPECT_EQ(reading.status, "  Days: 0.001Yk = Yw x 1,10");
 }
 
 TEST(DashboardHookTest, FirstTickRedrawsThroughTheHook) {

@@ -48,6 +48,36 @@ def test_a_written_recording_replays_to_its_end_bit_for_bit(tmp_path):
     assert verdict == "mirl-sim: all 55 variables identical to the recorded end after 700 ticks\n"
 
 
+def test_a_change_keeps_its_author_through_reading_and_writing(tmp_path):
+    # As a recording of a class names them: the author is kept, a change without one has None.
+    path = tmp_path / "class.toml"
+    path.write_text('[[change]]\ntick = 3\ncontrol = "Sw"\ntext = "210"\nby = "Zoé (plant)"\n'
+                    '[[change]]\ntick = 4\ncontrol = "SUw"\ntext = "0.5"\n', encoding="utf-8")
+    scenario = mirl.Scenario.read(path)
+    assert scenario.changes == [mirl.Change(3, "Sw", "210", by="Zoé (plant)"),
+                                mirl.Change(4, "SUw", "0.5")]
+    assert scenario.changes[1].by is None
+    copy = tmp_path / "copy.toml"
+    scenario.write(copy)
+    assert 'by      = "Zoé (plant)"' in copy.read_text(encoding="utf-8")
+    assert mirl.Scenario.read(copy) == scenario
+    # mirl-sim keeps it when it saves the file too.
+    saved = tmp_path / "saved.toml"
+    mirl_sim("--scenario", str(path), "--ticks", "5", "--save-scenario", str(saved))
+    assert mirl.Scenario.read(saved).changes == scenario.changes
+
+
+def test_a_run_ignores_who_made_a_change():
+    def columns(change):
+        return {name: list(column)
+                for name, column in mirl.run(ticks=400, every=100, changes=[change]).items()}
+
+    anonymous = columns((200, "Sw", "250"))
+    assert columns(mirl.Change(200, "Sw", "250", by="Ana (plant)")) == anonymous
+    assert columns((200, "Sw", "250", "Ana (plant)")) == anonymous
+    assert columns((200, "Sw", "250", None)) == anonymous
+
+
 def test_an_end_missing_a_variable_is_refused():
     with pytest.raises(ValueError, match="missing variable 'Vm' in scenario.end.values"):
         mirl.Scenario(end=mirl.End(5, {"Rm": 1.0})).text()
@@ -132,6 +162,14 @@ BAD_FIELDS = [
      "scenario.changes[0].tick must be at least 1, not 0"),
     (mirl.Scenario(every=0), ValueError, "scenario.every must be at least 1, not 0"),
     (mirl.Scenario(vars=["Vm", "nope"]), ValueError, "unknown variable 'nope' in scenario.vars"),
+    (mirl.Scenario(changes=[mirl.Change(1, "Sw", "1", by="")]), ValueError,
+     "author of 0 characters (1 to 100 allowed) in scenario.changes[0].by"),
+    (mirl.Scenario(changes=[(1, "Sw", "1", "é" * 101)]), ValueError,
+     "author of 101 characters (1 to 100 allowed) in scenario.changes[0].by"),
+    (mirl.Scenario(changes=[mirl.Change(1, "Sw", "1", by=5)]), TypeError,
+     "scenario.changes[0].by must be a str, not int"),
+    (mirl.Scenario(changes=[(1, "Sw", "1", None, "x")]), ValueError,
+     "scenario.changes[0] must be (tick, control, text) or (tick, control, text, by), not 5 items"),
 ]
 
 

@@ -25,6 +25,13 @@ std::string EndTable(std::int64_t ticks, std::string_view missing = {}) {
     return table;
 }
 
+std::string Repeated(std::string_view text, int times) {
+    std::string out;
+    for (int i = 0; i < times; ++i)
+        out += text;
+    return out;
+}
+
 Scenario Parsed(std::string_view text) {
     Result<Scenario> result = ParseScenario(text, "test.toml");
     if (const Error* error = result ? nullptr : &result.error()) {
@@ -65,6 +72,18 @@ TEST(ScenarioParserTest, GoodFilesReadAsTheyMean) {
          "change = [{tick = 1, control = \"SgainRm\", text = \"20\"}]\n",
          "[[change]]\ntick    = 1\ncontrol = \"SgainRm\"\ntext    = \"20\"\n"},
         {"no changes", "change = []\n", ""},
+        {"a change's author, in any order, kept as written",
+         "[[change]]\nby = \"Ana \\\"A\\\" (plant)\"\ntick = 2\ncontrol = \"Sw\"\ntext = \"1\"\n"
+         "[[change]]\ntick = 3\ncontrol = \"Sw\"\ntext = \"2\"\nby = 'Zo\u00e9 (watcher)'\n",
+         "[[change]]\ntick    = 2\ncontrol = \"Sw\"\ntext    = \"1\"\nby      = \"Ana \\\"A\\\" "
+         "(plant)\"\n\n"
+         "[[change]]\ntick    = 3\ncontrol = \"Sw\"\ntext    = \"2\"\nby      = \"Zo\u00e9 "
+         "(watcher)\"\n"},
+        {"an author of 100 characters, counted as characters, not bytes",
+         "[[change]]\ntick = 1\ncontrol = \"Sw\"\ntext = \"1\"\nby = \"" + Repeated("\u00e9", 100) +
+             "\"\n",
+         "[[change]]\ntick    = 1\ncontrol = \"Sw\"\ntext    = \"1\"\nby      = \"" +
+             Repeated("\u00e9", 100) + "\"\n"},
         {"run", "[run]\nvars = [\"P\", \"days\", \"Vm\"]\nevery = 50\nticks = 3000\n",
          "[run]\nticks = 3000\nevery = 50\nvars  = [\"P\", \"days\", \"Vm\"]\n"},
         {"part of run", "[run]\nevery = 1\n", "[run]\nevery = 1\n"},
@@ -199,6 +218,15 @@ TEST(ScenarioParserTest, BadFilesGetOneErrorWithItsPlace) {
         {"unknown key in a change", "[[change]]\ntick = 1\nwhen = 3\n",
          "3:1: unknown key 'when' in [[change]]"},
         {"unknown key in run", "[run]\nticks = 5\nsize = 3\n", "3:1: unknown key 'size' in [run]"},
+        {"a change's author as a number",
+         "[[change]]\ntick = 1\ncontrol = \"Sw\"\ntext = \"1\"\nby = 3\n",
+         "5:6: expected a string for change.by, found an integer"},
+        {"an empty author", "[[change]]\ntick = 1\ncontrol = \"Sw\"\ntext = \"1\"\nby = \"\"\n",
+         "5:6: change.by: author of 0 characters (1 to 100 allowed)"},
+        {"an author of 101 characters",
+         "[[change]]\ntick = 1\ncontrol = \"Sw\"\ntext = \"1\"\nby = \"" + std::string(101, 'a') +
+             "\"\n",
+         "5:6: change.by: author of 101 characters (1 to 100 allowed)"},
         {"unknown variable in run.vars", "[run]\nvars = [\"Vm\", \"Foo\"]\n",
          "2:15: unknown variable 'Foo'"},
         {"a near variable in run.vars", "[run]\nvars = [\"Vm\", \"YKset\"]\n",

@@ -72,6 +72,7 @@ TEST(ScenarioRecorderTest, RecordsTheStartEachChangeAndTheEnd) {
         {31, ControlId::SrefVm, "900"},
         {31, ControlId::Sw, "abc"},
         {51, ControlId::SrefRk, ""},
+        {51, ControlId::SrefRk, "7", "Zo\u00e9 (capital-income consumer)"},
     };
     std::int64_t ticks = 0;
     for (const ScheduledChange& change : changes) {
@@ -79,7 +80,7 @@ TEST(ScenarioRecorderTest, RecordsTheStartEachChangeAndTheEnd) {
             market.Tick();
         ApplyControlValue(market, change.control,
                           ValueOf(change.text, ControlOf(change.control).minValue));
-        ASSERT_TRUE(recorder.RecordChange(ticks, change.control, change.text));
+        ASSERT_TRUE(recorder.RecordChange(ticks, change.control, change.text, change.by));
     }
     ASSERT_TRUE(recorder.Finish(ticks, market)) << recorder.error();
     EXPECT_FALSE(recorder.recording());

@@ -55,11 +55,16 @@ class ScenarioError(ValueError):
 
 @dataclass
 class Change:
-    """A control's text changing just before tick ``tick`` (1-based), as if typed."""
+    """A control's text changing just before tick ``tick`` (1-based), as if typed.
+
+    ``by`` names who made it, as a recording of a class writes it (``"Ana (plant)"``: 1 to 100
+    characters), or is ``None``; runs ignore it.
+    """
 
     tick: int
     control: str
     text: str
+    by: str | None = None
 
 
 @dataclass

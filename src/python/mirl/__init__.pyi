@@ -21,7 +21,7 @@ __all__ = [
 
 _Path = Union[str, os.PathLike[str]]
 _Number = Union[int, float]
-_ChangeLike = Union[Change, tuple[int, str, str]]
+_ChangeLike = Union[Change, tuple[int, str, str], tuple[int, str, str, str | None]]
 _Values = Union[str, Sequence[_Number], numpy.typing.NDArray[Any]]
 
 class ScenarioError(ValueError):
@@ -35,11 +35,13 @@ class ScenarioError(ValueError):
 
 @dataclass
 class Change:
-    """A control's text changing just before tick `tick` (1-based), as if typed."""
+    """A control's text changing just before tick `tick` (1-based), as if typed; `by` names who
+    made it (1 to 100 characters) or is None, and runs ignore it."""
 
     tick: int
     control: str
     text: str
+    by: str | None = ...
 
 @dataclass
 class End:

@@ -74,8 +74,27 @@ public:
     void SetAfterTick(AfterTickObserver observer) { afterTick_ = std::move(observer); }
 
     /// A change as a scenario makes it: the control's text becomes `text` and its change handler
-    /// runs, as when the text is typed, and also when the control held that text already.
-    void ApplyChange(ControlId id, const QString& text);
+    /// runs, as when the text is typed, and also when the control held that text already. `by`
+    /// names who made it in the session's log (empty: the window's user, or nobody said).
+    void ApplyChange(ControlId id, const QString& text, std::string_view by = {});
+
+    /// Leaves the control as moving the focus away does: an out-of-range number becomes the
+    /// nearer bound, a change made by `by`.
+    void LeaveControl(ControlId id, std::string_view by = {});
+
+    /// One arrow step of the control, up or down, made by `by`.
+    void StepControl(ControlId id, bool up, std::string_view by = {});
+
+    /// The text a control holds now.
+    QString ControlText(ControlId id) const;
+
+    /// Called after every dashboard redraw, once the dashboard is drawn, with the tick it shows.
+    void SetRedrawObserver(std::function<void(std::int64_t tick)> observer) {
+        redrawn_ = std::move(observer);
+    }
+
+    /// The dashboard the window draws, to read its gauges as drawn.
+    const Dashboard& dashboard() const { return *dashboard_; }
 
     /// Pauses or resumes the market. Paused, no tick runs, but the message loop goes on: the
     /// controls stay live and their handlers store their values; the loop waits for events.
@@ -172,6 +191,8 @@ private:
     void ConnectZoomKeys();
     void ConnectChangeHandlers();
     void ControlChanged(ControlId id);
+    /// Runs `change` with the session's log naming `by` as the author of what it changes.
+    template <typename Change> void ChangeBy(std::string_view by, Change&& change);
     void MirlCreate(const Scenario& opening);
     /// The market at the start of `opening`, its changes scheduled, a session log begun.
     void StartSession(const Scenario& opening);
@@ -213,6 +234,9 @@ private:
     PacingState pacing_;
     bool firstPaintPending_ = false;
     AfterTickObserver afterTick_;
+    std::function<void(std::int64_t tick)> redrawn_;
+    /// Who makes the change going on now, for the session's log; empty: the window's user.
+    std::string author_;
     std::int64_t ticksDone_ = 0;
     /// Runs of the change handlers so far: tells ApplyChange whether setting the text ran one.
     std::int64_t handlerRuns_ = 0;

@@ -1,8 +1,10 @@
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <span>
 #include <utility>
+#include <vector>
 
 #include "mirl/scenario/scenario.hpp"
 #include "mirl/scenario/scheduled_change.hpp"
@@ -18,16 +20,18 @@ public:
     /// Sees each change as it is logged.
     using Follower = std::function<void(const ScheduledChange& change)>;
 
-    SessionLog() = default;
-    /// The head of the session; its changes, run and end are not used.
-    explicit SessionLog(Scenario head);
+    /// A new session from `head` (its changes, run and end are not used); the followers go on
+    /// following.
+    void Begin(Scenario head);
 
     /// Logs that a control's text changed just before tick `change.tick`, and hands the change to
-    /// the follower.
+    /// each follower, in the order they started following.
     void Log(ScheduledChange change);
 
-    /// Follows the changes logged from now on; an empty follower stops following.
-    void SetFollower(Follower follower) { follower_ = std::move(follower); }
+    /// Follows the changes logged from now on; returns the follower's number for Unfollow, never 0.
+    std::size_t Follow(Follower follower);
+    /// Stops the follower numbered `number` (a number no follower has, 0 say: nothing happens).
+    void Unfollow(std::size_t number);
 
     /// What the session opened with, without its changes.
     Scenario Head() const;
@@ -40,7 +44,8 @@ public:
 
 private:
     Scenario session_;
-    Follower follower_;
+    std::vector<std::pair<std::size_t, Follower>> followers_;
+    std::size_t nextFollower_ = 1;
 };
 
 } // namespace mirl

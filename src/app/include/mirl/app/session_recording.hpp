@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -75,6 +76,7 @@ private:
 
     Application& application_;
     ScenarioRecorder recorder_;
+    std::size_t follower_ = 0;
     std::string firstPath_;
     std::string path_;
     int number_ = 1;

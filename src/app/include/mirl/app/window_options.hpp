@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -8,15 +9,14 @@
 
 #include "mirl/app/window_settings.hpp"
 #include "mirl/base/error.hpp"
+#include "mirl/base/option_reader.hpp"
+#include "mirl/classroom/classroom_settings.hpp"
 
 namespace mirl {
 
-/// What the window program's command line asks for.
-enum class WindowAction { Run, ShowHelp, ShowVersion, ShowCompletions };
-
 /// The window program's command line, parsed.
 struct WindowOptions {
-    WindowAction action = WindowAction::Run;
+    OptionAction action = OptionAction::Run;
     std::string scenarioPath; ///< --scenario: the scenario the window opens with; empty: none
     std::string recordPath;   ///< --record: where the session is recorded; empty: nowhere
     bool trends = false;      ///< --trends: the trends window opens with the main window
@@ -24,6 +24,8 @@ struct WindowOptions {
     /// --compare: the scenario the trends window compares the market with from the start; empty:
     /// none.
     std::string comparePath;
+    /// --classroom: where students join from their browsers; nothing: no classroom
+    std::optional<ClassroomSettings> classroom;
     /// The arguments that are Qt's own options and their values, as indices into the arguments
     /// parsed, in their order: they go to the application object.
     std::vector<std::size_t> qtArguments;

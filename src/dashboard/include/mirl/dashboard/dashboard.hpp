@@ -1,8 +1,12 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "mirl/model/control_id.hpp"
 #include "mirl/model/market.hpp"
@@ -15,6 +19,30 @@ namespace mirl {
 /// Current client geometry of a spin edit; the panels anchor to SrefVm, Sw, SUw and SUk. Where
 /// nothing scrolls, that is EditRect, the place the layout gives each edit.
 using ControlGeometry = std::function<PixelRect(ControlId)>;
+
+/// One gauge as the dashboard draws it, worked out from the market's state by the drawing's own
+/// rules.
+struct GaugeReading {
+    std::string_view caption;
+    Rgb colour;
+    double value = 0;    ///< the variable shown
+    std::string number;  ///< the number's text as drawn: padded to five characters, one decimal
+    std::int32_t length; ///< the bar's length, pixels: at most 150, and below 0 for a value below 0
+    std::optional<std::int32_t> marker; ///< the reference tick's offset from the bar's start
+};
+
+/// The gauges of one panel, top to bottom.
+using PanelReading = std::vector<GaugeReading>;
+
+/// The whole dashboard as drawn: the plant's, the wage-income consumer's and the capital-income
+/// consumer's panels, and the status text.
+struct DashboardReading {
+    std::array<PanelReading, 3> panels;
+    std::string status;
+};
+
+/// A gauge row read from the market as the dashboard draws it.
+GaugeReading ReadGauge(const GaugeRow& gauge, const Market& market);
 
 /// The three gauge panels and the status line, drawn from the market's current state every 50
 /// ticks. Reads the market and the anchor controls' geometry at every redraw; changes nothing but
@@ -44,6 +72,9 @@ public:
 
     /// The status text for the market's current state.
     std::string StatusText() const;
+
+    /// Every gauge and the status text as the next redraw draws them.
+    DashboardReading Read() const;
 
     const GaugeTable& gaugeTable() const { return gaugeTable_; }
 

@@ -35,8 +35,10 @@ public:
     Status Start(const std::string& path, const Scenario& opening);
 
     /// Records that the control's text became `text` after `ticksDone` ticks, that is just
-    /// before tick ticksDone + 1. Returns false when the recording has stopped (see error()).
-    bool RecordChange(std::int64_t ticksDone, ControlId control, std::string_view text);
+    /// before tick ticksDone + 1, made by `by` (empty: not said). Returns false when the
+    /// recording has stopped (see error()).
+    bool RecordChange(std::int64_t ticksDone, ControlId control, std::string_view text,
+                      std::string_view by = {});
 
     /// Records the end, `market` after `ticksDone` ticks, flushes the file to disk and closes it.
     /// Returns false when that fails or the recording had already stopped (see error()).

@@ -21,9 +21,9 @@ std::string FormatScenario(const Scenario& scenario);
 /// The part of the file before the changes: the title, the description, [controls], [start].
 std::string FormatScenarioHead(const Scenario& scenario);
 
-/// Appends one [[change]] block, a blank line first.
+/// Appends one [[change]] block, a blank line first; its `by` key only when `by` is not empty.
 void AppendChangeBlock(std::string& out, std::int64_t tick, ControlId control,
-                       std::string_view text);
+                       std::string_view text, std::string_view by = {});
 
 /// Appends the [end] table, a blank line first. A TOML float may be inf or nan but a scenario
 /// may not, so an end with such a value is written as a comment that says so, and the file

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <cstddef>
+#include <memory>
+#include <string>
+
+#include "mirl/base/error.hpp"
+#include "mirl/classroom/classroom_settings.hpp"
+
+namespace mirl {
+
+class ClassroomServer;
+class ClassroomWindow;
+class TMirl005;
+
+/// The classroom beside the main window (--classroom): its server fed at every dashboard redraw
+/// and every change of a control's text, its students' changes made through the window's own
+/// handlers between two ticks (a change's text as if typed, then the leave rule; an arrow step),
+/// each logged with its author, and the classroom window, which F3 in the main window shows and
+/// hides.
+class ClassroomSession {
+public:
+    ClassroomSession(TMirl005& window, ClassroomSettings settings);
+    ~ClassroomSession();
+    ClassroomSession(const ClassroomSession&) = delete;
+    ClassroomSession& operator=(const ClassroomSession&) = delete;
+
+    /// Starts serving.
+    Status Start();
+
+    /// The line a teacher hands the class: the address to open and the join code.
+    std::string InvitationLine() const;
+
+    void ShowPanel();
+    void TogglePanel();
+
+    ClassroomServer& server() { return *server_; }
+    ClassroomWindow* panel() { return panel_.get(); }
+
+private:
+    TMirl005& window_;
+    std::unique_ptr<ClassroomServer> server_;
+    std::unique_ptr<ClassroomWindow> panel_;
+    std::size_t follower_ = 0;
+    bool following_ = false;
+};
+
+} // namespace mirl
