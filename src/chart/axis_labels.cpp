@@ -132,6 +132,7 @@ LabelRoom ValueAxisRoom(const AxisMap& map, const QRect& plot, const QRect& band
     room.least = band.top();
     room.most = band.top() + band.height();
     room.across = ValueLabelRoom(plot);
+    room.gap = kStackedGap;
     return room;
 }
 

@@ -81,7 +81,7 @@ std::string List(const std::vector<Label>& labels) {
 /// What is wrong with the labels a value axis of `ticks` draws left of `plot`, mapped by `map`,
 /// in the rows of `band`; empty when nothing is. They must be numbers at ticks, evenly spaced,
 /// each within half its height of its tick, inside the band and the picture, clear of each
-/// other, at least two where the band is two labels high, one where it is one, and
+/// other by the least gap, at least two where the band is two labels high, one where it is one, and
 /// `leastLabels` at any rate.
 std::string ValueAxisFaults(const AxisTicks& ticks, const QRect& plot, const QRect& band,
                             const AxisMap& map, const ChartStyle& style,
@@ -96,6 +96,11 @@ std::string ValueAxisFaults(const AxisTicks& ticks, const QRect& plot, const QRe
     const std::vector<Label> labels = Numbers(texts, faults);
     const QString overlaps = Overlaps(texts);
     if (!overlaps.isEmpty()) faults << "overlapping: " << overlaps.toStdString();
+    for (std::size_t i = 1; i < labels.size(); ++i) {
+        const double apart = std::abs(labels[i].box.center().y() - labels[i - 1].box.center().y());
+        if (apart < height + kStackedGap - 1e-6)
+            faults << labels[i - 1].value << " and " << labels[i].value << " crowd each other; ";
+    }
     std::vector<double> values;
     for (const Label& label : labels) {
         values.push_back(label.value);
@@ -113,7 +118,8 @@ std::string ValueAxisFaults(const AxisTicks& ticks, const QRect& plot, const QRe
         }
     }
     CheckEvenlySpaced(values, faults);
-    if (band.height() >= 2 * height && labels.size() < 2) faults << "fewer than two labels; ";
+    if (band.height() >= 2 * height + kStackedGap && labels.size() < 2)
+        faults << "fewer than two labels; ";
     if (band.height() >= height && labels.empty()) faults << "no label; ";
     if (labels.size() < leastLabels) faults << "fewer than " << leastLabels << " labels; ";
     if (!faults.str().empty()) faults << "(labels " << List(labels) << ")";

@@ -11,6 +11,8 @@ namespace mirl {
 
 /// Least pixels between two labels side by side, under a plot.
 inline constexpr double kSideBySideGap = 3;
+/// Least pixels between two labels one above the other, left of a plot.
+inline constexpr double kStackedGap = 2;
 
 /// The room the labels of one axis have, in pixels along it.
 struct LabelRoom {
