@@ -81,11 +81,12 @@ std::string List(const std::vector<Label>& labels) {
 /// What is wrong with the labels a value axis of `ticks` draws left of `plot`, mapped by `map`,
 /// in the rows of `band`; empty when nothing is. They must be numbers at ticks, evenly spaced,
 /// each within half its height of its tick, inside the band and the picture, clear of each
-/// other by the least gap, at least two where the band is two labels high, one where it is one, and
-/// `leastLabels` at any rate.
+/// other by the least gap, every label the ticks hold drawn (none left for the drawing to drop),
+/// at least two where the band is two labels high, one where it is one (where `wideRoom`, the
+/// room left of the plot fitting the labels), and `leastLabels` at any rate.
 std::string ValueAxisFaults(const AxisTicks& ticks, const QRect& plot, const QRect& band,
                             const AxisMap& map, const ChartStyle& style,
-                            std::size_t leastLabels = 0) {
+                            std::size_t leastLabels = 0, bool wideRoom = true) {
     const std::vector<DrawnText> texts = RecordTexts(kPicture, [&](QPainter& painter) {
         TextDrawer text(painter, nullptr);
         text.SetFont(LabelFont(style));
@@ -118,9 +119,13 @@ std::string ValueAxisFaults(const AxisTicks& ticks, const QRect& plot, const QRe
         }
     }
     CheckEvenlySpaced(values, faults);
-    if (band.height() >= 2 * height + kStackedGap && labels.size() < 2)
+    const auto held =
+        static_cast<std::size_t>(std::count_if(ticks.labels.begin(), ticks.labels.end(),
+                                               [](const auto& label) { return !label.empty(); }));
+    if (held != texts.size()) faults << held << " labels held, " << texts.size() << " drawn; ";
+    if (wideRoom && band.height() >= 2 * height + kStackedGap && labels.size() < 2)
         faults << "fewer than two labels; ";
-    if (band.height() >= height && labels.empty()) faults << "no label; ";
+    if (wideRoom && band.height() >= height && labels.empty()) faults << "no label; ";
     if (labels.size() < leastLabels) faults << "fewer than " << leastLabels << " labels; ";
     if (!faults.str().empty()) faults << "(labels " << List(labels) << ")";
     return faults.str();
@@ -229,9 +234,9 @@ const ValueCase kValueCases[] = {
 
 // Every value axis a strip fits, for every range, in strips from a little less than a label high
 // to a tall one (the 40 to 80 pixels of a chart of many strips among them), at zoom 1 and 2 and
-// with ticks that crowd their labels: its labels are evenly spaced numbers at its ticks, inside
-// the room left of the plot and its height, clear of each other, and two at least where the
-// strip is two labels high.
+// with ticks that crowd their labels, with the room a chart leaves left of its plots and with
+// too little: its labels are evenly spaced numbers at its ticks, inside the room left of the plot
+// and its height, clear of each other, and two at least where the strip is two labels high.
 TEST(ValueAxisLabels, AreEvenlySpacedAndFitEveryStrip) {
     const int heights[] = {10, 20, 26, 30, 36, 40,  44,  47,  52,  55,  60, 64,
                            70, 75, 78, 80, 90, 100, 120, 150, 200, 300, 500};
@@ -245,11 +250,18 @@ TEST(ValueAxisLabels, AreEvenlySpacedAndFitEveryStrip) {
     for (const auto& s : styles) {
         for (const ValueCase& c : kValueCases) {
             for (const int height : heights) {
-                const QRect plot(PlotLeft(s.style), 10, 400, height);
-                const AxisTicks ticks = FitStripAxis({c.low, c.high}, plot, plot, s.style);
-                EXPECT_EQ(ValueAxisFaults(ticks, plot, plot, ValueAxisMap(ticks, plot), s.style),
-                          "")
-                    << s.name << ", " << c.name << " in a strip " << height << " high";
+                // The room a chart leaves left of its plots, and a third of it, too narrow for
+                // many labels.
+                for (const bool wide : {true, false}) {
+                    const int left = wide ? PlotLeft(s.style) : PlotLeft(s.style) / 3;
+                    const QRect plot(left, 10, 400, height);
+                    const AxisTicks ticks = FitStripAxis({c.low, c.high}, plot, plot, s.style);
+                    EXPECT_EQ(ValueAxisFaults(ticks, plot, plot, ValueAxisMap(ticks, plot), s.style,
+                                              0, wide),
+                              "")
+                        << s.name << ", " << c.name << " in a strip " << height << " high, " << left
+                        << " from the left";
+                }
             }
         }
     }
