@@ -22,7 +22,7 @@ namespace {
 
 /// A tick's logarithm this near a whole number is a power of ten.
 constexpr double kWholeLog = 1e-6;
-/// Pixels within which two labels count as as near their ticks.
+/// Pixels within which two labels count as equally near their ticks.
 constexpr double kPullSlack = 0.5;
 
 std::size_t LabelCount(const AxisTicks& ticks) {
