@@ -189,9 +189,13 @@ void TrendCanvas::Restore(const QRect& rect) {
 
 void TrendCanvas::Run(StripState& strip, int column, RowRun rows, QRgb colour, int dash) {
     const QRect& plot = strip.plot;
-    rows.top = std::max(rows.top, plot.top());
-    rows.bottom = std::min(rows.bottom, plot.bottom());
-    if (rows.empty() || column < 0 || column >= plot.width()) return;
+    // A plot laid out past the picture (a canvas too small for its strips) is drawn as far as
+    // the picture goes.
+    rows.top = std::max({rows.top, plot.top(), 0});
+    rows.bottom = std::min({rows.bottom, plot.bottom(), image_.height() - 1});
+    if (rows.empty() || column < 0 || column >= plot.width() ||
+        plot.left() + column >= image_.width())
+        return;
     QRgb* pixel = pixels_ + static_cast<std::ptrdiff_t>(rows.top) * stride_ + plot.left() + column;
     for (int row = rows.top; row <= rows.bottom; ++row, pixel += stride_) {
         if (dash == 0 || ((row - plot.top()) / dash) % 2 == 0) *pixel = colour;
@@ -225,8 +229,9 @@ QRect TrendCanvas::FrameStrip(StripState& strip) {
 
 void TrendCanvas::ShiftPlot(StripState& strip, int shift) {
     const QRect& plot = strip.plot;
-    const auto bytes = static_cast<std::size_t>(plot.width() - shift) * sizeof(QRgb);
-    for (int y = plot.top(); y <= plot.bottom(); ++y) {
+    const int kept = std::min(plot.left() + plot.width(), image_.width()) - plot.left() - shift;
+    const auto bytes = static_cast<std::size_t>(std::max(kept, 0)) * sizeof(QRgb);
+    for (int y = std::max(plot.top(), 0); y <= std::min(plot.bottom(), image_.height() - 1); ++y) {
         QRgb* row = pixels_ + static_cast<std::ptrdiff_t>(y) * stride_ + plot.left();
         std::memmove(row, row + shift, bytes);
     }
