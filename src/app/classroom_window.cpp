@@ -49,8 +49,9 @@ QPixmap QrPicture(const QString& text) {
 // A window of its own that belongs to the main window, as a dialog does, so that the window
 // manager keeps it above the maximised main window however the user clicks there.
 ClassroomWindow::ClassroomWindow(ClassroomServer& server, QWidget* parent)
-    : QWidget(parent, Qt::Dialog), server_(server), address_(new QLabel(this)), code_(new QLabel(this)),
-      qr_(new QLabel(this)), table_(new QTableWidget(0, kColumnCount, this)),
+    : QWidget(parent, Qt::Dialog), server_(server), address_(new QLabel(this)),
+      code_(new QLabel(this)), qr_(new QLabel(this)),
+      table_(new QTableWidget(0, kColumnCount, this)),
       freeze_(new QCheckBox(QStringLiteral("Freeze the students' controls"), this)),
       choose_(new QCheckBox(QStringLiteral("Students choose their roles when they join"), this)) {
     setObjectName(QStringLiteral("MirlClassroom"));

@@ -487,11 +487,11 @@ void TMirl005::PlaceBeside(QWidget& side, const QMargins& frame) {
         others.push_back({framed, other->sizeHint().height() + margins,
                           other->minimumSizeHint().height() + margins});
     }
+    const SideWindow window{side.sizeHint(), side.minimumSizeHint().expandedTo(side.minimumSize()),
+                            frame};
     const QRect mainClient(mapToGlobal(QPoint(0, 0)), size());
-    const SidePlacement placement =
-        PlaceSideWindow(screen()->availableGeometry(), mainClient, ControlsOnScreen(),
-                        {side.sizeHint(), side.minimumSizeHint().expandedTo(side.minimumSize()), frame},
-                        others);
+    const SidePlacement placement = PlaceSideWindow(screen()->availableGeometry(), mainClient,
+                                                    ControlsOnScreen(), window, others);
     side.move(placement.frame.topLeft());
     side.resize(placement.frame.size().shrunkBy(frame));
     for (std::size_t i = 0; i < placed.size(); ++i) {

@@ -46,8 +46,8 @@ struct Placing {
     /// At the column's top as if alone: lower where the area is, moved up within it where even
     /// the least height is not left below the top.
     QRect Alone(const Column& column) const {
-        const int height = Fitted(wanted.height(), Bottom() - column.top, least.height(),
-                                  area.height());
+        const int height =
+            Fitted(wanted.height(), Bottom() - column.top, least.height(), area.height());
         return QRect(column.left, std::min(column.top, Bottom() - height), column.width, height);
     }
 
@@ -88,10 +88,11 @@ struct Placing {
         const int height = Bottom() - top;
         const std::int64_t weights = std::int64_t{above.wantedHeight} + wanted.height();
         if (height <= 0 || weights <= 0) return std::nullopt;
-        const auto share = static_cast<int>((height * std::int64_t{above.wantedHeight} +
-                                             weights / 2) / weights);
+        const auto share =
+            static_cast<int>((height * std::int64_t{above.wantedHeight} + weights / 2) / weights);
         const int kept = std::min({share, above.frame.height(), height - least.height()});
-        const int aboveLeast = std::min(std::max(above.leastHeight, kLeastSideHeight), area.height());
+        const int aboveLeast =
+            std::min(std::max(above.leastHeight, kLeastSideHeight), area.height());
         if (kept < std::min(aboveLeast, above.frame.height())) return std::nullopt;
         const QRect frame(column.left, top + kept, column.width,
                           std::min(height - kept, wanted.height()));

@@ -10,10 +10,10 @@
 #include <QJsonObject>
 #include <QLabel>
 #include <QPushButton>
+#include <QScreen>
 #include <QTableWidget>
 #include <QTcpSocket>
 #include <QTest>
-#include <QScreen>
 #include <QUrl>
 #include <QWebSocket>
 #include <QWindow>
