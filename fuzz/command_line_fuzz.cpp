@@ -212,20 +212,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
         const CommandLine& line = *parsed;
         switch (line.action) {
-        case CommandAction::Run:
+        case OptionAction::Run:
+            if (line.saveScenario && !AsksFor(arguments, "save-scenario")) {
+                Broken("a scenario saved unasked");
+            }
             CheckSettings(line.settings);
             break;
-        case CommandAction::SaveScenario:
-            if (!AsksFor(arguments, "save-scenario")) Broken("a scenario saved unasked");
-            CheckSettings(line.settings);
-            break;
-        case CommandAction::ShowHelp:
+        case OptionAction::ShowHelp:
             if (!AsksFor(arguments, "help")) Broken("help shown unasked");
             break;
-        case CommandAction::ShowVersion:
+        case OptionAction::ShowVersion:
             if (!AsksFor(arguments, "version")) Broken("the version shown unasked");
             break;
-        case CommandAction::ShowCompletions:
+        case OptionAction::ShowCompletions:
             if (!AsksFor(arguments, "list-completions")) Broken("completions shown unasked");
             break;
         default:

@@ -19,16 +19,9 @@ set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 # shellcheck source-path=SCRIPTDIR source=measuring.sh
 source "$root/tools/measuring.sh"
-sim=${1:-}
-if [[ -z "$sim" ]]; then
-    sim=$(ls -t "$root"/build/*/bin/mirl-sim 2>/dev/null | head -n 1 || true)
-fi
+find_sim measure-compare "${1:-}"
 runs=${2:-5}
 ticks=${3:-10000000}
-if [[ -z "$sim" || ! -x "$sim" ]]; then
-    echo "measure-compare: no built mirl-sim found; pass its path as the first argument" >&2
-    exit 2
-fi
 measure_setup measure-compare
 
 # scenarios <ticks>: the files compared, for runs of that many ticks.

@@ -17,16 +17,9 @@ set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 # shellcheck source-path=SCRIPTDIR source=measuring.sh
 source "$root/tools/measuring.sh"
-sim=${1:-}
-if [[ -z "$sim" ]]; then
-    sim=$(ls -t "$root"/build/*/bin/mirl-sim 2>/dev/null | head -n 1 || true)
-fi
+find_sim measure-plot "${1:-}"
 runs=${2:-7}
 format=${3:-png}
-if [[ -z "$sim" || ! -x "$sim" ]]; then
-    echo "measure-plot: no built mirl-sim found; pass its path as the first argument" >&2
-    exit 2
-fi
 measure_setup measure-plot
 
 echo "mirl-sim: $sim"

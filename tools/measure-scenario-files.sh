@@ -13,14 +13,7 @@ set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 # shellcheck source-path=SCRIPTDIR source=measuring.sh
 source "$root/tools/measuring.sh"
-sim=${1:-}
-if [[ -z "$sim" ]]; then
-    sim=$(ls -t "$root"/build/*/bin/mirl-sim 2>/dev/null | head -n 1 || true)
-fi
-if [[ -z "$sim" || ! -x "$sim" ]]; then
-    echo "measure-scenario-files: no built mirl-sim found; pass its path as the first argument" >&2
-    exit 2
-fi
+find_sim measure-scenario-files "${1:-}"
 measure_setup measure-scenario-files
 
 repeat() { # TEXT COUNT: TEXT written COUNT times

@@ -22,15 +22,8 @@ set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 # shellcheck source-path=SCRIPTDIR source=measuring.sh
 source "$root/tools/measuring.sh"
-sim=${1:-}
-if [[ -z "$sim" ]]; then
-    sim=$(ls -t "$root"/build/*/bin/mirl-sim 2>/dev/null | head -n 1 || true)
-fi
+find_sim measure-sweep "${1:-}"
 [[ $# -gt 0 ]] && shift
-if [[ -z "$sim" || ! -x "$sim" ]]; then
-    echo "measure-sweep: no built mirl-sim found; pass its path as the first argument" >&2
-    exit 2
-fi
 for tool in prlimit timeout; do
     if ! command -v "$tool" >/dev/null 2>&1; then
         echo "measure-sweep: needs $tool (Debian packages util-linux and coreutils)" >&2

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Measures the headless runner's speed: ticks per second of a long run that prints only the last
 # tick. The runner has one thread, so this is the speed of one core. Uses hyperfine when it is
-# installed, else /usr/bin/time (tools/measuring.sh).
+# installed, else /usr/bin/time (tools/measuring.sh); with neither, it says so and exits 2. No
+# test needs either: install Debian's hyperfine or time to measure.
 #
 # Usage: tools/measure-throughput.sh [MIRL_SIM] [RUNS] [TICKS]
 #   MIRL_SIM  the built runner (default: the newest build/*/bin/mirl-sim)
@@ -12,16 +13,11 @@ set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 # shellcheck source-path=SCRIPTDIR source=measuring.sh
 source "$root/tools/measuring.sh"
-sim=${1:-}
-if [[ -z "$sim" ]]; then
-    sim=$(ls -t "$root"/build/*/bin/mirl-sim 2>/dev/null | head -n 1 || true)
-fi
+find_sim measure-throughput "${1:-}"
 runs=${2:-5}
 ticks=${3:-20000000}
-if [[ -z "$sim" || ! -x "$sim" ]]; then
-    echo "measure-throughput: no built mirl-sim found; pass its path as the first argument" >&2
-    exit 2
-fi
+
+command -v hyperfine >/dev/null || measure_setup measure-throughput hyperfine
 
 echo "mirl-sim: $sim"
 echo "ticks per run: $ticks, runs: $runs"
@@ -42,7 +38,6 @@ if command -v hyperfine >/dev/null; then
     exit 0
 fi
 
-measure_setup measure-throughput
 for ((run = 1; run <= runs; ++run)); do
     timed "$work/runs" "$sim" --ticks "$ticks"
     tail -n 1 "$work/runs" | awk -v ticks="$ticks" -v run="$run" '{

@@ -8,7 +8,12 @@
 # two kinds of run interleave them (one of each in turn), so that a machine that gets busier part
 # way slows both alike.
 #
-#   measure_setup <script name>   needs /usr/bin/time; makes $work, removed when the script ends
+#   find_sim <script name> <path or "">
+#       sets `sim` to the runner to measure: the path given, else the newest build/*/bin/mirl-sim
+#       of this checkout; says so and exits 2 when there is none
+#   measure_setup <script name> [other tool]
+#       needs /usr/bin/time (or says so, naming the other tool that would do instead, and exits
+#       2); makes $work, removed when the script ends
 #   timed <lines file> <command...>
 #       runs the command, its standard output into $work/stdout and its errors into
 #       $work/stderr, and appends its line to the file; returns the command's status
@@ -19,9 +24,22 @@
 #   median <file>                 the median of the file's first column
 #   least <file>                  the least of the file's first column
 
+measuring_root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+
+find_sim() {
+    sim=$2
+    if [[ -z $sim ]]; then
+        sim=$(ls -t "$measuring_root"/build/*/bin/mirl-sim 2>/dev/null | head -n 1 || true)
+    fi
+    if [[ -z $sim || ! -x $sim ]]; then
+        echo "$1: no built mirl-sim found; pass its path as the first argument" >&2
+        exit 2
+    fi
+}
+
 measure_setup() {
     if [[ ! -x /usr/bin/time ]]; then
-        echo "$1: needs /usr/bin/time (Debian package time)" >&2
+        echo "$1: needs /usr/bin/time (Debian package time)${2:+, or $2 (Debian package $2)}" >&2
         exit 2
     fi
     work=$(mktemp -d)

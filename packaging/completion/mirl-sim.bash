@@ -3,7 +3,8 @@
 # Everything offered comes from the program itself: "PROGRAM [COMMAND] --list-completions" prints
 # the rows of its option table, so that a new option, control or variable completes as soon as
 # the program knows it. One line each:
-#   option --NAME [PLACEHOLDER [KIND]]   an option; KIND says what its value completes with
+#   option --NAME [PLACEHOLDER [KIND]]   an option; KIND says what its value completes with, and
+#                                        a PLACEHOLDER in brackets that the value may be left out
 #   positional PLACEHOLDER KIND          the command takes arguments that are not options
 #   command NAME                         a command, offered as the first word
 #   word KIND WORD                       a name of a kind: control, variable, measure
@@ -125,7 +126,7 @@ _mirl_complete() {
         listing=$(_mirl_listing "$1" "${words[1]}")
     fi
 
-    local -A placeholders=() kinds=()
+    local -A placeholders=() kinds=() optional=()
     local -a controls=() variables=() measures=()
     local positional="" # the kind of the command's positional arguments, if it takes any
     while read -r what name placeholder kind; do
@@ -133,6 +134,7 @@ _mirl_complete() {
         option)
             placeholders[$name]=$placeholder
             kinds[$name]=$kind
+            [[ $placeholder == \[*\] ]] && optional[$name]=1
             ;;
         positional) positional=${placeholder:-file} ;;
         word)
@@ -146,8 +148,10 @@ _mirl_complete() {
     done <<<"$listing"
 
     # An option's value, given as "--option=value" or as "--option value": the value is the same
-    # word either way once _init_completion has split it.
-    if [[ -n ${placeholders[$prev]+set} && -n ${placeholders[$prev]} ]]; then
+    # word either way once _init_completion has split it. A value that may be left out follows a
+    # space only as the program reads it: where the word is no option and no positional argument.
+    if [[ -n ${placeholders[$prev]+set} && -n ${placeholders[$prev]} ]] &&
+        { $split || [[ -z ${optional[$prev]:-} ]] || [[ -z $positional && $cur != -* ]]; }; then
         _mirl_complete_value "${kinds[$prev]}" "$cur"
         __ltrim_colon_completions "$cur"
         return
@@ -164,7 +168,7 @@ _mirl_complete() {
         local option
         for option in "${!placeholders[@]}"; do
             [[ $option == "$cur"* ]] || continue
-            if [[ -n ${placeholders[$option]} ]]; then
+            if [[ -n ${placeholders[$option]} && -z ${optional[$option]:-} ]]; then
                 COMPREPLY+=("$option=")
             else
                 COMPREPLY+=("$option")

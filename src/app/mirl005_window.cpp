@@ -59,6 +59,29 @@ int CaptionWidth(int layoutWidth, const QFont& font, const QString& caption) {
     return std::max(layoutWidth, QFontMetrics(font).horizontalAdvance(caption));
 }
 
+/// A text and the width it may take, in pixels.
+struct TextRoom {
+    QString text;
+    int width;
+};
+
+/// The window font for texts of the layout's font `height` at `zoom`: the largest size at most
+/// the zoomed height in which every one of `texts` keeps to its room (see FittingFontHeight).
+QFont FittingWindowFont(int height, double zoom, const std::vector<TextRoom>& texts,
+                        bool variablePitch) {
+    const auto fontOf = [variablePitch](int pixelSize) {
+        QFont font = WindowFont(pixelSize);
+        if (variablePitch) font.setFixedPitch(false);
+        return font;
+    };
+    return fontOf(FittingFontHeight(height, zoom, [&](int pixelSize) {
+        const QFontMetrics metrics(fontOf(pixelSize));
+        return std::all_of(texts.begin(), texts.end(), [&](const TextRoom& room) {
+            return metrics.horizontalAdvance(room.text) <= room.width;
+        });
+    }));
+}
+
 } // namespace
 
 TMirl005::TMirl005(Application& application, MessageLoop& loop, PerformanceCounter& counter,
@@ -138,12 +161,20 @@ void TMirl005::BuildControls(const Scenario& opening) {
     Edit(byTabOrder.front()->control).lineEdit()->setFocus();
 }
 
-// Every place, size and font of the layout at the zoom; at zoom 1, the layout itself. A label is
-// as wide as its layout width or its caption in its font, whichever is wider, so that no caption
-// is cut off at any zoom.
+// Every place, size and font of the layout at the zoom; at zoom 1, the layout itself. Zoomed, the
+// captions share one font, the largest at most the zoomed height in which each keeps to the room
+// before its spin edit; the titles of one height share one likewise, each kept over the column of
+// the controls it heads. A label is as wide as its layout width or its caption in its font,
+// whichever is wider.
 void TMirl005::LayOut() {
     const double zoom = settings_.zoom;
-    const QFont windowFont = WindowFont(ZoomedFontHeight(kWindowFontHeight, zoom));
+    std::vector<TextRoom> captionRooms;
+    for (const ParameterRow& row : kParameterRows) {
+        captionRooms.push_back(
+            {captions_[Index(row.control)]->text(),
+             Zoomed(EditRect(row.control).left, zoom) - Zoomed(kLabelLeft, zoom)});
+    }
+    const QFont windowFont = FittingWindowFont(kWindowFontHeight, zoom, captionRooms, false);
     setFont(windowFont);
     content_->resize(Zoomed(kContentWidth, zoom), Zoomed(kContentHeight, zoom));
     for (const ParameterRow& row : kParameterRows) {
@@ -156,11 +187,20 @@ void TMirl005::LayOut() {
         edit.setGeometry(ToQRect(Zoomed(EditRect(row.control), zoom)));
         edit.SetZoom(zoom);
     }
+    constexpr int kControlsRight = kEditLeft + kEditWidth;
     for (std::size_t i = 0; i < kSectionTitles.size(); ++i) {
         const SectionTitle& title = kSectionTitles[i];
+        std::vector<TextRoom> titleRooms;
+        for (std::size_t j = 0; j < kSectionTitles.size(); ++j) {
+            const SectionTitle& other = kSectionTitles[j];
+            if (other.fontHeight != title.fontHeight || other.variablePitch != title.variablePitch)
+                continue;
+            titleRooms.push_back(
+                {titles_[j]->text(), Zoomed(kControlsRight, zoom) - Zoomed(other.rect.left, zoom)});
+        }
         QLabel& label = *titles_[i];
-        QFont font = WindowFont(ZoomedFontHeight(title.fontHeight, zoom));
-        if (title.variablePitch) font.setFixedPitch(false);
+        const QFont font =
+            FittingWindowFont(title.fontHeight, zoom, titleRooms, title.variablePitch);
         label.setFont(font);
         QRect rect = ToQRect(Zoomed(title.rect, zoom));
         rect.setWidth(CaptionWidth(rect.width(), font, label.text()));

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <optional>
+#include <string>
 
 #include "mirl/base/file_replacement.hpp"
 #include "mirl/base/option_reader.hpp"
@@ -185,8 +186,9 @@ Parser::Parser() {
           {"apply-on-enter",
            {},
            "apply a number typed into a control when Enter is pressed or the control is left, "
-           "not at every keystroke; the arrows and the Up and Down keys act at once.  A recording "
-           "holds the numbers applied.  The trends window has the same choice as a checkbox.",
+           "not at every keystroke; the arrows and the Up and Down keys act at once.  A number "
+           "waiting to be applied stands in italics on pale yellow.  A recording holds the "
+           "numbers applied.  The trends window has the same choice as a checkbox.",
            [this](std::string_view) -> Status {
                result_.settings.applyOnEnter = true;
                return {};
@@ -201,13 +203,18 @@ Parser::Parser() {
                result_.settings.gentle = true;
                return {};
            }},
-          {"classroom", "[ADDRESS:]PORT",
+          {"classroom",
+           "[ADDRESS:]PORT",
            "let a class join from their browsers at http://ADDRESS:PORT/, each student watching "
            "the dashboard and steering the sector the role gives; prints the address to open and "
            "the join code on standard output and opens the classroom window, \"Mirl Classroom\" "
-           "(F3 shows and hides it).  With PORT alone every IPv4 address of the machine is "
-           "served; 127.0.0.1:PORT serves this machine only, and PORT 0 a free port.",
-           [this](std::string_view value) { return ReadClassroom(value); }},
+           "(F3 shows and hides it).  --classroom alone serves port " +
+               std::to_string(kDefaultClassroomPort) +
+               " on every IPv4 address of the machine, and PORT alone that port; 127.0.0.1:PORT "
+               "serves this machine only, and PORT 0 a free port.",
+           [this](std::string_view value) { return ReadClassroom(value); },
+           {},
+           std::to_string(kDefaultClassroomPort)},
           {"classroom-code", "DIGITS", "the join code, 6 to 32 digits, instead of six random ones",
            [this](std::string_view value) { return ReadClassroomCode(value); }},
           {"classroom-max", "N", "the most students who may join, 1 to 1000 (default 60)",
@@ -218,8 +225,9 @@ Parser::Parser() {
         "are passed on to Qt.  \"--\" ends the options.\n"
         "\n"
         "Exit status: 0 when the window is closed; 2 on a bad command line (reported\n"
-        "on standard error), or a scenario file that cannot be read or a recording\n"
-        "that cannot be made or finished (reported in a message box).\n";
+        "on standard error), or a scenario file that cannot be read, a recording that\n"
+        "cannot be made or finished, or a classroom that cannot be served (reported in\n"
+        "a message box).\n";
     table_.foreign = [this](std::span<const std::string_view> arguments,
                             std::size_t at) -> Result<std::size_t> {
         Result<std::size_t> taken = TakeQtOption(arguments, at);
@@ -234,19 +242,9 @@ Parser::Parser() {
 Result<WindowOptions> Parser::Parse(std::span<const std::string_view> arguments) {
     const Result<OptionAction> action = ReadOptions(table_, arguments);
     if (!action) return action.error();
-    switch (*action) {
-    case OptionAction::ShowHelp:
-        result_.action = WindowAction::ShowHelp;
-        break;
-    case OptionAction::ShowVersion:
-        result_.action = WindowAction::ShowVersion;
-        break;
-    case OptionAction::ShowCompletions:
-        result_.action = WindowAction::ShowCompletions;
-        break;
-    case OptionAction::Run:
+    result_.action = *action;
+    if (*action == OptionAction::Run) {
         if (Status whole = CheckWhole(); !whole) return whole.error();
-        break;
     }
     return std::move(result_);
 }

@@ -41,15 +41,9 @@ int RunMirl005(int& argc, char** argv, AfterTickObserver afterTick) {
         return kWindowFailureStatus;
     }
     const WindowOptions& options = *parsed;
-    switch (options.action) {
-    case WindowAction::ShowHelp:
-        return Print(stdout, WindowHelpText()) ? 0 : kWindowFailureStatus;
-    case WindowAction::ShowVersion:
-        return Print(stdout, WindowVersionText()) ? 0 : kWindowFailureStatus;
-    case WindowAction::ShowCompletions:
-        return Print(stdout, WindowCompletionText()) ? 0 : kWindowFailureStatus;
-    case WindowAction::Run:
-        break;
+    if (const auto text = TextInsteadOfRun(
+            options.action, {WindowHelpText, WindowVersionText, WindowCompletionText})) {
+        return Print(stdout, *text) ? 0 : kWindowFailureStatus;
     }
 
     // A recording into a pipe whose reader has gone fails with EPIPE and is reported as any

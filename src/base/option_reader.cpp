@@ -112,7 +112,11 @@ void AppendRow(std::string& out, const OptionRow& row, std::size_t column, std::
     std::string head(kNameColumn, ' ');
     head += "--";
     head += row.name;
-    if (!row.placeholder.empty()) {
+    if (row.implicitValue && !row.placeholder.empty()) {
+        head += "[=";
+        head += row.placeholder;
+        head += ']';
+    } else if (!row.placeholder.empty()) {
         head += '=';
         head += row.placeholder;
     }
@@ -178,10 +182,18 @@ Result<OptionAction> ReadOptions(const OptionTable& table,
 
         std::string_view value;
         if (!row.placeholder.empty()) {
+            // An optional value is the next argument only where that can be nothing else: no
+            // positional argument it could be, and no option.
+            const bool nextMayBeValue =
+                i + 1 < arguments.size() &&
+                (!row.implicitValue ||
+                 (!table.positional.handle && !arguments[i + 1].starts_with('-')));
             if (inlineValue) {
                 value = *inlineValue;
-            } else if (i + 1 < arguments.size()) {
+            } else if (nextMayBeValue) {
                 value = arguments[++i];
+            } else if (row.implicitValue) {
+                value = *row.implicitValue;
             } else {
                 return UsageError("option '--" + std::string(row.name) + "' requires an argument");
             }
@@ -193,6 +205,20 @@ Result<OptionAction> ReadOptions(const OptionTable& table,
         if (Status handled = row.handle(value); !handled) return handled.error();
     }
     return OptionAction::Run;
+}
+
+std::optional<std::string> TextInsteadOfRun(OptionAction action, const CommandTexts& texts) {
+    switch (action) {
+    case OptionAction::ShowHelp:
+        return texts.help();
+    case OptionAction::ShowVersion:
+        return texts.version();
+    case OptionAction::ShowCompletions:
+        return texts.completions();
+    case OptionAction::Run:
+        break;
+    }
+    return std::nullopt;
 }
 
 std::string OptionHelp(const OptionTable& table) {
@@ -228,12 +254,14 @@ std::string OptionCompletions(const OptionTable& table) {
     };
     for (const OptionRow* row : AllRows(table, standard.help, standard.version)) {
         const std::string option = "--" + std::string(row->name);
+        std::string placeholder(row->placeholder);
+        if (row->implicitValue) placeholder.insert(0, 1, '[').push_back(']');
         if (row->placeholder.empty()) {
             line({"option", option});
         } else if (row->complete.empty()) {
-            line({"option", option, row->placeholder});
+            line({"option", option, placeholder});
         } else {
-            line({"option", option, row->placeholder, row->complete});
+            line({"option", option, placeholder, row->complete});
         }
     }
     if (table.positional.handle) {

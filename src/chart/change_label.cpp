@@ -18,7 +18,9 @@ QString ChangeLabel(std::span<const ControlText> changes) {
         const auto last = std::find_if(changes.rbegin(), changes.rend(),
                                        [&](const ControlText& c) { return c.control == control; });
         if (!label.isEmpty()) label += QStringLiteral("; ");
-        label += ToQString(ControlOf(control).caption).trimmed();
+        const ParameterControl& named = ControlOf(control);
+        label += ToQString(named.caption).trimmed();
+        if (IsCaptionShared(control)) label += QStringLiteral(" (") + ToQString(named.name) + u')';
         label += QStringLiteral(" \u2192 ");
         label += ToQString(last->text);
     }

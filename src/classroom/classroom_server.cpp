@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 #include <unordered_map>
 #include <utility>
 
@@ -213,9 +214,15 @@ Status ClassroomServer::Start() {
     listener_->setMaxPendingConnections(static_cast<int>(limits_.admission.pages));
     listener_->setListenBacklogSize(limits_.listenBacklog);
     if (!listener_->listen(settings_.address, settings_.port)) {
+        // The likeliest fault, the default port taken, gets its remedy.
+        const std::string why =
+            listener_->serverError() == QAbstractSocket::AddressInUseError
+                ? "port " + std::to_string(settings_.port) +
+                      " is already in use by another program; choose another with "
+                      "--classroom=PORT"
+                : listener_->errorString().toStdString();
         return Error("cannot serve the classroom on " +
-                     HostText(settings_.address, settings_.port).toStdString() + ": " +
-                     listener_->errorString().toStdString());
+                     HostText(settings_.address, settings_.port).toStdString() + ": " + why);
     }
     port_ = listener_->serverPort();
     http_->bind(listener_.data());

@@ -163,7 +163,7 @@ Parser::Parser() {
 Result<CommandLine> Parser::Parse(std::span<const std::string_view> arguments) {
     const Result<OptionAction> action = ReadOptions(table_, arguments);
     if (!action) return action.error();
-    result_.action = CommandActionOf(*action);
+    result_.action = *action;
     if (*action == OptionAction::Run) {
         if (Status whole = CheckWhole(); !whole) return whole.error();
     }
@@ -208,7 +208,7 @@ Status Parser::CheckWhole() {
             return Refused("--save-scenario: a run of 0 ticks keeps its length only with the "
                            "[end] of its recording, which the options no longer match");
         }
-        result_.action = CommandAction::SaveScenario;
+        result_.saveScenario = true;
         result_.scenario = std::move(merged);
         result_.scenarioOutputPath = saveScenarioPath_;
     }
@@ -270,20 +270,6 @@ Status Parser::OnSize(std::string_view value) {
 }
 
 } // namespace
-
-CommandAction CommandActionOf(OptionAction action) {
-    switch (action) {
-    case OptionAction::ShowHelp:
-        return CommandAction::ShowHelp;
-    case OptionAction::ShowVersion:
-        return CommandAction::ShowVersion;
-    case OptionAction::ShowCompletions:
-        return CommandAction::ShowCompletions;
-    case OptionAction::Run:
-        break;
-    }
-    return CommandAction::Run;
-}
 
 Result<CommandLine> ParseCommandLine(std::span<const std::string_view> arguments) {
     return Parser{}.Parse(arguments);

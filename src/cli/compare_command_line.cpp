@@ -178,7 +178,7 @@ CompareParser::CompareParser() {
 Result<CompareCommandLine> CompareParser::Parse(std::span<const std::string_view> arguments) {
     const Result<OptionAction> action = ReadOptions(table_, arguments);
     if (!action) return action.error();
-    result_.action = CommandActionOf(*action);
+    result_.action = *action;
     if (*action == OptionAction::Run) {
         if (Status whole = CheckWhole(); !whole) return whole.error();
     }
@@ -280,16 +280,9 @@ std::string CompareCompletionText() {
 
 int RunCompareCommand(std::span<const std::string_view> arguments) {
     CompareCommandLine commandLine = ValueOrThrow(ParseCompareCommandLine(arguments));
-    switch (commandLine.action) {
-    case CommandAction::ShowHelp:
-        return ShowText(CompareHelpText());
-    case CommandAction::ShowVersion:
-        return ShowText(VersionText());
-    case CommandAction::ShowCompletions:
-        return ShowText(CompareCompletionText());
-    case CommandAction::Run:
-    case CommandAction::SaveScenario:
-        break;
+    if (const auto text = TextInsteadOfRun(commandLine.action,
+                                           {CompareHelpText, VersionText, CompareCompletionText})) {
+        return ShowText(*text);
     }
     HandleEndingSignals();
     CompareRunner runner(std::move(commandLine.settings));

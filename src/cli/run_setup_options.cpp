@@ -32,11 +32,17 @@ Result<ControlId> ControlFor(std::string_view name, std::string_view text,
     return *id;
 }
 
-Status OnTicks(RunSetup& setup, std::string_view value) {
-    const std::optional<std::int64_t> ticks = ParseWhole(value);
-    if (!ticks || *ticks < 1) return Refused(WholeNumberExpected("tick count", "ticks", value));
-    setup.options.run.ticks = *ticks;
+/// A whole number of at least 1 into `field`, or the error naming `what` and `option`.
+Status ReadCount(std::optional<std::int64_t>& field, std::string_view what, std::string_view option,
+                 std::string_view value) {
+    const std::optional<std::int64_t> count = ParseWhole(value);
+    if (!count || *count < 1) return Refused(WholeNumberExpected(what, option, value));
+    field = *count;
     return {};
+}
+
+Status OnTicks(RunSetup& setup, std::string_view value) {
+    return ReadCount(setup.options.run.ticks, "tick count", "ticks", value);
 }
 
 Status OnControl(RunSetup& setup, std::string_view value) {
@@ -145,10 +151,7 @@ Status FileName(std::string& path, std::string_view option, std::string_view val
 }
 
 Status ReadEvery(RunSetup& setup, std::string_view value) {
-    const std::optional<std::int64_t> every = ParseWhole(value);
-    if (!every || *every < 1) return Refused(WholeNumberExpected("interval", "every", value));
-    setup.options.run.every = *every;
-    return {};
+    return ReadCount(setup.options.run.every, "interval", "every", value);
 }
 
 Status ReadVars(RunSetup& setup, std::string_view value) {

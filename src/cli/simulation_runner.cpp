@@ -137,21 +137,15 @@ int SimulationRunner::Run() {
 
 int RunPlainCommand(std::span<const std::string_view> arguments) {
     CommandLine commandLine = ValueOrThrow(ParseCommandLine(arguments));
-    switch (commandLine.action) {
-    case CommandAction::ShowHelp:
-        return ShowText(HelpText());
-    case CommandAction::ShowVersion:
-        return ShowText(VersionText());
-    case CommandAction::ShowCompletions:
-        return ShowText(CompletionText());
-    case CommandAction::SaveScenario:
-        HandleEndingSignals();
-        SaveScenario(commandLine.scenarioOutputPath, commandLine.scenario);
-        return 0;
-    case CommandAction::Run:
-        break;
+    if (const auto text =
+            TextInsteadOfRun(commandLine.action, {HelpText, VersionText, CompletionText})) {
+        return ShowText(*text);
     }
     HandleEndingSignals();
+    if (commandLine.saveScenario) {
+        SaveScenario(commandLine.scenarioOutputPath, commandLine.scenario);
+        return 0;
+    }
     SimulationRunner runner(std::move(commandLine.settings));
     return runner.Run();
 }

@@ -214,7 +214,7 @@ SweepParser::SweepParser() {
 Result<SweepCommandLine> SweepParser::Parse(std::span<const std::string_view> arguments) {
     const Result<OptionAction> action = ReadOptions(table_, arguments);
     if (!action) return action.error();
-    result_.action = CommandActionOf(*action);
+    result_.action = *action;
     if (*action == OptionAction::Run) {
         if (Status whole = CheckWhole(); !whole) return whole.error();
     }

@@ -158,16 +158,9 @@ int SweepRunner::Run() {
 
 int RunSweepCommand(std::span<const std::string_view> arguments) {
     SweepCommandLine commandLine = ValueOrThrow(ParseSweepCommandLine(arguments));
-    switch (commandLine.action) {
-    case CommandAction::ShowHelp:
-        return ShowText(SweepHelpText());
-    case CommandAction::ShowVersion:
-        return ShowText(VersionText());
-    case CommandAction::ShowCompletions:
-        return ShowText(SweepCompletionText());
-    case CommandAction::Run:
-    case CommandAction::SaveScenario:
-        break;
+    if (const auto text = TextInsteadOfRun(commandLine.action,
+                                           {SweepHelpText, VersionText, SweepCompletionText})) {
+        return ShowText(*text);
     }
     HandleEndingSignals();
     SweepRunner runner(std::move(commandLine.settings));

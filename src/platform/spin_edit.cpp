@@ -5,6 +5,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QLocale>
+#include <QPalette>
 #include <QSignalBlocker>
 #include <QToolButton>
 
@@ -81,12 +82,31 @@ void SpinEdit::TextChanged() {
         appliedText_ = edit_->text();
         emit changed();
     }
+    ShowPending();
 }
 
 void SpinEdit::Commit() {
     if (edit_->text() == appliedText_) return;
     appliedText_ = edit_->text();
+    ShowPending();
     emit changed();
+}
+
+// The look is set on the line edit as a font with only its style given and a palette with only
+// its ground given, so that everything else, the zoomed size included, still comes from the
+// window; empty ones take the look away again.
+void SpinEdit::ShowPending() {
+    const bool waiting = pending();
+    if (waiting == pendingShown_) return;
+    pendingShown_ = waiting;
+    QFont font;
+    QPalette colours;
+    if (waiting) {
+        font.setItalic(true);
+        colours.setColor(QPalette::Base, QColor::fromRgb(kPendingGround));
+    }
+    edit_->setFont(font);
+    edit_->setPalette(colours);
 }
 
 void SpinEdit::SetApplyMode(ApplyMode mode) {
@@ -98,6 +118,7 @@ void SpinEdit::SetStartText(const QString& text) {
     const QSignalBlocker quiet(edit_);
     edit_->setText(text);
     appliedText_ = edit_->text();
+    ShowPending();
 }
 
 bool SpinEdit::pending() const {

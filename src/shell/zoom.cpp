@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 
 namespace mirl {
 
@@ -37,6 +38,20 @@ int UnzoomedCover(int pixels, double zoom) {
 
 int ZoomedFontHeight(int height, double zoom) {
     return height < 0 ? -Zoomed(-height, zoom) : Zoomed(height, zoom);
+}
+
+// A font's text does not grow exactly in proportion with its pixel size (each glyph's advance is
+// rounded at its size), so the zoomed size is rounded down, and taken smaller again while a text
+// would leave its room. It never goes below the size at zoom 1.
+int FittingFontHeight(int height, double zoom, const std::function<bool(int pixelSize)>& fits) {
+    if (zoom == 1.0) return height;
+    // A product meant to be whole may come out just under it: 25 x 1.16 is 28.999999999999996.
+    constexpr double kSlack = 1e-9;
+    const int least = std::abs(height);
+    int size = std::max(least, static_cast<int>(std::floor(least * zoom + kSlack)));
+    while (size > least && !fits(size))
+        --size;
+    return height < 0 ? -size : size;
 }
 
 } // namespace mirl

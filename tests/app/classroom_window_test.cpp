@@ -451,6 +451,24 @@ TEST_F(ClassroomWindowTest, StudentsFollowTheWindowThroughAReset) {
     EXPECT_TRUE(Shows(QStringLiteral("Ana"), kChanges, QStringLiteral("2")));
 }
 
+TEST_F(ClassroomWindowTest, APortInUseIsReportedWithTheOptionThatChoosesAnother) {
+    // This classroom holds its port; a second one asked to serve there is refused at once.
+    const quint16 port = session->server().port();
+    ClassroomSettings settings;
+    settings.address = QHostAddress(QHostAddress::LocalHost);
+    settings.port = port;
+    ClassroomHooks hooks;
+    hooks.text = [](ControlId) { return QString(); };
+    ClassroomServer second(settings, hooks, ".");
+    const Status started = second.Start();
+    ASSERT_FALSE(started) << "a second server on port " << port;
+    const std::string shown = std::to_string(port);
+    EXPECT_EQ(started.error().Text(), "cannot serve the classroom on 127.0.0.1:" + shown +
+                                          ": port " + shown +
+                                          " is already in use by another program; choose "
+                                          "another with --classroom=PORT");
+}
+
 TEST_F(ClassroomWindowTest, EndsWithEveryKindOfConnectionStillOpen) {
     const quint16 port = session->server().port();
     // A page's connection kept open after its answer, one that has sent half a head, a socket

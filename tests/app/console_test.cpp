@@ -35,16 +35,6 @@ Scenario Lesson() {
     return scenario;
 }
 
-/// Reads a scenario file; a failure to read it fails the test.
-Scenario Read(const std::string& path) {
-    Result<Scenario> read = ReadScenarioFile(path);
-    if (!read) {
-        ADD_FAILURE() << read.error().Text();
-        return {};
-    }
-    return std::move(read).value();
-}
-
 class ConsoleTest : public WindowTest {
 protected:
     Scenario Opening() const override { return Lesson(); }
@@ -62,17 +52,6 @@ protected:
 
     template <typename T> T& Child(const char* name) const {
         return ChildOf<T>(Trends(), QString::fromLatin1(name));
-    }
-
-    bool Idle() {
-        bool done = false;
-        window->AppIdle(done);
-        return done;
-    }
-
-    void RunTicks(int ticks) {
-        for (int i = 0; i < ticks; ++i)
-            ASSERT_FALSE(Idle());
     }
 
     void Click(const char* button) {
@@ -331,7 +310,7 @@ protected:
     /// `ticks` and `market`.
     static void ExpectReplaysTo(const std::string& path, std::int64_t ticks,
                                 const MarketBits& market) {
-        const Scenario recorded = Read(path);
+        const Scenario recorded = ReadScenario(path);
         ASSERT_TRUE(recorded.end) << path << " has no [end]";
         EXPECT_EQ(recorded.end->ticks, ticks) << path;
         EXPECT_EQ(BitsOf(*recorded.end), market) << path;
@@ -357,7 +336,7 @@ TEST_F(RecordingConsoleTest, EachSessionGoesToAFileOfItsOwnThatReplaysToItsEnd) 
     const MarketBits firstEnd = BitsOf(window->market());
     Click("reset");
     ExpectReplaysTo(first, 5, firstEnd);
-    EXPECT_EQ(Read(first).changes.size(), 2u);
+    EXPECT_EQ(ReadScenario(first).changes.size(), 2u);
     EXPECT_EQ(Line(), QStringLiteral("Recording to class-2.toml: 0 changes"));
 
     RunTicks(4);
@@ -370,15 +349,15 @@ TEST_F(RecordingConsoleTest, EachSessionGoesToAFileOfItsOwnThatReplaysToItsEnd) 
         WriteFile("shock.toml", "title = \"Shock\"\n[controls]\nSw = \"260\"\n");
     ASSERT_TRUE(Trends().OpenScenario(QString::fromStdString(shock)));
     ExpectReplaysTo(PathOf("class-2.toml"), 4, secondEnd);
-    EXPECT_EQ(Read(PathOf("class-2.toml")).title, "Reserves");
-    EXPECT_EQ(Read(PathOf("class-3.toml")).title, "Someone else's");
+    EXPECT_EQ(ReadScenario(PathOf("class-2.toml")).title, "Reserves");
+    EXPECT_EQ(ReadScenario(PathOf("class-3.toml")).title, "Someone else's");
     EXPECT_EQ(Line(), QStringLiteral("Recording to class-4.toml: 0 changes"));
 
     RunTicks(6);
     Type(ControlId::SgainVw, "33");
     ASSERT_TRUE(recording.Finish(*window));
     ExpectReplaysTo(PathOf("class-4.toml"), 6, BitsOf(window->market()));
-    const Scenario last = Read(PathOf("class-4.toml"));
+    const Scenario last = ReadScenario(PathOf("class-4.toml"));
     EXPECT_EQ(last.title, "Shock");
     EXPECT_EQ(last.controls[Index(ControlId::Sw)], "260");
     EXPECT_TRUE(Reports().reports.empty());

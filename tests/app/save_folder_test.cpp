@@ -10,40 +10,21 @@
 #include <cstdlib>
 #include <string>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
+
+#include "unprivileged.hpp"
 
 namespace mirl::test {
 namespace {
 
-/// The user the cases run as when the tests run as root.
-constexpr uid_t kNobody = 65534;
-
 /// SaveDialogFolder() in `current` with `home` as the home folder, as an unprivileged user.
 std::string SaveFolderIn(const std::string& current, const std::string& home) {
-    int channel[2];
-    if (pipe(channel) != 0) return "no pipe";
-    const pid_t child = fork();
-    if (child == 0) {
-        close(channel[0]);
-        std::string result = "cannot give up root";
-        if (geteuid() != 0 || (setgid(kNobody) == 0 && setuid(kNobody) == 0)) {
-            setenv("HOME", home.c_str(), 1);
-            unsetenv("XDG_CONFIG_HOME");
-            unsetenv("XDG_DOCUMENTS_DIR");
-            result = chdir(current.c_str()) == 0 ? SaveDialogFolder().toStdString() : "no folder";
-        }
-        (void)!write(channel[1], result.data(), result.size());
-        _exit(0);
-    }
-    close(channel[1]);
-    std::string result;
-    char buffer[512];
-    for (ssize_t count; (count = read(channel[0], buffer, sizeof buffer)) > 0;)
-        result.append(buffer, static_cast<std::size_t>(count));
-    close(channel[0]);
-    waitpid(child, nullptr, 0);
-    return result;
+    return RunUnprivileged([&] {
+        setenv("HOME", home.c_str(), 1);
+        unsetenv("XDG_CONFIG_HOME");
+        unsetenv("XDG_DOCUMENTS_DIR");
+        return chdir(current.c_str()) == 0 ? SaveDialogFolder().toStdString() : "no folder";
+    });
 }
 
 TEST(SaveDialogFolder, TheCurrentFolderWhereItTakesFilesElseTheDocumentsOrHome) {

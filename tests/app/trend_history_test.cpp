@@ -90,12 +90,12 @@ TEST(TrendHistory, MarksTheChangesInView) {
         {1,
          {{7.051, "Wage, $/day → 250; Productivity, Goods/$ → 150"},
           {7.119, "Inventory Control Ref → 900"},
-          {8.001, "Inventory Control Gain → 7"}}},
+          {8.001, "Inventory Control Gain (SgainVm) → 7"}}},
         {100,
          {{1.999, "Wage, $/day → 300"},
           {7.051, "Wage, $/day → 250; Productivity, Goods/$ → 150"},
           {7.119, "Inventory Control Ref → 900"},
-          {8.001, "Inventory Control Gain → 7"}}},
+          {8.001, "Inventory Control Gain (SgainVm) → 7"}}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.span);

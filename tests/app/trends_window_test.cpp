@@ -36,18 +36,6 @@ protected:
         Reports().reports.clear(); // the missing picture is not these tests' business
     }
 
-    /// One idle call; returns what it left in `done`.
-    bool Idle() {
-        bool done = false;
-        window->AppIdle(done);
-        return done;
-    }
-
-    void RunTicks(int ticks) {
-        for (int i = 0; i < ticks; ++i)
-            ASSERT_FALSE(Idle());
-    }
-
     TrendsWindow& OpenTrends() {
         window->ShowTrends();
         TrendsWindow* trends = window->Trends();

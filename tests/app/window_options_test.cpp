@@ -27,36 +27,36 @@ TEST(WindowOptionsTest, TheProgramsOptionsAndQtsAreTakenApart) {
     using Indices = std::vector<std::size_t>;
     const struct {
         std::vector<std::string_view> arguments;
-        WindowAction action;
+        OptionAction action;
         std::string scenario;
         std::string record;
         Indices qt;
     } cases[] = {
-        {{}, WindowAction::Run, "", "", {}},
-        {{"--scenario", "a.toml"}, WindowAction::Run, "a.toml", "", {}},
-        {{"--scenario=a.toml", "--record=b.toml"}, WindowAction::Run, "a.toml", "b.toml", {}},
-        {{"--rec", "b.toml", "--sc=a.toml"}, WindowAction::Run, "a.toml", "b.toml", {}},
-        {{"--record", "-"}, WindowAction::Run, "", "-", {}},
-        {{"--record", "x", "--record", "y"}, WindowAction::Run, "", "y", {}},
+        {{}, OptionAction::Run, "", "", {}},
+        {{"--scenario", "a.toml"}, OptionAction::Run, "a.toml", "", {}},
+        {{"--scenario=a.toml", "--record=b.toml"}, OptionAction::Run, "a.toml", "b.toml", {}},
+        {{"--rec", "b.toml", "--sc=a.toml"}, OptionAction::Run, "a.toml", "b.toml", {}},
+        {{"--record", "-"}, OptionAction::Run, "", "-", {}},
+        {{"--record", "x", "--record", "y"}, OptionAction::Run, "", "y", {}},
         {{"-platform", "offscreen", "--record", "r", "-reverse"},
-         WindowAction::Run,
+         OptionAction::Run,
          "",
          "r",
          Indices{0, 1, 4}},
         {{"--platform", "xcb", "-style=fusion", "-style", "fusion", "-qmljsdebugger=port:1"},
-         WindowAction::Run,
+         OptionAction::Run,
          "",
          "",
          Indices{0, 1, 2, 3, 4, 5}},
         {{"-display", ":1", "-geometry", "100x100+0+0", "-widgetcount"},
-         WindowAction::Run,
+         OptionAction::Run,
          "",
          "",
          Indices{0, 1, 2, 3, 4}},
-        {{"--help", "--bogus"}, WindowAction::ShowHelp, "", "", {}},
-        {{"--record", "r", "--vers"}, WindowAction::ShowVersion, "", "r", {}},
-        {{"-platform", "offscreen", "--trends", "--"}, WindowAction::Run, "", "", Indices{0, 1}},
-        {{"--list-completions"}, WindowAction::ShowCompletions, "", "", {}},
+        {{"--help", "--bogus"}, OptionAction::ShowHelp, "", "", {}},
+        {{"--record", "r", "--vers"}, OptionAction::ShowVersion, "", "r", {}},
+        {{"-platform", "offscreen", "--trends", "--"}, OptionAction::Run, "", "", Indices{0, 1}},
+        {{"--list-completions"}, OptionAction::ShowCompletions, "", "", {}},
     };
     for (const auto& c : cases) {
         const std::string shown = ::testing::PrintToString(c.arguments);
@@ -81,6 +81,7 @@ TEST(WindowOptionsTest, ACommandLineItCannotUseIsRefusedWithOneLine) {
         {{"--help=yes"}, "option '--help' doesn't allow an argument", true},
         {{"session.toml"}, "unexpected argument 'session.toml'", true},
         {{"-"}, "unexpected argument '-'", true},
+        {{"--classroom", "-"}, "unexpected argument '-'", true},
         {{"-platform"}, "option '-platform' requires an argument", true},
         {{"-platform=xcb"}, "option '-platform' doesn't allow an argument after '='", true},
         {{"-qmljsdebugger"}, "option '-qmljsdebugger' requires an argument after '='", true},
@@ -202,7 +203,14 @@ TEST(WindowOptionsTest, TheClassroomIsWhereItsOptionsSay) {
         std::size_t most;
     } cases[] = {
         {{}, nullptr, 0, "", 0},
+        // Alone: port 8050 on every IPv4 address; a value attached or after a space.
+        {{"--classroom"}, "0.0.0.0", 8050, "", 60},
+        {{"--classroom", "--trends"}, "0.0.0.0", 8050, "", 60},
+        {{"--classroom", "-platform", "offscreen"}, "0.0.0.0", 8050, "", 60},
+        {{"--classroom", "--classroom-code", "123456"}, "0.0.0.0", 8050, "123456", 60},
+        {{"--classroom", "--"}, "0.0.0.0", 8050, "", 60},
         {{"--classroom", "8765"}, "0.0.0.0", 8765, "", 60},
+        {{"--classroom=8765"}, "0.0.0.0", 8765, "", 60},
         {{"--classroom=127.0.0.1:0"}, "127.0.0.1", 0, "", 60},
         {{"--classroom", "[::1]:80", "--classroom-code", "20240917"}, "::1", 80, "20240917", 60},
         // The classroom's own options may come first, and the whole name wins over a prefix.
@@ -238,6 +246,14 @@ TEST(WindowOptionsTest, AClassroomItCannotServeIsRefusedWithOneLine) {
         {{"--classroom=70000"},
          "invalid port '70000' in --classroom 70000: expected [ADDRESS:]PORT, with ADDRESS an "
          "IPv4 address, an IPv6 address in brackets or localhost, and PORT from 0 to 65535"},
+        // An empty value given is not the value left out; a word after it is its value.
+        {{"--classroom="},
+         "invalid port '' in --classroom : expected [ADDRESS:]PORT, with ADDRESS an IPv4 "
+         "address, an IPv6 address in brackets or localhost, and PORT from 0 to 65535"},
+        {{"--classroom", "session.toml"},
+         "invalid port 'session.toml' in --classroom session.toml: expected [ADDRESS:]PORT, with "
+         "ADDRESS an IPv4 address, an IPv6 address in brackets or localhost, and PORT from 0 to "
+         "65535"},
         {{"--classroom", "80", "--classroom-code", "12345"},
          "invalid join code '12345' in --classroom-code 12345: expected 6 to 32 digits"},
         {{"--classroom", "80", "--classroom-code", "12345a"},
@@ -268,10 +284,22 @@ TEST(WindowOptionsTest, TheHelpNamesEveryOptionAndTheVersionTheProgram) {
     const std::string help = WindowHelpText();
     for (const char* option : {"--scenario=FILE", "--record=FILE", "--trends", "--compare=FILE",
                                "F2", "--zoom=F", "Ctrl+Plus", "--apply-on-enter", "--gentle",
-                               "--classroom=[ADDRESS:]PORT", "--classroom-code=DIGITS",
+                               "--classroom[=[ADDRESS:]PORT]", "--classroom-code=DIGITS",
                                "--classroom-max=N", "F3", "--help", "--version", "-platform"}) {
         EXPECT_NE(help.find(option), std::string::npos) << option;
     }
+    // The default of --classroom, said in words, however the lines wrap.
+    std::string words;
+    for (const char c : help) {
+        if (c != ' ' && c != '\n') {
+            words += c;
+        } else if (!words.empty() && words.back() != ' ') {
+            words += ' ';
+        }
+    }
+    EXPECT_NE(words.find("--classroom alone serves port 8050 on every IPv4 address"),
+              std::string::npos)
+        << help;
     for (std::size_t start = 0, end = 0; start < help.size(); start = end + 1) {
         end = help.find('\n', start);
         EXPECT_LE(end - start, 79u) << help.substr(start, end - start);

@@ -35,16 +35,6 @@ Scenario Opening() {
     return scenario;
 }
 
-/// Reads a scenario file; a failure to read it fails the test.
-Scenario Read(const std::string& path) {
-    Result<Scenario> read = ReadScenarioFile(path);
-    if (!read) {
-        ADD_FAILURE() << read.error().Text();
-        return {};
-    }
-    return std::move(read).value();
-}
-
 class WindowRecordingTest : public WindowTest {
 protected:
     Scenario Opening() const override { return test::Opening(); }
@@ -58,13 +48,6 @@ protected:
         Reports().reports.clear(); // the window's picture is missing, which is not our business
     }
 
-    void RunTicks(int count) {
-        for (int i = 0; i < count; ++i) {
-            bool done = true;
-            window->AppIdle(done);
-        }
-    }
-
     QLineEdit* Focus(ControlId id) {
         QLineEdit* edit = EditOf(*window, id).lineEdit();
         edit->setFocus(Qt::OtherFocusReason);
@@ -72,11 +55,47 @@ protected:
         return edit;
     }
 
+    /// What a user does to a control.
+    enum class Do { Replace, Type, Enter, KeyUp, KeyDown, ClickDown, Leave, Nothing };
+
+    /// Does it to the control, through real events: Replace selects the text and types `typed`
+    /// over it, Type types it at the end.
+    void Act(Do action, ControlId control, const char* typed) {
+        QLineEdit* edit = action == Do::Nothing ? nullptr : Focus(control);
+        switch (action) {
+        case Do::Replace:
+            QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClicks(edit, QString::fromLatin1(typed));
+            break;
+        case Do::Type:
+            QTest::keyClick(edit, Qt::Key_End);
+            QTest::keyClicks(edit, QString::fromLatin1(typed));
+            break;
+        case Do::Enter:
+            QTest::keyClick(edit, Qt::Key_Return);
+            break;
+        case Do::KeyUp:
+            QTest::keyClick(edit, Qt::Key_Up);
+            break;
+        case Do::KeyDown:
+            QTest::keyClick(edit, Qt::Key_Down);
+            break;
+        case Do::ClickDown:
+            QTest::mouseClick(EditOf(*window, control).downButton(), Qt::LeftButton);
+            break;
+        case Do::Leave:
+            QTest::keyClick(edit, Qt::Key_Tab);
+            break;
+        case Do::Nothing:
+            break;
+        }
+    }
+
     /// Finishes the recording as a normal close does, and checks the end against the window and
     /// the headless replay against the end. Returns the file.
     Scenario FinishAndCheck() {
         EXPECT_TRUE(recording.Finish(*window));
-        Scenario recorded = Read(path);
+        Scenario recorded = ReadScenario(path);
         if (!recorded.end) {
             ADD_FAILURE() << "no [end] in the recording";
             return recorded;
@@ -95,7 +114,7 @@ protected:
 };
 
 TEST_F(WindowRecordingTest, TheFileStartsWithTheOpeningAndEveryControlsText) {
-    const Scenario recorded = Read(path);
+    const Scenario recorded = ReadScenario(path);
     EXPECT_EQ(recorded.title, Opening().title);
     EXPECT_EQ(recorded.description, Opening().description);
     for (const ParameterControl& control : kControls) {
@@ -109,7 +128,6 @@ TEST_F(WindowRecordingTest, TheFileStartsWithTheOpeningAndEveryControlsText) {
 }
 
 TEST_F(WindowRecordingTest, EveryHandlerRunIsRecordedAtTheTickItComesBefore) {
-    enum class Do { Replace, Type, KeyUp, KeyDown, ClickDown, Leave, Nothing };
     const struct {
         int ticksFirst;
         ControlId control;
@@ -138,34 +156,10 @@ TEST_F(WindowRecordingTest, EveryHandlerRunIsRecordedAtTheTickItComesBefore) {
     for (const auto& step : steps) {
         ++stepNumber;
         RunTicks(step.ticksFirst);
-        QLineEdit* edit = step.action == Do::Nothing ? nullptr : Focus(step.control);
-        switch (step.action) {
-        case Do::Replace:
-            QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
-            QTest::keyClicks(edit, QString::fromLatin1(step.typed));
-            break;
-        case Do::Type:
-            QTest::keyClick(edit, Qt::Key_End);
-            QTest::keyClicks(edit, QString::fromLatin1(step.typed));
-            break;
-        case Do::KeyUp:
-            QTest::keyClick(edit, Qt::Key_Up);
-            break;
-        case Do::KeyDown:
-            QTest::keyClick(edit, Qt::Key_Down);
-            break;
-        case Do::ClickDown:
-            QTest::mouseClick(EditOf(*window, step.control).downButton(), Qt::LeftButton);
-            break;
-        case Do::Leave:
-            QTest::keyClick(edit, Qt::Key_Tab);
-            break;
-        case Do::Nothing:
-            break;
-        }
+        Act(step.action, step.control, step.typed);
         expected.insert(expected.end(), step.recorded.begin(), step.recorded.end());
         // Each change is in the file, whole, the moment it is made.
-        const Scenario recorded = Read(path);
+        const Scenario recorded = ReadScenario(path);
         EXPECT_EQ(recorded.changes, expected) << "step " << stepNumber;
         EXPECT_FALSE(recorded.end) << "step " << stepNumber;
     }
@@ -187,7 +181,6 @@ protected:
 };
 
 TEST_F(WindowRecordingOnEnterTest, OnlyAppliedNumbersReachTheMarketAndTheFile) {
-    enum class Do { Replace, Type, Enter, KeyUp, ClickDown, Leave, Nothing };
     const struct {
         int ticksFirst;
         ControlId control;
@@ -228,33 +221,12 @@ TEST_F(WindowRecordingOnEnterTest, OnlyAppliedNumbersReachTheMarketAndTheFile) {
     for (const auto& step : steps) {
         ++stepNumber;
         RunTicks(step.ticksFirst);
-        QLineEdit* edit = step.action == Do::Nothing ? nullptr : Focus(step.control);
-        switch (step.action) {
-        case Do::Replace:
-            QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
-            QTest::keyClicks(edit, QString::fromLatin1(step.typed));
-            break;
-        case Do::Type:
-            QTest::keyClick(edit, Qt::Key_End);
-            QTest::keyClicks(edit, QString::fromLatin1(step.typed));
-            break;
-        case Do::Enter:
-            QTest::keyClick(edit, Qt::Key_Return);
-            break;
-        case Do::KeyUp:
-            QTest::keyClick(edit, Qt::Key_Up);
-            break;
-        case Do::ClickDown:
-            QTest::mouseClick(EditOf(*window, step.control).downButton(), Qt::LeftButton);
-            break;
-        case Do::Leave:
-            QTest::keyClick(edit, Qt::Key_Tab);
-            break;
-        case Do::Nothing:
-            break;
-        }
+        Act(step.action, step.control, step.typed);
         expected.insert(expected.end(), step.recorded.begin(), step.recorded.end());
-        EXPECT_EQ(Read(path).changes, expected) << "step " << stepNumber;
+        EXPECT_EQ(ReadScenario(path).changes, expected) << "step " << stepNumber;
+        const bool typedOnly = step.action == Do::Replace || step.action == Do::Type;
+        EXPECT_EQ(EditOf(*window, step.control).lineEdit()->font().italic(), typedOnly)
+            << "step " << stepNumber << ": a number not applied yet is shown in italics";
         EXPECT_EQ(window->market().*step.variable, step.value) << "step " << stepNumber;
     }
     EXPECT_EQ(EditOf(*window, ControlId::SgainRk).text(), QStringLiteral("5"));
@@ -269,8 +241,10 @@ TEST_F(WindowRecordingOnEnterTest, SwitchedOffATypedNumberIsAppliedAtOnce) {
     QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
     QTest::keyClicks(edit, QStringLiteral("42"));
     EXPECT_EQ(window->market().refRm, 1000);
+    EXPECT_TRUE(edit->font().italic());
     window->SetApplyOnEnter(false);
     EXPECT_EQ(window->market().refRm, 42);
+    EXPECT_FALSE(edit->font().italic());
     QTest::keyClicks(edit, QStringLiteral("0"));
     EXPECT_EQ(window->market().refRm, 420);
     EXPECT_EQ(FinishAndCheck().changes,
@@ -335,7 +309,7 @@ TEST_F(WindowRecordingTest, ARecordingThatFailsIsReportedOnceAndTheWindowGoesOn)
     EXPECT_EQ(window->market().refVm, 800) << "and its controls work";
     EXPECT_FALSE(recording.Finish(*window)) << "the recording is not whole";
     EXPECT_EQ(Reports().reports.size(), 1u) << "reported once";
-    const Scenario recorded = Read(path);
+    const Scenario recorded = ReadScenario(path);
     EXPECT_EQ(recorded.changes, (std::vector<ScheduledChange>{{2, ControlId::SrefVm, "600"}}))
         << "the file keeps what was recorded before the failure";
     EXPECT_FALSE(recorded.end);
@@ -369,7 +343,7 @@ TEST_F(WindowProgramRecordingTest, ANormalCloseRecordsTheEnd) {
     EXPECT_EQ(ticks, 5);
     EXPECT_TRUE(Reports().reports.empty());
 
-    const Scenario recorded = Read(options.recordPath);
+    const Scenario recorded = ReadScenario(options.recordPath);
     ASSERT_TRUE(recorded.end);
     EXPECT_EQ(recorded.end->ticks, 5);
     EXPECT_EQ(recorded.changes, (std::vector<ScheduledChange>{{4, ControlId::SrefVm, "900"},

@@ -21,6 +21,7 @@
 #include "mirl/platform/picture_box.hpp"
 #include "mirl/platform/spin_edit.hpp"
 #include "mirl/scenario/scenario.hpp"
+#include "mirl/scenario/scenario_parser.hpp"
 #include "widget_test_support.hpp"
 
 namespace mirl::test {
@@ -45,6 +46,16 @@ inline ClientArea& ClientOf(const QWidget& window) {
 
 inline PictureBox& PictureOf(const QWidget& window) {
     return ChildOf<PictureBox>(window, QStringLiteral("Image1"));
+}
+
+/// Reads a scenario file; a failure to read it fails the test.
+inline Scenario ReadScenario(const std::string& path) {
+    Result<Scenario> read = ReadScenarioFile(path);
+    if (!read) {
+        ADD_FAILURE() << read.error().Text();
+        return {};
+    }
+    return std::move(read).value();
 }
 
 /// The main window built in a fresh current directory (so that the picture file is the test's
@@ -82,6 +93,19 @@ protected:
         QFile file(QStringLiteral("Mirl004a.bmp"));
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         ASSERT_EQ(file.write(bytes), bytes.size());
+    }
+
+    /// One idle call of the window; returns what it left in `done`.
+    bool Idle() {
+        bool done = false;
+        window->AppIdle(done);
+        return done;
+    }
+
+    /// `ticks` idle calls, each of which must run a tick.
+    void RunTicks(int ticks) {
+        for (int i = 0; i < ticks; ++i)
+            ASSERT_FALSE(Idle());
     }
 
     /// Shows the window with the given client size (the content fits, so no scroll bars).

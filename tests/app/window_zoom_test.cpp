@@ -1,12 +1,18 @@
 // The main window zoomed (--zoom, Ctrl+Plus, Ctrl+Minus, Ctrl+0): every control, caption, title
-// and the picture at its zoomed place in its zoomed font, scroll bars where the zoomed content
+// and the picture at its zoomed place, the captions and titles in fonts near the zoomed height
+// that keep each to its room, scroll bars where the zoomed content
 // does not fit, the status line at the bottom of the start client area, the dashboard drawn again
 // at once, the trends window's texts following, and no number of the model touched.
+#include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
 #include <QScrollBar>
 #include <QTest>
 #include <QToolButton>
+
+#include <map>
+#include <string>
+#include <utility>
 
 #include "mirl/app/trend_view.hpp"
 #include "mirl/app/trends_window.hpp"
@@ -35,62 +41,47 @@ protected:
         QCoreApplication::processEvents();
     }
 
-    bool Idle() {
-        bool done = false;
-        window->AppIdle(done);
-        return done;
-    }
-
-    void RunTicks(int ticks) {
-        for (int i = 0; i < ticks; ++i)
-            ASSERT_FALSE(Idle());
-    }
-
     Rgb At(int x, int y) const {
         return ClientOf(*window).surface().PixelAt(x, y).value_or(Rgb{1, 2, 3});
     }
 };
 
-/// A widget's place at a zoom, and its font's pixel size (0: not checked).
+/// A widget's place at a zoom.
 struct ZoomedWidget {
     const char* name;
     QRect place; ///< its width is the least: a caption may widen its label
-    int pixelSize;
 };
 
 struct ZoomCase {
     double zoom;
     QSize content;
-    int windowFont;
     int arrowWidth; ///< a spin edit's arrow buttons, 15 pixels wide at zoom 1
     std::vector<ZoomedWidget> widgets;
 };
 
-TEST_F(WindowZoomTest, EveryWidgetStandsAtItsZoomedPlaceInItsZoomedFont) {
+TEST_F(WindowZoomTest, EveryWidgetStandsAtItsZoomedPlace) {
     const ZoomCase cases[] = {
         {2.0,
          {1602, 1038},
-         22,
          30,
          {
-             {"Sw", {224, 32, 98, 46}, 0},
-             {"SgainRk", {224, 992, 98, 46}, 0},
-             {"LW", {0, 32, 128, 28}, 22},
-             {"LgainRk", {0, 998, 212, 28}, 22},
-             {"Label1", {112, 0, 66, 20}, 16},
-             {"Label3", {16, 756, 270, 24}, 18},
-             {"Image1", {944, 0, 658, 994}, 0},
+             {"Sw", {224, 32, 98, 46}},
+             {"SgainRk", {224, 992, 98, 46}},
+             {"LW", {0, 32, 128, 28}},
+             {"LgainRk", {0, 998, 212, 28}},
+             {"Label1", {112, 0, 66, 20}},
+             {"Label3", {16, 756, 270, 24}},
+             {"Image1", {944, 0, 658, 994}},
          }},
         {1.5,
          // 801 x 1.5 = 1201.5 and 519 x 1.5 = 778.5, rounded away from zero
          {1202, 779},
-         17,
          23,
          {
-             {"Sw", {168, 24, 74, 35}, 0},
-             {"LW", {0, 24, 96, 21}, 17},
-             {"Label3", {12, 567, 203, 18}, 14},
-             {"Image1", {708, 0, 494, 746}, 0},
+             {"Sw", {168, 24, 74, 35}},
+             {"LW", {0, 24, 96, 21}},
+             {"Label3", {12, 567, 203, 18}},
+             {"Image1", {708, 0, 494, 746}},
          }},
     };
     Shown({2040, 1500});
@@ -99,7 +90,6 @@ TEST_F(WindowZoomTest, EveryWidgetStandsAtItsZoomedPlaceInItsZoomedFont) {
         QCoreApplication::processEvents();
         EXPECT_EQ(window->zoom(), c.zoom);
         EXPECT_EQ(ClientOf(*window).widget()->size(), c.content) << c.zoom;
-        EXPECT_EQ(window->font().pixelSize(), c.windowFont) << c.zoom;
         EXPECT_EQ(EditOf(*window, ControlId::SrefVk).upButton()->width(), c.arrowWidth) << c.zoom;
         for (const ZoomedWidget& expected : c.widgets) {
             SCOPED_TRACE(std::string(expected.name) + " at " + std::to_string(c.zoom));
@@ -115,9 +105,64 @@ TEST_F(WindowZoomTest, EveryWidgetStandsAtItsZoomedPlaceInItsZoomedFont) {
             } else {
                 EXPECT_EQ(place.width(), expected.place.width());
             }
-            if (expected.pixelSize != 0) {
-                EXPECT_EQ(widget->font().pixelSize(), expected.pixelSize);
+        }
+    }
+}
+
+/// True when `text` at `pixelSize` in `font`'s family takes more than `room` pixels.
+bool Overflows(QFont font, int pixelSize, const QString& text, int room) {
+    font.setPixelSize(pixelSize);
+    return QFontMetrics(font).horizontalAdvance(text) > room;
+}
+
+// Zoomed, a font's text does not grow exactly with its height. Every caption keeps to the room
+// before its spin edit and every section title to the column of controls below it, in a font at
+// most the zoomed height and within a few percent of it: the largest such, one for all captions
+// and one for titles of one height, so that the text stays even.
+TEST_F(WindowZoomTest, CaptionsAndTitlesKeepToTheirRoomInFontsNearTheZoomedHeight) {
+    constexpr double kFewPercent = 0.06;
+    Shown({2040, 1500});
+    for (const double zoom : {1.25, 1.5, 1.75, 2.0, 2.25, 2.5, 2.75, 3.0}) {
+        SCOPED_TRACE("zoom " + std::to_string(zoom));
+        window->SetZoom(zoom);
+        QCoreApplication::processEvents();
+
+        const double zoomedHeight = 11 * zoom;
+        const int size = window->font().pixelSize();
+        EXPECT_LE(size, zoomedHeight);
+        EXPECT_GE(size, (1 - kFewPercent) * zoomedHeight);
+        bool oneMoreOverflows = size + 1 > zoomedHeight;
+        for (const ParameterControl& control : kControls) {
+            SCOPED_TRACE(std::string(control.name));
+            const auto& caption = ChildOf<QLabel>(
+                *window, QString::fromUtf8(control.label.data(),
+                                           static_cast<qsizetype>(control.label.size())));
+            const QRect label = InClient(*window, caption);
+            const QRect edit = InClient(*window, EditOf(*window, control.id));
+            const int room = edit.left() - label.left();
+            EXPECT_EQ(caption.font().pixelSize(), size);
+            EXPECT_LE(caption.fontMetrics().horizontalAdvance(caption.text()), room);
+            EXPECT_LE(label.right(), edit.left() - 1) << "the label stops before its edit";
+            if (Overflows(caption.font(), size + 1, caption.text(), room)) oneMoreOverflows = true;
+        }
+        EXPECT_TRUE(oneMoreOverflows) << "a pixel larger would still fit: not the largest";
+
+        const int controlsRight = InClient(*window, EditOf(*window, ControlId::Sw)).right() + 1;
+        std::map<int, int> sizeOfHeight;
+        for (const auto& [name, height] :
+             {std::pair{"Label1", 8}, std::pair{"Label2", 8}, std::pair{"Label3", 9}}) {
+            SCOPED_TRACE(name);
+            const auto& title = ChildOf<QLabel>(*window, QString::fromLatin1(name));
+            const int titleSize = title.font().pixelSize();
+            EXPECT_LE(titleSize, height * zoom);
+            EXPECT_GE(titleSize, (1 - kFewPercent) * height * zoom);
+            const auto [shared, first] = sizeOfHeight.emplace(height, titleSize);
+            if (!first) {
+                EXPECT_EQ(titleSize, shared->second) << "titles of one height alike";
             }
+            const QRect place = InClient(*window, title);
+            EXPECT_LE(place.left() + title.fontMetrics().horizontalAdvance(title.text()),
+                      controlsRight);
         }
     }
 }

@@ -7,11 +7,11 @@
 #include <functional>
 #include <string>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
 #include "temporary_directory.hpp"
+#include "unprivileged.hpp"
 
 namespace mirl {
 namespace {
@@ -20,9 +20,6 @@ using test::ReadFile;
 using test::TemporaryDirectory;
 using test::WriteFile;
 namespace fs = std::filesystem;
-
-/// The user the unprivileged cases run as when the tests run as root, who may write anywhere.
-constexpr uid_t kNobody = 65534;
 
 mode_t ModeOf(const std::string& path) {
     struct stat status {};
@@ -39,30 +36,10 @@ std::string Replace(bool allowUnnamed, const std::string& target, const std::str
     return status ? "" : status.error().Text();
 }
 
-/// Replace, as a user who may not write everywhere: in a child process that gives up root.
+/// Replace, as a user who may not write everywhere.
 std::string ReplaceUnprivileged(bool allowUnnamed, const std::string& target,
                                 const std::string& content) {
-    if (geteuid() != 0) return Replace(allowUnnamed, target, content);
-    int channel[2];
-    if (pipe(channel) != 0) return "no pipe";
-    const pid_t child = fork();
-    if (child == 0) {
-        close(channel[0]);
-        std::string result = "cannot give up root";
-        if (setgid(kNobody) == 0 && setuid(kNobody) == 0) {
-            result = Replace(allowUnnamed, target, content);
-        }
-        (void)!write(channel[1], result.data(), result.size());
-        _exit(0);
-    }
-    close(channel[1]);
-    std::string result;
-    char buffer[512];
-    for (ssize_t count; (count = read(channel[0], buffer, sizeof buffer)) > 0;)
-        result.append(buffer, static_cast<std::size_t>(count));
-    close(channel[0]);
-    waitpid(child, nullptr, 0);
-    return result;
+    return test::RunUnprivileged([&] { return Replace(allowUnnamed, target, content); });
 }
 
 // Every case runs with the unnamed file where the file system has it and with the hidden

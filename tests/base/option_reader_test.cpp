@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -15,7 +16,7 @@ namespace {
 
 /// A table whose handlers write down what they were given: "name=value" for each option in turn,
 /// "+argument" for a positional argument, "qt:argument" for a foreign one. Names share prefixes
-/// so that abbreviations and ambiguity can be tried.
+/// so that abbreviations and ambiguity can be tried; --level may be given without its value, 5.
 class Recorder {
 public:
     explicit Recorder(bool positional = false, bool foreign = false) {
@@ -32,7 +33,8 @@ public:
                                   {{"class", "ADDRESS", "where the class is", note("class")},
                                    {"class-code", "DIGITS", "its code", note("class-code")},
                                    {"count", "N", "how many", note("count")},
-                                   {"gentle", {}, "wait, do not poll", note("gentle")}}});
+                                   {"gentle", {}, "wait, do not poll", note("gentle")},
+                                   {"level", "N", "how loud", note("level"), {}, "5"}}});
         if (positional) {
             table.positional = {"FILE",
                                 [this](std::string_view argument) -> Status {
@@ -87,6 +89,40 @@ TEST(OptionReaderTest, ValuesAttachedOrSeparateNamesWholeOrAbbreviated) {
     }
 }
 
+TEST(OptionReaderTest, AnOptionalValueIsTakenOnlyWhereItCanBeNothingElse) {
+    using Taken = std::vector<std::string>;
+    const struct {
+        std::vector<std::string_view> arguments;
+        bool positional; ///< the command takes positional arguments
+        Taken taken;
+    } cases[] = {
+        {{"--level"}, false, {"level=5"}},
+        {{"--level=2"}, false, {"level=2"}},
+        {{"--level="}, false, {"level="}}, // an empty value given is not the value left out
+        {{"--level", "2"}, false, {"level=2"}},
+        {{"--level", "--gentle"}, false, {"level=5", "gentle="}},
+        {{"--count", "1", "--level"}, false, {"count=1", "level=5"}},
+        {{"--level", "--"}, false, {"level=5"}},
+        {{"--lev"}, false, {"level=5"}},
+        {{"--le", "3"}, false, {"level=3"}},
+        {{"--lev=a=b"}, false, {"level=a=b"}},
+        {{"--level", "a.toml"}, true, {"level=5", "+a.toml"}},
+        {{"a.toml", "--level=2", "b.toml"}, true, {"+a.toml", "level=2", "+b.toml"}},
+        {{"--level", "--", "-x"}, true, {"level=5", "+-x"}},
+    };
+    for (const auto& c : cases) {
+        Recorder recorder(c.positional);
+        const Result<OptionAction> action = recorder.Read(c.arguments);
+        const std::string shown = testing::PrintToString(c.arguments);
+        ASSERT_TRUE(action) << shown << ": " << action.error().Text();
+        EXPECT_EQ(recorder.taken, c.taken) << shown;
+    }
+    // A foreign option after it is not its value.
+    Recorder foreign(false, true);
+    ASSERT_TRUE(foreign.Read({"--level", "-platform", "xcb"}));
+    EXPECT_EQ(foreign.taken, (Taken{"level=5", "qt:xcb"}));
+}
+
 TEST(OptionReaderTest, AMalformedCommandLineIsAUsageErrorAndAHandlersIsNot) {
     const std::string longOption = "--" + std::string(100, 'x');
     const struct {
@@ -109,6 +145,12 @@ TEST(OptionReaderTest, AMalformedCommandLineIsAUsageErrorAndAHandlersIsNot) {
         {{"--", "--"}, "unexpected argument '--'", true},
         {{"--", "--count=3"}, "unexpected argument '--count=3'", true},
         {{"--count", "bad"}, "bad value in --count", false},
+        // After an option whose value may be left out, a dash starts an option still, and the
+        // end of the options ends its value too.
+        {{"--level", "-1"}, "unrecognized option '-1'", true},
+        {{"--level", "-"}, "unexpected argument '-'", true},
+        {{"--level", "--", "2"}, "unexpected argument '2'", true},
+        {{"--level", "bad"}, "bad value in --level", false},
         // An argument echoed is cut after 60 characters as it would be shown.
         {{longOption}, "unrecognized option '--" + std::string(58, 'x') + "...'", true},
         // Hidden: only by its whole name.
@@ -148,6 +190,30 @@ TEST(OptionReaderTest, HelpVersionAndCompletionsActWhenReached) {
     // An error before them counts first.
     Recorder recorder;
     EXPECT_FALSE(recorder.Read({"--bogus", "--help"}));
+}
+
+// Each text is made only when its action asks for it; a run shows none.
+TEST(OptionReaderTest, TheTextInsteadOfARunIsTheOneAskedFor) {
+    static std::vector<std::string> made;
+    const CommandTexts texts{
+        [] { return made.emplace_back("help"); },
+        [] { return made.emplace_back("version"); },
+        [] { return made.emplace_back("completions"); },
+    };
+    const struct {
+        OptionAction action;
+        std::optional<std::string> text;
+    } cases[] = {
+        {OptionAction::Run, std::nullopt},
+        {OptionAction::ShowHelp, "help"},
+        {OptionAction::ShowVersion, "version"},
+        {OptionAction::ShowCompletions, "completions"},
+    };
+    for (const auto& c : cases) {
+        made.clear();
+        EXPECT_EQ(TextInsteadOfRun(c.action, texts), c.text);
+        EXPECT_EQ(made.size(), c.text ? 1u : 0u);
+    }
 }
 
 TEST(OptionReaderTest, PositionalArgumentsStandAnywhereAndAllAfterTheEnd) {
@@ -204,6 +270,7 @@ TEST(OptionReaderTest, TheHelpIsMadeFromTheRows) {
                                           "                    its code\n"
                                           "      --count=N     how many\n"
                                           "      --gentle      wait, do not poll\n"
+                                          "      --level[=N]   how loud\n"
                                           "More:\n"
                                           "      --table=KIND  one of\n"
                                           "                        first   the first one, and\n"
@@ -238,6 +305,7 @@ TEST(OptionReaderTest, AHelpTextKeepsTwoSpacesAfterASentenceAndCountsCharacters)
 TEST(OptionReaderTest, TheCompletionListingNamesEveryRowButTheHiddenOne) {
     Recorder recorder(true);
     recorder.table.sections.front().rows[0].complete = "folder";
+    recorder.table.sections.front().rows[4].complete = "choice:1,5,9";
     recorder.table.commands = {"sweep", "compare"};
     static constexpr std::string_view kWords[] = {"SgainVm", "SrefVm"};
     recorder.table.words = {{"control", kWords}};
@@ -245,6 +313,7 @@ TEST(OptionReaderTest, TheCompletionListingNamesEveryRowButTheHiddenOne) {
                                                  "option --class-code DIGITS\n"
                                                  "option --count N\n"
                                                  "option --gentle\n"
+                                                 "option --level [N] choice:1,5,9\n"
                                                  "option --help\n"
                                                  "option --version\n"
                                                  "positional FILE file:toml\n"

@@ -112,6 +112,8 @@ def main():
         check("the page joined as the plant",
               page.find_element(By.ID, "who").text == "Ana (Plant)",
               page.find_element(By.ID, "who").text)
+        check("the join form is gone once joined",
+              not page.find_element(By.ID, "join").is_displayed())
         wait.until(lambda p: "Days:" in p.find_element(By.ID, "status").text)
         status_line = page.find_element(By.ID, "status").text
         check("the status line is the window's",

@@ -162,7 +162,8 @@ TEST(CommandLineTest, BadCommandLinesFailWithOneLineNamingTheFault) {
 
 TEST(CommandLineTest, NoOptionsGiveTheDefaults) {
     const CommandLine result = Parse({});
-    ASSERT_EQ(result.action, CommandAction::Run);
+    ASSERT_EQ(result.action, OptionAction::Run);
+    EXPECT_FALSE(result.saveScenario);
     const RunSettings& settings = result.settings;
     const MergedRun& run = settings.run;
     EXPECT_EQ(run.ticks, 1000);
@@ -194,7 +195,7 @@ TEST(CommandLineTest, ValuesAttachedOrSeparateAndNamesAbbreviated) {
     };
     for (const auto& arguments : spellings) {
         const CommandLine result = Parse(arguments);
-        ASSERT_EQ(result.action, CommandAction::Run);
+        ASSERT_EQ(result.action, OptionAction::Run);
         EXPECT_EQ(result.settings.run.ticks, 25);
         EXPECT_EQ(result.settings.run.every, 5);
     }
@@ -203,7 +204,7 @@ TEST(CommandLineTest, ValuesAttachedOrSeparateAndNamesAbbreviated) {
 TEST(CommandLineTest, ControlTextsAreKeptAsGiven) {
     const CommandLine result = Parse({"--control", "SgainRm=50x", "--control=SrefVm=", "--control",
                                       "SUk=-5", "--control", "SrefRk=" + std::string(2000, '0')});
-    ASSERT_EQ(result.action, CommandAction::Run);
+    ASSERT_EQ(result.action, OptionAction::Run);
     const auto& texts = result.settings.run.controlTexts;
     EXPECT_EQ(texts[Index(ControlId::SgainRm)], "50x");
     EXPECT_EQ(texts[Index(ControlId::SrefVm)], "");
@@ -221,7 +222,7 @@ TEST(CommandLineTest, ChangesAreOrderedByTickKeepingTheGivenOrderWithinATick) {
     const CommandLine result =
         Parse({"--change", "5:SrefVm=1", "--change", "2:SUk=3", "--change", "5:SrefVm=2",
                "--change", "2:SgainRm=a=b:c", "--change", "1:SrefVm="});
-    ASSERT_EQ(result.action, CommandAction::Run);
+    ASSERT_EQ(result.action, OptionAction::Run);
     const auto& changes = result.settings.run.changes;
     ASSERT_EQ(changes.size(), 5U);
     const struct {
@@ -251,7 +252,7 @@ TEST(CommandLineTest, SetReadsFullNumbers) {
     };
     for (const auto& c : cases) {
         const CommandLine result = Parse({"--set", c.argument});
-        ASSERT_EQ(result.action, CommandAction::Run) << c.argument << ": ";
+        ASSERT_EQ(result.action, OptionAction::Run) << c.argument << ": ";
         ASSERT_EQ(result.settings.run.start.size(), 1U);
         EXPECT_EQ(result.settings.run.start[0].member, c.member) << c.argument;
         EXPECT_EQ(std::bit_cast<std::uint64_t>(result.settings.run.start[0].value),
@@ -262,7 +263,7 @@ TEST(CommandLineTest, SetReadsFullNumbers) {
 
 TEST(CommandLineTest, VarsPicksColumnsInTheGivenOrder) {
     const CommandLine result = Parse({"--vars", "P,days,Vm"});
-    ASSERT_EQ(result.action, CommandAction::Run);
+    ASSERT_EQ(result.action, OptionAction::Run);
     const auto& columns = result.settings.run.columns;
     ASSERT_EQ(columns.size(), 3U);
     EXPECT_EQ(columns[0].member, &Market::P);
@@ -273,7 +274,7 @@ TEST(CommandLineTest, VarsPicksColumnsInTheGivenOrder) {
 TEST(CommandLineTest, FilesAndSize) {
     const CommandLine result =
         Parse({"--output", "out.csv", "--png=dir/out.png", "--size", "640x480"});
-    ASSERT_EQ(result.action, CommandAction::Run);
+    ASSERT_EQ(result.action, OptionAction::Run);
     EXPECT_EQ(result.settings.outputPath, "out.csv");
     EXPECT_EQ(result.settings.picturePath, "dir/out.png");
     EXPECT_EQ(result.settings.clientWidth, 640);
@@ -294,7 +295,7 @@ TEST(CommandLineTest, PlotFileAndVariables) {
     };
     for (const auto& c : cases) {
         const CommandLine result = Parse(c.arguments);
-        ASSERT_EQ(result.action, CommandAction::Run);
+        ASSERT_EQ(result.action, OptionAction::Run);
         EXPECT_EQ(result.settings.plotPath, c.path);
         std::vector<std::string> variables;
         for (const MarketVariable& variable : result.settings.plotVariables)
@@ -306,13 +307,13 @@ TEST(CommandLineTest, PlotFileAndVariables) {
 TEST(CommandLineTest, HelpAndVersionActWhenReached) {
     const struct {
         std::vector<std::string> arguments;
-        CommandAction action;
+        OptionAction action;
     } cases[] = {
-        {{"--help"}, CommandAction::ShowHelp},
-        {{"--version"}, CommandAction::ShowVersion},
-        {{"--he"}, CommandAction::ShowHelp},
-        {{"--ticks", "5", "--help", "--bogus"}, CommandAction::ShowHelp},
-        {{"--version", "--help"}, CommandAction::ShowVersion},
+        {{"--help"}, OptionAction::ShowHelp},
+        {{"--version"}, OptionAction::ShowVersion},
+        {{"--he"}, OptionAction::ShowHelp},
+        {{"--ticks", "5", "--help", "--bogus"}, OptionAction::ShowHelp},
+        {{"--version", "--help"}, OptionAction::ShowVersion},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(Parse(c.arguments).action, c.action) << c.arguments.front();
@@ -385,7 +386,7 @@ TEST(CommandLineTest, AScenarioFileIsPutTogetherWithTheOptions) {
                             "[run]\nticks = 2000\nevery = 5\nvars = [\"Vm\"]\n");
     const CommandLine result = Parse({"--scenario", file.path(), "--control", "SUk=3", "--change",
                                       "1500:SUk=4", "--change", "10:SUk=5", "--every", "7"});
-    ASSERT_EQ(result.action, CommandAction::Run);
+    ASSERT_EQ(result.action, OptionAction::Run);
     const MergedRun& run = result.settings.run;
     EXPECT_EQ(run.ticks, 2000);
     EXPECT_EQ(run.every, 7);
@@ -403,7 +404,7 @@ TEST(CommandLineTest, AScenarioFileIsPutTogetherWithTheOptions) {
 TEST(CommandLineTest, CheckEndTakesTheRecordedEnd) {
     const ScenarioFile file(EndAfter(30));
     const CommandLine result = Parse({"--check-end", "--scenario", file.path()});
-    ASSERT_EQ(result.action, CommandAction::Run);
+    ASSERT_EQ(result.action, OptionAction::Run);
     EXPECT_EQ(result.settings.run.ticks, 30);
     ASSERT_TRUE(result.settings.expectedEnd);
     EXPECT_EQ(result.settings.expectedEnd->ticks, 30);
@@ -430,7 +431,8 @@ TEST(CommandLineTest, SaveScenarioTakesTheFileWithTheOptionsWrittenIn) {
                                            "out.toml"};
         arguments.insert(arguments.end(), c.options.begin(), c.options.end());
         const CommandLine result = Parse(arguments);
-        ASSERT_EQ(result.action, CommandAction::SaveScenario);
+        ASSERT_EQ(result.action, OptionAction::Run);
+        ASSERT_TRUE(result.saveScenario);
         EXPECT_EQ(result.scenarioOutputPath, "out.toml");
         EXPECT_EQ(result.scenario.title, "Kept");
         EXPECT_EQ(result.scenario.controls[Index(ControlId::SrefVm)], "700");

@@ -149,8 +149,8 @@ TEST(MirlSimPlotTest, MarksTheChangesWhereTheyAre) {
     const SvgChart svg = PlotSvg(arguments);
     EXPECT_EQ(svg.markerTexts,
               (std::vector<std::string>{
-                  "Reserve Control Ref \u2192 2000; Inventory Control Ref \u2192 700",
-                  "Wage, $/day \u2192 300", "Reserve Control Gain \u2192 20"}));
+                  "Reserve Control Ref (SrefRw) \u2192 2000; Inventory Control Ref \u2192 700",
+                  "Wage, $/day \u2192 300", "Reserve Control Gain (SgainRm) \u2192 20"}));
 
     std::map<double, int> linesAt;
     for (const double x : svg.markerXs)

@@ -86,8 +86,8 @@ TEST(PlotRecorder, MarksEachTicksChangesOnce) {
     } expected[] = {
         {DayAfter(states, 0), "Inventory Control Ref \u2192 600"},
         {DayAfter(states, 300), "Inventory Control Ref \u2192 800; Wage, $/day \u2192 300"},
-        {DayAfter(states, 699), "Reserve Control Gain \u2192 20"},
-        {DayAfter(states, 1000), "Reserve Control Ref \u2192 2000"},
+        {DayAfter(states, 699), "Reserve Control Gain (SgainRm) \u2192 20"},
+        {DayAfter(states, 1000), "Reserve Control Ref (SrefRw) \u2192 2000"},
     };
     ASSERT_EQ(chart.markers.size(), std::size(expected));
     for (std::size_t i = 0; i < chart.markers.size(); ++i) {

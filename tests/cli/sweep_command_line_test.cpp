@@ -135,7 +135,7 @@ TEST(SweepCommandLineTest, BadCommandLinesFailWithOneLineNamingTheFault) {
 
 TEST(SweepCommandLineTest, AMeasureAloneRunsTheDefaultsOnceOnEveryCore) {
     const SweepCommandLine result = Parse({"--measure", "final:Vm"});
-    ASSERT_EQ(result.action, CommandAction::Run);
+    ASSERT_EQ(result.action, OptionAction::Run);
     const SweepSettings& settings = result.settings;
     EXPECT_EQ(settings.plan.base.ticks, 1000);
     EXPECT_TRUE(settings.plan.parameters.empty());
@@ -174,7 +174,7 @@ TEST(SweepCommandLineTest, ParametersMeasuresAndTheRest) {
                                            "Rw=900",
                                            "--change",
                                            "10:SUk=4"});
-    ASSERT_EQ(result.action, CommandAction::Run);
+    ASSERT_EQ(result.action, OptionAction::Run);
     const SweepSettings& settings = result.settings;
     const SweepPlan& plan = settings.plan;
     ASSERT_EQ(plan.parameters.size(), 2U);
@@ -233,8 +233,8 @@ TEST(SweepCommandLineTest, AScenarioFileGivesTheBase) {
 }
 
 TEST(SweepCommandLineTest, HelpAndVersionActWhenReached) {
-    EXPECT_EQ(Parse({"--help", "--bogus"}).action, CommandAction::ShowHelp);
-    EXPECT_EQ(Parse({"--vary", "P=1,2", "--version"}).action, CommandAction::ShowVersion);
+    EXPECT_EQ(Parse({"--help", "--bogus"}).action, OptionAction::ShowHelp);
+    EXPECT_EQ(Parse({"--vary", "P=1,2", "--version"}).action, OptionAction::ShowVersion);
     const std::string help = SweepHelpText();
     for (const char* option : {"--vary", "--measure", "--window", "--scenario", "--control",
                                "--set", "--change", "--ticks", "--jobs", "--shard", "--output",

@@ -20,15 +20,12 @@ set -uo pipefail
 # shellcheck source-path=SCRIPTDIR source=e2e_preamble.sh
 source "$(dirname "${BASH_SOURCE[0]}")/e2e_preamble.sh"
 
-readonly kTitle="Mirl Trends"
 # The controls' right edge in the main window's client area at zoom 1: the edits end at
 # 112 + 49, the captions left of them.
 readonly kControlsRight=161
 # The status line, in client coordinates from the bottom, and the console's recording line, the
 # bottom of its client area.
 readonly kStatusWidth=150 kStatusTopFromBottom=25 kStatusHeight=20 kLineHeight=18
-# The Pause/Resume button, the tool bar's first, in the console's client coordinates.
-readonly kPauseX=24 kPauseY=16
 # How long any one thing may take to show, s.
 readonly kSignLimit=20
 
@@ -100,7 +97,7 @@ launch "$run" --trends --record class.toml
 
 echo "1. The console beside the main window; its recording line counts a change"
 await_window Mirl005 main
-await_window "$kTitle" trends
+await_window "$kTrendsTitle" trends
 wait_for "$kSignLimit" "frame around the console" framed "$trends"
 read_client_geometry "$main"
 main_x=$client_x main_y=$client_y

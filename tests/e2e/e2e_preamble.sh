@@ -19,6 +19,9 @@ source "$(dirname "${BASH_SOURCE[0]}")/../../tools/virtual_display.sh"
 readonly kSkip=77
 # The picture's place in the main window's client area: left top width height.
 readonly kPictureArea=(472 0 329 497)
+# The trends window's title, and its Pause/Resume button, the tool bar's first, in its client
+# coordinates.
+readonly kTrendsTitle="Mirl Trends" kPauseX=24 kPauseY=16
 app="" app_pid="" app_log="" launched_at=0 window="" work="" artefacts="" failures=0 shot=""
 shot_width=0 screen_width=0 screen_height=0
 quiet=0 quiet_failures=0

@@ -22,12 +22,9 @@ set -uo pipefail
 # shellcheck source-path=SCRIPTDIR source=e2e_preamble.sh
 source "$(dirname "${BASH_SOURCE[0]}")/e2e_preamble.sh"
 
-readonly kTitle="Mirl Trends"
 # The status line: a white box at the bottom left of the main window's client area, its text the
 # days and a ratio; the part compared, in client coordinates from the bottom.
 readonly kStatusWidth=150 kStatusTopFromBottom=25 kStatusHeight=20
-# The Pause/Resume button, the tool bar's first, in the trends window's client coordinates.
-readonly kPauseX=24 kPauseY=16
 # How long the market may take to show that it moves, or that it stands still.
 readonly kSignLimit=10
 
@@ -73,11 +70,11 @@ launch "$work/run" --record "$recording"
 echo "1. F2 opens the trends window"
 await_window Mirl005 main
 focus "$main"
-window_titled "$kTitle" >/dev/null && flunk "\"$kTitle\" is open before F2"
+window_titled "$kTrendsTitle" >/dev/null && flunk "\"$kTrendsTitle\" is open before F2"
 xdotool key F2
-await_window "$kTitle" trends
+await_window "$kTrendsTitle" trends
 [[ $trends != "$main" ]] || flunk "the trends are not in a window of their own"
-note "\"$kTitle\" is window $trends, the main window $main"
+note "\"$kTrendsTitle\" is window $trends, the main window $main"
 
 echo "2. The lines move, and so do the days"
 trends_shot trends-a
@@ -151,7 +148,7 @@ fi
 echo "5. F2 closes the trends window; Alt+F4 on the main window ends the program"
 focus "$main"
 xdotool key F2
-await_gone "$kTitle" 5
+await_gone "$kTrendsTitle" 5
 app_running || fail "the program ended when the trends window closed"
 note "the trends window closed, the program goes on"
 status_shot closed

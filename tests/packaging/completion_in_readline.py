@@ -26,6 +26,9 @@ CASES = [
     ("mirl-sim --change=100:SgainR", ["SgainRk=", "SgainRm=", "SgainRw="]),
     ("mirl-sim sweep --vary=SrefV", ["SrefVk=", "SrefVm=", "SrefVw="]),
     ("mirl-sim sweep --measure=final:Vm,settle:V", ["Vk", "Vm", "Vw"]),
+    # --classroom may stand alone: offered without "=", and an option may follow it.
+    ("mirl005 --classr", ["--classroom", "--classroom-code=", "--classroom-max="]),
+    ("mirl005 --classroom --classroom", ["--classroom", "--classroom-code=", "--classroom-max="]),
 ]
 
 

@@ -267,16 +267,47 @@ if [[ $window_help == Usage:* ]]; then
     check_page_options "$window_page" "$window_options"
     check_completed_options "$window" "$window_options"
     complete_lines "$window --record=" "$window --scenario r" "$window --classroom=" \
-        "$window --classroom-code " "$window --classroom-m"
+        "$window --classroom-code " "$window --classroom-m" "$window --classr" \
+        "$window --classroom " "$window --classroom --tr"
     expect_completions "$window --record=" $'dash.png\nrun.csv\nsub'
     expect_completions "$window --scenario r" "run.csv"
     # An address, a code and a number: nothing to offer, and no file names.
     expect_completions "$window --classroom=" ""
     expect_completions "$window --classroom-code " ""
     expect_completions "$window --classroom-m" "--classroom-max="
+    # --classroom may be given alone: offered without "=", and an option may follow it.
+    expect_completions "$window --classr" $'--classroom\n--classroom-code=\n--classroom-max='
+    expect_completions "$window --classroom " ""
+    expect_completions "$window --classroom --tr" "--trends"
 else
     flunk "mirl005 --help gives no usage: $window_help"
 fi
+
+# --- A value that may be left out ------------------------------------------------------------------
+
+# Programs under the completion's names that list an option whose value may be left out, with a
+# kind of value: one takes files as positional arguments, the other none. After a space the value
+# is completed only where the program would read the word as that value.
+mkdir -p "$work/with-files" "$work/without-files"
+fake_program() {
+    # shellcheck disable=SC2016 # "$1" is the fake program's own argument
+    printf '#!/bin/sh\n[ "$1" = --list-completions ] || exit 2\ncat <<EOF\n%s\nEOF\n' "$2" >"$1"
+    chmod +x "$1"
+}
+fake_program "$work/with-files/mirl-sim" $'option --level [N] choice:low,high\noption --gentle\noption --help\npositional FILE file:csv'
+fake_program "$work/without-files/mirl005" $'option --level [N] choice:low,high\noption --gentle\noption --help'
+with_files=$work/with-files/mirl-sim without_files=$work/without-files/mirl005
+complete_lines "$with_files --le" "$with_files --level=" "$with_files --level=h" \
+    "$with_files --level r" "$with_files --level --g" "$without_files --level " \
+    "$without_files --level h" "$without_files --level --g"
+expect_completions "$with_files --le" "--level"
+expect_completions "$with_files --level=" $'high\nlow'
+expect_completions "$with_files --level=h" "high"
+expect_completions "$with_files --level r" "run.csv"
+expect_completions "$with_files --level --g" "--gentle"
+expect_completions "$without_files --level " $'high\nlow'
+expect_completions "$without_files --level h" "high"
+expect_completions "$without_files --level --g" "--gentle"
 
 echo "$((checks)) passed, $failures failed"
 ((failures == 0))

@@ -1,9 +1,11 @@
 // The spin edit through real key and mouse events: which keys type, the arrow steps, leaving the
-// control, pasting, the held button, and exactly one change signal for every change of the text.
+// control, pasting, the held button, exactly one change signal for every change of the text, and
+// the look of a typed text that waits to be applied.
 #include "mirl/platform/spin_edit.hpp"
 
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QImage>
 #include <QLineEdit>
 #include <QLocale>
 #include <QTest>
@@ -448,6 +450,119 @@ TEST_F(SpinEditOnCommitTest, ATypedTextWaitsWhileTheWindowIsSwitched) {
     ASSERT_TRUE(ShowActive(elsewhere));
     EXPECT_TRUE(changes.empty());
     EXPECT_TRUE(spin.pending());
+}
+
+/// How an edit looks: its text's style and its ground, as drawn and as set.
+struct EditLook {
+    bool italic;
+    QRgb ground;  ///< a pixel of the drawn edit right of its text, left of its arrows
+    bool ownLook; ///< a font or a palette of its own, not all the window's
+};
+
+EditLook LookOf(QLineEdit& edit) {
+    const QImage drawn = edit.grab().toImage();
+    return {edit.font().italic(), drawn.pixel(drawn.width() - 22, drawn.height() / 2) | 0xff000000u,
+            edit.testAttribute(Qt::WA_SetFont) || edit.testAttribute(Qt::WA_SetPalette)};
+}
+
+// A typed text that waits for Enter or for leaving the control is shown in italics on a pale
+// yellow ground; once applied, or given up for another, the edit looks as it did before typing.
+// The cases start from an applied "10".
+TEST_F(SpinEditOnCommitTest, ATypedTextWaitingToBeAppliedLooksSo) {
+    const auto type = [this](const char* keys) {
+        QTest::keyClick(edit(), Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(edit(), QString::fromLatin1(keys));
+    };
+    const struct {
+        const char* what;
+        std::function<void()> act;
+        bool waiting;
+    } cases[] = {
+        {"nothing typed", [] {}, false},
+        {"a digit typed", [&] { type("5"); }, true},
+        {"a number typed", [&] { type("-35"); }, true},
+        {"typed, then Enter",
+         [&] {
+             type("-35");
+             QTest::keyClick(edit(), Qt::Key_Return);
+         },
+         false},
+        {"typed, then leaving",
+         [&] {
+             type("25");
+             QTest::keyClick(edit(), Qt::Key_Tab);
+         },
+         false},
+        {"typed, then the Up key",
+         [&] {
+             type("4");
+             QTest::keyClick(edit(), Qt::Key_Up);
+         },
+         false},
+        {"the applied text typed back", [&] { type("10"); }, false},
+        {"typed, then another text set",
+         [&] {
+             type("3");
+             spin.setText(QStringLiteral("7"));
+         },
+         false},
+        {"typed, then a fresh start",
+         [&] {
+             type("3");
+             spin.SetStartText(QStringLiteral("20"));
+         },
+         false},
+        {"typed, then applied at every change",
+         [&] {
+             type("12");
+             spin.SetApplyMode(SpinEdit::ApplyMode::EveryChange);
+         },
+         false},
+        {"the Up key alone", [&] { QTest::keyClick(edit(), Qt::Key_Up); }, false},
+    };
+    const EditLook plain = LookOf(*other.lineEdit());
+    ASSERT_FALSE(plain.italic);
+    ASSERT_FALSE(plain.ownLook);
+    ASSERT_NE(plain.ground, SpinEdit::kPendingGround);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        spin.SetApplyMode(SpinEdit::ApplyMode::OnCommit);
+        FocusOn(spin);
+        spin.SetStartText(QStringLiteral("10"));
+        c.act();
+        ASSERT_EQ(spin.pending(), c.waiting);
+        const EditLook look = LookOf(*edit());
+        EXPECT_EQ(look.italic, c.waiting);
+        EXPECT_EQ(look.ground, c.waiting ? SpinEdit::kPendingGround : plain.ground);
+        EXPECT_EQ(look.ownLook, c.waiting) << "applied, nothing of its own is left";
+    }
+}
+
+// The waiting look keeps the window's font but for its style: a zoomed window's size stays.
+TEST_F(SpinEditOnCommitTest, TheWaitingLookKeepsTheWindowsFontSize) {
+    QFont zoomed = window.font();
+    zoomed.setPixelSize(22);
+    window.setFont(zoomed);
+    QTest::keyClicks(edit(), QStringLiteral("5"));
+    ASSERT_TRUE(spin.pending());
+    EXPECT_TRUE(edit()->font().italic());
+    EXPECT_EQ(edit()->font().pixelSize(), 22);
+    zoomed.setPixelSize(33);
+    window.setFont(zoomed);
+    EXPECT_EQ(edit()->font().pixelSize(), 33) << "and follows it";
+    QTest::keyClick(edit(), Qt::Key_Return);
+    EXPECT_FALSE(edit()->font().italic());
+    EXPECT_EQ(edit()->font().pixelSize(), 33);
+}
+
+// Applied at every change, typing never changes how the edit looks.
+TEST_F(SpinEditTest, AppliedAtEveryChangeTypingKeepsTheLook) {
+    const EditLook before = LookOf(*edit());
+    QTest::keyClicks(edit(), QStringLiteral("25"));
+    const EditLook after = LookOf(*edit());
+    EXPECT_FALSE(after.italic);
+    EXPECT_FALSE(after.ownLook);
+    EXPECT_EQ(after.ground, before.ground);
 }
 
 TEST_F(SpinEditTest, AStartTextIsTakenAsAppliedWithoutASignal) {

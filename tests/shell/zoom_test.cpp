@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <limits>
+#include <vector>
 
 namespace mirl::test {
 namespace {
@@ -75,6 +77,44 @@ TEST(Zoom, FontHeightsKeepTheirSign) {
     EXPECT_EQ(ZoomedFontHeight(-7, 1.5), -11); // 10.5, away from zero
     EXPECT_EQ(ZoomedFontHeight(12, 1.25), 15);
     EXPECT_EQ(ZoomedFontHeight(0, 3.0), 0);
+}
+
+// A fake room: texts fit up to `widest` pixels; every size asked is noted.
+TEST(Zoom, AFittingFontHeightIsTheLargestThatFitsUpToTheZoomedHeight) {
+    const struct {
+        const char* name;
+        int height;
+        double zoom;
+        int fitsUpTo; ///< the largest pixel size that fits
+        int fitting;
+    } cases[] = {
+        {"at zoom 1, the height itself", -11, 1.0, 5, -11},
+        {"all fit: the zoomed height", -11, 2.0, 99, -22},
+        {"16.5 rounded down", -11, 1.5, 99, -16},
+        {"one smaller", -11, 2.0, 21, -21},
+        {"several smaller", -11, 3.0, 28, -28},
+        {"the sign kept", 11, 2.0, 21, 21},
+        {"none fits: the height at zoom 1", -11, 2.5, 4, -11},
+        {"only the height at zoom 1 fits", -8, 2.0, 8, -8},
+        {"a product just under a whole number", -25, 1.16, 99, -29},
+        {"a typed zoom", -9, 1.1, 99, -9},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<int> asked;
+        const int fitting = FittingFontHeight(c.height, c.zoom, [&](int size) {
+            asked.push_back(size);
+            return size <= c.fitsUpTo;
+        });
+        EXPECT_EQ(fitting, c.fitting);
+        for (const int size : asked) {
+            EXPECT_GT(size, std::abs(c.height)) << "the height at zoom 1 needs no asking";
+            EXPECT_LE(size, std::abs(c.height) * c.zoom + 1e-9);
+        }
+        if (c.zoom == 1.0) {
+            EXPECT_TRUE(asked.empty());
+        }
+    }
 }
 
 TEST(Zoom, ScreenPixelsBackInTheLayoutsPixels) {

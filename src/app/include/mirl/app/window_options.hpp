@@ -9,16 +9,14 @@
 
 #include "mirl/app/window_settings.hpp"
 #include "mirl/base/error.hpp"
+#include "mirl/base/option_reader.hpp"
 #include "mirl/classroom/classroom_settings.hpp"
 
 namespace mirl {
 
-/// What the window program's command line asks for.
-enum class WindowAction { Run, ShowHelp, ShowVersion, ShowCompletions };
-
 /// The window program's command line, parsed.
 struct WindowOptions {
-    WindowAction action = WindowAction::Run;
+    OptionAction action = OptionAction::Run;
     std::string scenarioPath; ///< --scenario: the scenario the window opens with; empty: none
     std::string recordPath;   ///< --record: where the session is recorded; empty: nowhere
     bool trends = false;      ///< --trends: the trends window opens with the main window

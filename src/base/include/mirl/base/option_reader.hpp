@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <functional>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -16,7 +17,10 @@
 //
 // Reading: long options only, "--name=value" or "--name value" (the next argument, whatever it
 // starts with), any unambiguous prefix of a name; "--" ends the options, and every argument after
-// it is positional. A command that takes positional arguments (files, say) names them in
+// it is positional. A row with an `implicitValue` may be given without its value ("--name[=VALUE]"
+// in --help): "--name" alone takes that value, and "--name value" takes the next argument only
+// where it cannot be meant otherwise, in a command without positional arguments and when it does
+// not start with "-". A command that takes positional arguments (files, say) names them in
 // `OptionTable::positional`; they may stand anywhere among the options. A program that shares its
 // command line with a toolkit (the window's Qt options) names a `foreign` reader, asked first at
 // every argument. --help and --version act as soon as they are reached; the hidden
@@ -54,6 +58,8 @@ struct OptionRow {
     /// Takes the value (empty for an option without one); an Error refuses it.
     std::function<Status(std::string_view value)> handle;
     std::string_view complete = {}; ///< the completion kind of its value (see above)
+    /// Makes the value optional: what the option alone takes. Only for a row with a placeholder.
+    std::optional<std::string> implicitValue = {};
 };
 
 /// Rows under one heading of --help ("Options:").
@@ -108,12 +114,25 @@ enum class OptionAction { Run, ShowHelp, ShowVersion, ShowCompletions };
 Result<OptionAction> ReadOptions(const OptionTable& table,
                                  std::span<const std::string_view> arguments);
 
+/// The texts a command shows when its options ask for no run, each made when it is shown.
+struct CommandTexts {
+    std::string (*help)();
+    std::string (*version)();
+    std::string (*completions)();
+};
+
+/// The text `action` asks to be shown instead of a run: the command's help, its version or its
+/// completions; nothing for a run.
+std::optional<std::string> TextInsteadOfRun(OptionAction action, const CommandTexts& texts);
+
 /// The text of --help: the usage, the description, each section's rows (the name with its
-/// placeholder, the help wrapped beside or below it), --help and --version, the epilogue.
+/// placeholder, "--name=N", or "--name[=N]" when it may be left out; the help wrapped beside or
+/// below it), --help and --version, the epilogue.
 std::string OptionHelp(const OptionTable& table);
 
-/// The text of --list-completions, one line for each: "option --NAME [PLACEHOLDER [KIND]]",
-/// "positional PLACEHOLDER KIND", "command NAME", "word KIND WORD".
+/// The text of --list-completions, one line for each: "option --NAME [PLACEHOLDER [KIND]]" (the
+/// placeholder in brackets, "[N]", when the value may be left out), "positional PLACEHOLDER KIND",
+/// "command NAME", "word KIND WORD".
 std::string OptionCompletions(const OptionTable& table);
 
 } // namespace mirl

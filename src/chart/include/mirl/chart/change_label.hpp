@@ -18,8 +18,9 @@ struct ControlText {
 
 /// The label of a chart's marker for changes made before one tick: each control's caption, as
 /// the window shows it but without its leading blank, an arrow and the text the control took,
-/// "Wage, $/day → 250"; several controls joined by "; ", in the order of their first change,
-/// each once with the text it took last.
+/// "Wage, $/day → 250", with the control's name after a caption other controls share too,
+/// "Reserve Control Ref (SrefRw) → 2000"; several controls joined by "; ", in the order of their
+/// first change, each once with the text it took last.
 QString ChangeLabel(std::span<const ControlText> changes);
 
 /// ChangeLabel of changes of any type with a `control` and a `text`, such as the scenarios'.

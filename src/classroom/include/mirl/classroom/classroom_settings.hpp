@@ -15,6 +15,9 @@ namespace mirl {
 inline constexpr std::size_t kDefaultMostStudents = 60;
 /// The most students any classroom takes.
 inline constexpr std::size_t kLargestClassroom = 1000;
+/// The port a classroom is served on unless told otherwise: unprivileged, named by no service in
+/// the system's list, and recalling the program's name.
+inline constexpr std::uint16_t kDefaultClassroomPort = 8050;
 
 /// Where and how the classroom is served.
 struct ClassroomSettings {

@@ -11,18 +11,13 @@
 
 namespace mirl {
 
-/// What a command line asks the runner to do.
-enum class CommandAction { Run, SaveScenario, ShowHelp, ShowVersion, ShowCompletions };
-
-/// What reading a command's options asks for, as a command's action (Run for OptionAction::Run).
-CommandAction CommandActionOf(OptionAction action);
-
 struct CommandLine {
-    CommandAction action = CommandAction::Run;
-    /// The run, for CommandAction::Run.
+    OptionAction action = OptionAction::Run;
+    /// The run, for OptionAction::Run without saveScenario.
     RunSettings settings;
-    /// For CommandAction::SaveScenario: the scenario the file and the options describe, and the
-    /// file it goes to.
+    /// --save-scenario: instead of the run, the scenario the file and the options describe is
+    /// written to the file named.
+    bool saveScenario = false;
     Scenario scenario;
     std::string scenarioOutputPath;
 };

@@ -12,8 +12,8 @@ namespace mirl {
 
 /// What the command line of `mirl-sim compare` asks for.
 struct CompareCommandLine {
-    CommandAction action = CommandAction::Run; ///< Run, ShowHelp, ShowVersion or ShowCompletions
-    CompareSettings settings;                  ///< for CommandAction::Run
+    OptionAction action = OptionAction::Run;
+    CompareSettings settings; ///< for OptionAction::Run
 };
 
 /// Parses and checks the arguments that follow "compare": two scenario files or more, each run

@@ -37,8 +37,8 @@ struct SweepSettings {
 
 /// What the command line of `mirl-sim sweep` asks for.
 struct SweepCommandLine {
-    CommandAction action = CommandAction::Run; ///< Run, ShowHelp, ShowVersion or ShowCompletions
-    SweepSettings settings;                    ///< for CommandAction::Run
+    OptionAction action = OptionAction::Run;
+    SweepSettings settings; ///< for OptionAction::Run
 };
 
 /// Parses and checks the arguments that follow "sweep", as ParseCommandLine does the plain

@@ -53,6 +53,16 @@ constexpr const ParameterControl& ControlOf(ControlId id) {
     return kControls[Index(id)];
 }
 
+/// True when another control has the same caption, as the three sectors' "Reserve Control Ref"
+/// have, so that the caption alone does not say which control it is.
+constexpr bool IsCaptionShared(ControlId id) {
+    int holders = 0;
+    for (const ParameterControl& control : kControls) {
+        if (control.caption == ControlOf(id).caption) ++holders;
+    }
+    return holders > 1;
+}
+
 /// Finds a control by its name ("SrefVm"); case matters.
 std::optional<ControlId> FindControl(std::string_view name);
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QColor>
 #include <QString>
 #include <QWidget>
 
@@ -37,13 +38,18 @@ struct SpinEditSettings {
 /// Applied on commit (ApplyMode::OnCommit), typing only edits the text: changed() comes when a
 /// text other than the one last applied is committed, by Enter (which then does not beep), by
 /// leaving the control (after the bound rule), by an arrow or the Up and Down keys, or by
-/// setText. So a number typed digit by digit is applied once, whole.
+/// setText. So a number typed digit by digit is applied once, whole. While a typed text waits,
+/// the edit shows it in italics on a pale yellow ground (kPendingGround); applied, it looks as
+/// before. Applied at every change, the edit never changes its look.
 class SpinEdit final : public QWidget {
     Q_OBJECT
 
 public:
     /// When a change of the text is handed on as changed().
     enum class ApplyMode { EveryChange, OnCommit };
+
+    /// The ground of an edit whose typed text waits to be applied: a pale yellow.
+    static constexpr QRgb kPendingGround = 0xfffff0b0;
 
     explicit SpinEdit(const SpinEditSettings& settings, QWidget* parent = nullptr);
 
@@ -103,10 +109,13 @@ private:
     void TextChanged();
     /// Hands the text on as changed() when it is not the one applied last (OnCommit).
     void Commit();
+    /// Gives the edit the pending look while pending(), and takes it away after.
+    void ShowPending();
 
     SpinEditSettings settings_;
     ApplyMode mode_ = ApplyMode::EveryChange;
     QString appliedText_; ///< the text last handed on
+    bool pendingShown_ = false;
     double zoom_ = 1.0;
     QString decimalSeparator_;
     QLineEdit* edit_;

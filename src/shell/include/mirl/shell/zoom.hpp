@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include "mirl/shell/window_layout.hpp"
 
 namespace mirl {
@@ -36,5 +38,10 @@ int UnzoomedCover(int pixels, double zoom);
 
 /// A font height at `zoom`, its sign kept (a negative height is a character height).
 int ZoomedFontHeight(int height, double zoom);
+
+/// A font height at `zoom` for texts that must keep to their room: the largest whole pixel size
+/// from |height| up to |height| times `zoom` for which `fits` holds, or |height| where none does,
+/// its sign kept. At zoom 1, `height` itself, and `fits` is not asked.
+int FittingFontHeight(int height, double zoom, const std::function<bool(int pixelSize)>& fits);
 
 } // namespace mirl
