@@ -37,12 +37,6 @@ e2e_begin "${3:?missing artefact folder}" import convert compare
 app=$(realpath "$app") picture=$(realpath "$picture")
 main="" trends="" classroom=""
 
-# extents <window>: "left right top bottom" of the frame the window manager put around it.
-extents() { xprop -id "$1" _NET_FRAME_EXTENTS | sed -n 's/.*= //p' | tr -d ','; }
-
-# framed <window>: the window manager has told the window its frame.
-framed() { [[ -n $(extents "$1") ]]; }
-
 # frame_of <window>: "left top right bottom" of its frame on the screen, right and bottom
 # exclusive.
 frame_of() {
