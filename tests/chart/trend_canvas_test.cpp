@@ -209,6 +209,26 @@ TEST(TrendCanvas, KeepsToAPictureTooSmallForItsStrips) {
     }
 }
 
+// A canvas lower than its strips need (a console made low at a large zoom) lays the lower strips
+// out past its bottom: it draws what lies in the picture, writes nothing beyond it (the sanitizer
+// build sees every byte), and still updates to the fresh picture.
+TEST(TrendCanvas, ALowCanvasDrawsOnlyWithinItsPicture) {
+    for (const int height : {90, 60, 20, 1}) {
+        SCOPED_TRACE(testing::Message() << "640 x " << height);
+        const QSize size(640, height);
+        LiveChart live;
+        ASSERT_GT(LayoutTrendChart(size, live.chart()).panels.back().plots.back().bottom(), height)
+            << "the last strip lies below the picture";
+        TrendCanvas canvas(size);
+        for (std::size_t first = 0; first < 80; ++first) {
+            live.ShowFrom(first);
+            canvas.Draw(live.chart());
+        }
+        EXPECT_EQ(Compare(canvas.image(), Fresh(live.chart(), size)).count, 0)
+            << Compare(canvas.image(), Fresh(live.chart(), size));
+    }
+}
+
 // Markers logged as a session goes, one every few updates, coming into view in the middle and
 // leaving it at the left: the picture stays, to the pixel, the one a fresh canvas draws, and the
 // frame is drawn again only when the rows of their labels grow.
