@@ -56,7 +56,7 @@ Status ClassroomSession::Start() {
         server_->ShowText(change.control, window_.ControlText(change.control));
     });
     following_ = true;
-    panel_ = std::make_unique<ClassroomWindow>(*server_);
+    panel_ = std::make_unique<ClassroomWindow>(*server_, &window_);
     auto* key = new QShortcut(QKeySequence(Qt::Key_F3), &window_);
     QObject::connect(key, &QShortcut::activated, &window_, [this] { TogglePanel(); });
     return {};
@@ -69,8 +69,7 @@ std::string ClassroomSession::InvitationLine() const {
 
 void ClassroomSession::ShowPanel() {
     if (!panel_) return;
-    panel_->show();
-    panel_->raise();
+    window_.ShowBeside(*panel_);
 }
 
 void ClassroomSession::TogglePanel() {

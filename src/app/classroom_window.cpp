@@ -25,6 +25,8 @@ namespace {
 constexpr int kQrModulePixels = 6;
 constexpr int kQrQuietModules = 4; // the white border a reader needs around the code
 constexpr std::chrono::milliseconds kRefreshInterval{250};
+/// The least size it asks for: room for a class's list below the address, the code and the QR code.
+constexpr QSize kWantedSize{640, 560};
 
 enum Column { kName, kRole, kChanges, kRefused, kConnected, kRemove, kColumnCount };
 
@@ -44,14 +46,16 @@ QPixmap QrPicture(const QString& text) {
 
 } // namespace
 
+// A window of its own that belongs to the main window, as a dialog does, so that the window
+// manager keeps it above the maximised main window however the user clicks there.
 ClassroomWindow::ClassroomWindow(ClassroomServer& server, QWidget* parent)
-    : QWidget(parent), server_(server), address_(new QLabel(this)), code_(new QLabel(this)),
-      qr_(new QLabel(this)), table_(new QTableWidget(0, kColumnCount, this)),
+    : QWidget(parent, Qt::Dialog), server_(server), address_(new QLabel(this)),
+      code_(new QLabel(this)), qr_(new QLabel(this)),
+      table_(new QTableWidget(0, kColumnCount, this)),
       freeze_(new QCheckBox(QStringLiteral("Freeze the students' controls"), this)),
       choose_(new QCheckBox(QStringLiteral("Students choose their roles when they join"), this)) {
     setObjectName(QStringLiteral("MirlClassroom"));
     setWindowTitle(QStringLiteral("Mirl Classroom"));
-    setWindowFlag(Qt::Window);
 
     address_->setObjectName(QStringLiteral("address"));
     address_->setTextFormat(Qt::PlainText);
@@ -95,7 +99,7 @@ ClassroomWindow::ClassroomWindow(ClassroomServer& server, QWidget* parent)
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(top);
     layout->addWidget(table_, 1);
-    resize(640, 560);
+    resize(sizeHint());
 
     refresh_.setSingleShot(true);
     refresh_.setInterval(kRefreshInterval);
@@ -104,6 +108,10 @@ ClassroomWindow::ClassroomWindow(ClassroomServer& server, QWidget* parent)
         if (!refresh_.isActive()) refresh_.start();
     });
     Refresh();
+}
+
+QSize ClassroomWindow::sizeHint() const {
+    return QWidget::sizeHint().expandedTo(kWantedSize);
 }
 
 void ClassroomWindow::Rebuild(std::size_t from) {

@@ -15,9 +15,9 @@
 #include <chrono>
 #include <vector>
 
-#include "mirl/app/console_placement.hpp"
 #include "mirl/app/picture_lookup.hpp"
 #include "mirl/app/session_recording.hpp"
+#include "mirl/app/side_window_placement.hpp"
 #include "mirl/app/trends_window.hpp"
 #include "mirl/app/window_geometry.hpp"
 #include "mirl/model/parameter_table.hpp"
@@ -490,34 +490,55 @@ void TMirl005::SetPace(Pace pace) {
 }
 
 void TMirl005::ShowTrends() {
-    const bool first = !trends_;
-    if (first) {
+    if (!trends_) {
         trends_ = std::make_unique<TrendsWindow>(*this, history_);
         trends_->SetZoom(settings_.zoom);
     }
+    trends_->ShowRunState();
+    trends_->ShowSession();
+    ShowBeside(*trends_);
+}
+
+void TMirl005::ShowBeside(QWidget& side) {
+    const bool first = std::find(besides_.begin(), besides_.end(), &side) == besides_.end();
     // Its frame is not known before it is shown; this window's frame stands in for it until then.
     const QWindow* handle = windowHandle();
     const QMargins guessed = handle != nullptr && isVisible() ? handle->frameMargins() : QMargins();
-    if (first) PlaceTrends(guessed);
-    trends_->ShowRunState();
-    trends_->ShowSession();
-    trends_->show();
-    trends_->raise();
-    if (first) {
-        // A maximised window has no side borders: once the window manager has framed the trends
-        // window, its own frame tells where it fits.
-        loop_.WaitUntilExposed(*trends_, kExposeLimit);
-        const QWindow* own = trends_->windowHandle();
-        if (own != nullptr && own->frameMargins() != guessed) PlaceTrends(own->frameMargins());
-    }
+    if (first) PlaceBeside(side, guessed);
+    side.show();
+    side.raise();
+    if (!first) return;
+    besides_.emplace_back(&side);
+    // A maximised window has no side borders: once the window manager has framed the new window,
+    // its own frame tells where it fits.
+    loop_.WaitUntilExposed(side, kExposeLimit);
+    const QWindow* own = side.windowHandle();
+    if (own != nullptr && own->frameMargins() != guessed) PlaceBeside(side, own->frameMargins());
 }
 
-void TMirl005::PlaceTrends(const QMargins& frame) {
+void TMirl005::PlaceBeside(QWidget& side, const QMargins& frame) {
+    std::vector<QWidget*> placed;
+    std::vector<PlacedSideWindow> others;
+    for (const QPointer<QWidget>& other : besides_) {
+        if (other == nullptr || other == &side) continue;
+        const QRect framed = other->frameGeometry();
+        const int margins = framed.height() - other->height();
+        placed.push_back(other);
+        others.push_back({framed, other->sizeHint().height() + margins,
+                          other->minimumSizeHint().height() + margins});
+    }
+    const SideWindow window{side.sizeHint(), side.minimumSizeHint().expandedTo(side.minimumSize()),
+                            frame};
     const QRect mainClient(mapToGlobal(QPoint(0, 0)), size());
-    const QRect placed = ConsoleFrame(screen()->availableGeometry(), mainClient, ControlsOnScreen(),
-                                      trends_->sizeHint(), frame);
-    trends_->move(placed.topLeft());
-    trends_->resize(placed.size().shrunkBy(frame));
+    const SidePlacement placement = PlaceSideWindow(screen()->availableGeometry(), mainClient,
+                                                    ControlsOnScreen(), window, others);
+    side.move(placement.frame.topLeft());
+    side.resize(placement.frame.size().shrunkBy(frame));
+    for (std::size_t i = 0; i < placed.size(); ++i) {
+        const QRect& before = others[i].frame;
+        const QRect& after = placement.others[i];
+        if (after != before) placed[i]->resize(placed[i]->size() + (after.size() - before.size()));
+    }
 }
 
 QRect TMirl005::ControlsOnScreen() const {

@@ -6,9 +6,8 @@
 #include <cmath>
 #include <cstddef>
 #include <limits>
-#include <utility>
-#include <vector>
 
+#include "mirl/chart/axis_labels.hpp"
 #include "mirl/chart/text_drawer.hpp"
 
 namespace mirl {
@@ -93,41 +92,27 @@ QFont TitleFont(const ChartStyle& style) {
     return font;
 }
 
-void DrawValueAxis(QPainter& painter, TextDrawer& text, const QRect& plot, const AxisTicks& ticks,
-                   const AxisMap& map, const ChartStyle& style) {
+void DrawValueAxis(QPainter& painter, TextDrawer& text, const QRect& plot, const QRect& labelBand,
+                   const AxisTicks& ticks, const AxisMap& map, const ChartStyle& style) {
     painter.setPen(QPen(style.grid, 0));
     for (const double value : ticks.values) {
         const double y = PixelCentre(map(value));
         painter.drawLine(QPointF(plot.left(), y), QPointF(plot.left() + plot.width(), y));
     }
     painter.setPen(style.text);
-    const double half = text.Height() / 2;
     if (!ticks.finite) {
         text.Draw(NotFiniteNote(),
                   QPointF(plot.left() - kLabelGap, plot.top() + plot.height() / 2.0),
                   Qt::AlignRight | Qt::AlignVCenter);
         return;
     }
-    const double top = plot.top() + half;
-    const double bottom = plot.top() + plot.height() - half;
     const double room = ValueLabelRoom(plot);
-    // The end labels are pulled into the plot's height, towards their neighbours: the ends are
-    // placed first, and a label that would touch one already placed is left out.
-    std::vector<std::size_t> order;
-    if (!ticks.values.empty()) order.push_back(0);
-    if (ticks.values.size() > 1) order.push_back(ticks.values.size() - 1);
-    for (std::size_t i = 1; i + 1 < ticks.values.size(); ++i)
-        order.push_back(i);
-    std::vector<std::pair<double, double>> taken; // top and bottom of each label placed
-    for (const std::size_t i : order) {
+    for (std::size_t i = 0; i < ticks.values.size(); ++i) {
+        if (ticks.labels[i].empty()) continue;
         const QString label = QString::fromStdString(ticks.labels[i]);
         if (text.Width(label) > room) continue;
-        const double y = std::clamp(map(ticks.values[i]), top, std::max(top, bottom));
-        const bool clear = std::none_of(taken.begin(), taken.end(), [&](const auto& other) {
-            return y - half < other.second && y + half > other.first;
-        });
-        if (!clear) continue;
-        taken.emplace_back(y - half, y + half);
+        const double y = StackedLabelCentre(map(ticks.values[i]), labelBand.top(),
+                                            labelBand.top() + labelBand.height(), text.Height());
         text.Draw(label, QPointF(plot.left() - kLabelGap, y), Qt::AlignRight | Qt::AlignVCenter);
     }
 }
@@ -152,16 +137,12 @@ double DrawBottomLabels(QPainter& painter, TextDrawer& text, const QRect& plot,
     }
     painter.setPen(style.text);
     double right = plot.left() + plot.width();
-    double placedEnd = -std::numeric_limits<double>::infinity();
     for (std::size_t i = 0; i < ticks.values.size(); ++i) {
+        if (ticks.labels[i].empty()) continue;
         const QString label = QString::fromStdString(ticks.labels[i]);
         const double x = map(ticks.values[i]);
-        const double width = text.Width(label);
-        // A label that would touch the one before it is left out.
-        if (x - width / 2 < placedEnd + kLabelGap) continue;
         text.Draw(label, QPointF(x, below + kTickLength + 1), Qt::AlignHCenter | Qt::AlignTop);
-        placedEnd = x + width / 2;
-        right = std::max(right, placedEnd);
+        right = std::max(right, x + text.Width(label) / 2);
     }
     return right;
 }

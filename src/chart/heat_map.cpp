@@ -98,8 +98,7 @@ void DrawHeatMap(QPainter& painter, QSize size, const HeatMap& map, const ChartS
     const double span = range.max - range.min;
     const auto share = [&](double value) { return span > 0 ? (value - range.min) / span : 0.5; };
     const AxisMap xMap = HorizontalAxisMap(layout.x, plot);
-    const AxisMap yMap{layout.y.low, layout.y.high, static_cast<double>(plot.top() + plot.height()),
-                       static_cast<double>(plot.top())};
+    const AxisMap yMap = SweepValueMap(layout.y, plot);
     const std::vector<double> xEdges = CellEdges(map.x);
     const std::vector<double> yEdges = CellEdges(map.y);
     painter.setRenderHint(QPainter::Antialiasing, false);

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <charconv>
+#include <cmath>
 #include <cstddef>
 #include <string_view>
 #include <system_error>
@@ -50,6 +51,13 @@ double StepValue(Step step) {
     return step.mantissa * Pow10(step.exponent);
 }
 
+/// The next larger step: 1 -> 2 -> 5 -> 10.
+Step Coarser(Step step) {
+    if (step.mantissa < 2) return {2, step.exponent};
+    if (step.mantissa < 5) return {5, step.exponent};
+    return {1, step.exponent + 1};
+}
+
 /// The tick `index` steps from zero. A negative exponent divides by an exact power of ten, so
 /// 3 x 0.1 comes out as the double nearest 0.3, not 0.30000000000000004.
 double TickValue(double index, Step step) {
@@ -65,6 +73,14 @@ double Snapped(double quotient) {
 
 int DecimalExponent(double positive) {
     return static_cast<int>(std::floor(std::log10(positive) + kWholeSnap));
+}
+
+/// The step of `size`, a positive finite step of the kind NiceTicks takes.
+Step StepOf(double size) {
+    Step step{1, DecimalExponent(size)};
+    step.mantissa = static_cast<int>(std::lround(size / Pow10(step.exponent)));
+    if (step.mantissa >= 10) step = {1, step.exponent + 1};
+    return step;
 }
 
 std::string Chars(double value, std::chars_format format, int precision) {
@@ -150,11 +166,9 @@ Scale FitScale(ValueRange range, int maxIntervals, AxisFit fit) {
         scale.last = fit == AxisFit::Loose ? std::ceil(last) : std::floor(last);
         const bool fits = fit == AxisFit::Tight ? size >= raw : scale.last - scale.first <= n;
         if (fits) break;
-        // Next candidate: 1 -> 2 -> 5 -> 10; none beyond the largest double, where the axis
-        // keeps the largest step there is and its few ticks more.
-        Step next = step.mantissa == 1   ? Step{2, step.exponent}
-                    : step.mantissa == 2 ? Step{5, step.exponent}
-                                         : Step{1, step.exponent + 1};
+        // None beyond the largest double, where the axis keeps the largest step there is and
+        // its few ticks more.
+        const Step next = Coarser(step);
         if (!std::isfinite(StepValue(next))) break;
         step = next;
     }
@@ -203,6 +217,44 @@ AxisTicks NiceTicks(ValueRange range, int maxIntervals, AxisFit fit) {
         ticks.labels.push_back(TickLabel(value, ticks.step));
     }
     return ticks;
+}
+
+double CoarserStep(double step) {
+    if (!(step > 0) || !std::isfinite(step)) return std::numeric_limits<double>::infinity();
+    return StepValue(Coarser(StepOf(step)));
+}
+
+AxisTicks LabelledAt(const AxisTicks& ticks, double labelStep) {
+    if (!ticks.finite || !(labelStep > 0) || !std::isfinite(labelStep) || !(ticks.step > 0))
+        return ticks;
+    AxisTicks labelled = ticks;
+    const double per = Snapped(labelStep / ticks.step);
+    if (per >= 1 && per == std::round(per)) {
+        // Every per-th tick, counted from zero, keeps its label, written to the coarser
+        // step's precision.
+        for (std::size_t i = 0; i < ticks.values.size(); ++i) {
+            const double index = std::round(ticks.values[i] / ticks.step);
+            labelled.labels[i] =
+                std::fmod(index, per) == 0 ? TickLabel(ticks.values[i], labelStep) : std::string();
+        }
+        return labelled;
+    }
+    const Step step = StepOf(labelStep);
+    labelled.step = StepValue(step);
+    labelled.values.clear();
+    labelled.labels.clear();
+    const double first = std::ceil(Snapped(ticks.low / labelled.step));
+    const double last = std::floor(Snapped(ticks.high / labelled.step));
+    // As many as the finer ticks were, at most.
+    const double most = static_cast<double>(ticks.values.size());
+    const int count = static_cast<int>(std::clamp(last - first, -1.0, most));
+    for (int i = 0; i <= count; ++i) {
+        const double value = TickValue(first + i, step);
+        if (!std::isfinite(value) || value < ticks.low || value > ticks.high) continue;
+        labelled.values.push_back(value);
+        labelled.labels.push_back(TickLabel(value, labelled.step));
+    }
+    return labelled;
 }
 
 std::string TickLabel(double value, double step) {

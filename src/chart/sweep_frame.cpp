@@ -5,8 +5,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "mirl/chart/axis_drawing.hpp"
+#include "mirl/chart/axis_labels.hpp"
 #include "mirl/chart/text_drawer.hpp"
 
 namespace mirl {
@@ -23,11 +25,18 @@ int Ceil(double value) {
     return static_cast<int>(std::ceil(value));
 }
 
+/// Ticks for `range` along `pixels`, `minGap` apart at least, but two intervals at any rate:
+/// a tight axis of one may hold a single tick, and a small chart has room to label two.
 AxisTicks FitAxis(ValueRange range, int pixels, int minGap, AxisFit fit) {
-    return NiceTicks(range, MaxIntervals(pixels, minGap), fit);
+    return NiceTicks(range, std::max(2, MaxIntervals(pixels, minGap)), fit);
 }
 
 } // namespace
+
+AxisMap SweepValueMap(const AxisTicks& ticks, const QRect& plot) {
+    return {ticks.low, ticks.high, static_cast<double>(plot.top() + plot.height()),
+            static_cast<double>(plot.top())};
+}
 
 SweepPlot LayoutSweepPlot(QSize size, const SweepTexts& texts, ValueRange x, ValueRange y,
                           AxisFit fit, int rightWidth, const ChartStyle& style) {
@@ -45,17 +54,28 @@ SweepPlot LayoutSweepPlot(QSize size, const SweepTexts& texts, ValueRange x, Val
     SweepPlot layout;
     // A measure gets some room above and below; parameters' axes end at round values or at the
     // cells' edges.
-    layout.y = fit == AxisFit::Loose
-                   ? FitValueAxis(y, MaxIntervals(height, style.minValueTickGap * 2))
-                   : FitAxis(y, height, style.minValueTickGap * 2, fit);
+    const AxisTicks yTicks = fit == AxisFit::Loose
+                                 ? FitValueAxis(y, MaxIntervals(height, style.minValueTickGap * 2))
+                                 : FitAxis(y, height, style.minValueTickGap * 2, fit);
+    // The plot's left edge makes room for the widest label, so across they always fit.
+    const QRect column(0, top, 0, height);
+    LabelRoom yRoom = ValueAxisRoom(SweepValueMap(yTicks, column), column, column);
+    yRoom.across = std::numeric_limits<double>::infinity();
+    layout.y = FitLabels(yTicks, yRoom, label);
     double widest = 0;
     for (const std::string& text : layout.y.labels)
         widest = std::max(widest, label.horizontalAdvance(QString::fromStdString(text)));
     const int left = style.margin + Ceil(widest) + kLabelGap;
     const int right = size.width() - style.margin - rightWidth - kRightGap;
     const int width = std::max(right - left, kMinPlotSide);
-    layout.x = FitAxis(x, width, style.minTimeTickGap, fit);
     layout.plot = QRect(left, top, width, height);
+    const AxisTicks xTicks = FitAxis(x, width, style.minTimeTickGap, fit);
+    LabelRoom xRoom;
+    xRoom.map = HorizontalAxisMap(xTicks, layout.plot);
+    xRoom.orientation = Qt::Horizontal;
+    xRoom.most = size.width();
+    xRoom.gap = kSideBySideGap;
+    layout.x = FitLabels(xTicks, xRoom, label);
     return layout;
 }
 
@@ -77,10 +97,9 @@ void DrawSweepFrame(QPainter& painter, TextDrawer& text, QSize size, const Sweep
 
     DrawPlotBox(painter, plot, style);
     const AxisMap xMap = HorizontalAxisMap(layout.x, plot);
-    const AxisMap yMap{layout.y.low, layout.y.high, static_cast<double>(plot.top() + plot.height()),
-                       static_cast<double>(plot.top())};
+    const AxisMap yMap = SweepValueMap(layout.y, plot);
     DrawVerticalGrid(painter, plot, layout.x, xMap, style);
-    DrawValueAxis(painter, text, plot, layout.y, yMap, style);
+    DrawValueAxis(painter, text, plot, plot, layout.y, yMap, style);
     DrawBottomLabels(painter, text, plot, layout.x, xMap, style);
     if (!texts.xLabel.isEmpty()) {
         painter.setPen(style.text);

@@ -1,11 +1,13 @@
 #include "mirl/chart/trend_canvas.hpp"
 
+#include <QFontMetricsF>
 #include <QPainter>
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 
+#include "mirl/chart/axis_labels.hpp"
 #include "mirl/chart/trend_drawing.hpp"
 
 namespace mirl {
@@ -77,7 +79,7 @@ bool SameAxis(const AxisTicks& a, const AxisTicks& b) {
 /// The axis to show: the one shown while it still suits `range`, else one fitted afresh, as the
 /// one-off drawing fits it.
 AxisTicks KeptAxis(const AxisTicks& shown, const ValueRange& range, const QRect& plot,
-                   const ChartStyle& style) {
+                   const QRect& labelBand, const ChartStyle& style) {
     if (!shown.values.empty()) {
         if (range.Empty()) return shown;
         const bool inside = range.min >= shown.low && range.max <= shown.high;
@@ -86,7 +88,7 @@ AxisTicks KeptAxis(const AxisTicks& shown, const ValueRange& range, const QRect&
             NiceSpan(WithLeastSpan(range), maxIntervals) > kKeepShare * (shown.high - shown.low))
             return shown;
     }
-    return FitStripAxis(range, plot, style);
+    return FitStripAxis(range, plot, labelBand, style);
 }
 
 /// True when the anchored column k is in a dash of a dashed reference.
@@ -108,7 +110,8 @@ RowRun Grown(RowRun centre, RowRun before, RowRun after) {
 } // namespace
 
 TrendCanvas::TrendCanvas(QSize size, const ChartStyle& style)
-    : style_(style), image_(size, QImage::Format_RGB32), frame_(size, QImage::Format_RGB32) {}
+    : style_(style), labelMetrics_(LabelFont(style)), image_(size, QImage::Format_RGB32),
+      frame_(size, QImage::Format_RGB32) {}
 
 std::vector<AxisTicks> TrendCanvas::valueTicks() const {
     std::vector<AxisTicks> ticks;
@@ -119,6 +122,7 @@ std::vector<AxisTicks> TrendCanvas::valueTicks() const {
 
 void TrendCanvas::SetStyle(const ChartStyle& style) {
     style_ = style;
+    labelMetrics_ = QFontMetricsF(LabelFont(style));
     texts_.Clear();
     frameValid_ = false;
     layoutValid_ = false;
@@ -148,7 +152,8 @@ void TrendCanvas::TakeShape(const TrendChart& chart) {
         std::size_t s = 0;
         for (const ChartStrip& strip : panel.strips) {
             StripState state;
-            state.plot = layout_.panels[p].plots[s++];
+            state.plot = layout_.panels[p].plots[s];
+            state.labelBand = layout_.panels[p].labelBands[s++];
             state.firstSeries = series_.size();
             state.seriesCount = strip.series.size();
             state.written.assign(static_cast<std::size_t>(std::max(state.plot.width(), 0)), {});
@@ -189,9 +194,12 @@ void TrendCanvas::Restore(const QRect& rect) {
 
 void TrendCanvas::Run(StripState& strip, int column, RowRun rows, QRgb colour, int dash) {
     const QRect& plot = strip.plot;
-    rows.top = std::max(rows.top, plot.top());
-    rows.bottom = std::min(rows.bottom, plot.bottom());
-    if (rows.empty() || column < 0 || column >= plot.width()) return;
+    // In a picture too small for its strips at their least height the lowest run out of it.
+    rows.top = std::max({rows.top, plot.top(), 0});
+    rows.bottom = std::min({rows.bottom, plot.bottom(), image_.height() - 1});
+    if (rows.empty() || column < 0 || column >= plot.width() ||
+        plot.left() + column >= image_.width())
+        return;
     QRgb* pixel = pixels_ + static_cast<std::ptrdiff_t>(rows.top) * stride_ + plot.left() + column;
     for (int row = rows.top; row <= rows.bottom; ++row, pixel += stride_) {
         if (dash == 0 || ((row - plot.top()) / dash) % 2 == 0) *pixel = colour;
@@ -208,7 +216,9 @@ void TrendCanvas::Run(StripState& strip, int column, RowRun rows, QRgb colour, i
 QRect TrendCanvas::FrameStrip(StripState& strip) {
     const QRect& plot = strip.plot;
     // The plot, its frame and its value labels to the left.
-    const QRect area(0, plot.top() - 1, plot.left() + plot.width() + 1, plot.height() + 2);
+    const int top = std::min(plot.top() - 1, strip.labelBand.top());
+    const int bottom = std::max(plot.bottom() + 1, strip.labelBand.bottom());
+    const QRect area(0, top, plot.left() + plot.width() + 1, bottom - top + 1);
     {
         QPainter painter(&frame_);
         painter.setClipRect(area);
@@ -216,7 +226,8 @@ QRect TrendCanvas::FrameStrip(StripState& strip) {
         TextDrawer text(painter, &texts_);
         text.SetFont(LabelFont(style_));
         DrawPlotBox(painter, plot, style_);
-        DrawValueAxis(painter, text, plot, strip.ticks, ValueAxisMap(strip.ticks, plot), style_);
+        DrawValueAxis(painter, text, plot, strip.labelBand, strip.ticks,
+                      ValueAxisMap(strip.ticks, plot), style_);
     }
     ++axisDraws_;
     Restore(area);
@@ -225,8 +236,9 @@ QRect TrendCanvas::FrameStrip(StripState& strip) {
 
 void TrendCanvas::ShiftPlot(StripState& strip, int shift) {
     const QRect& plot = strip.plot;
-    const auto bytes = static_cast<std::size_t>(plot.width() - shift) * sizeof(QRgb);
-    for (int y = plot.top(); y <= plot.bottom(); ++y) {
+    const int inside = std::min(plot.width(), image_.width() - plot.left());
+    const auto bytes = static_cast<std::size_t>(std::max(inside - shift, 0)) * sizeof(QRgb);
+    for (int y = std::max(plot.top(), 0); y <= std::min(plot.bottom(), image_.height() - 1); ++y) {
         QRgb* row = pixels_ + static_cast<std::ptrdiff_t>(y) * stride_ + plot.left();
         std::memmove(row, row + shift, bytes);
     }
@@ -356,8 +368,10 @@ QRegion TrendCanvas::Draw(const TrendChart& chart) {
         layout_ = std::move(layout);
         std::size_t strip = 0;
         for (const TrendLayout::Panel& panel : layout_.panels) {
-            for (const QRect& plot : panel.plots)
-                strips_[strip++].plot = plot;
+            for (std::size_t s = 0; s < panel.plots.size(); ++s, ++strip) {
+                strips_[strip].plot = panel.plots[s];
+                strips_[strip].labelBand = panel.labelBands[s];
+            }
         }
     }
 
@@ -386,17 +400,27 @@ QRegion TrendCanvas::Draw(const TrendChart& chart) {
             range.Include(series.points.Range(leftmost, rightmost));
             range.Include(series.reference.Range(leftmost, rightmost));
         }
-        AxisTicks ticks = KeptAxis(strip.ticks, range, strip.plot, style_);
-        strip.axisMoved = !SameAxis(ticks, strip.ticks);
+        // Labels that fit one height may not fit another: a strip that a row of marker labels
+        // more or less has made shorter keeps its axis only while the labels still fit.
+        const bool fits = strip.labelBand.height() == strip.ticksHeight ||
+                          LabelsFitRoom(strip.ticks,
+                                        ValueAxisRoom(ValueAxisMap(strip.ticks, strip.plot),
+                                                      strip.plot, strip.labelBand),
+                                        labelMetrics_);
+        AxisTicks ticks =
+            KeptAxis(fits ? strip.ticks : AxisTicks{}, range, strip.plot, strip.labelBand, style_);
+        strip.axisMoved = !SameAxis(ticks, strip.ticks) || ticks.labels != strip.ticks.labels;
         if (strip.axisMoved) strip.ticks = std::move(ticks);
+        strip.ticksHeight = strip.labelBand.height();
     }
 
     // The time axis: the view's columns, a day placed in the column it falls in.
     const double viewStart = static_cast<double>(leftmost) * dayPerColumn_;
     timeMap_ = {viewStart, viewStart + width * dayPerColumn_, static_cast<double>(layout_.plotLeft),
                 static_cast<double>(layout_.plotRight)};
-    AxisTicks timeTicks = TimeTicks(chart, layout_, style_);
-    const bool ticksMoved = timeTicks.values != timeTicks_.values;
+    AxisTicks timeTicks = TimeTicks(chart, layout_, style_, labelMetrics_);
+    const bool ticksMoved =
+        timeTicks.values != timeTicks_.values || timeTicks.labels != timeTicks_.labels;
     timeTicks_ = std::move(timeTicks);
 
     pixels_ = reinterpret_cast<QRgb*>(image_.bits());

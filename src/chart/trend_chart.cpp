@@ -131,6 +131,15 @@ TrendLayout LayoutTrendChart(QSize size, const TrendChart& chart, const ChartSty
                                       height);
             y += height;
         }
+        // Between two strips the upper one's labels may take the upper half of the gap, the
+        // lower one's the rest.
+        for (std::size_t s = 0; s < placed.plots.size(); ++s) {
+            const QRect& plot = placed.plots[s];
+            const int above = s > 0 ? style.stripGap - style.stripGap / 2 : 0;
+            const int below = s + 1 < placed.plots.size() ? style.stripGap / 2 : 0;
+            placed.labelBands.emplace_back(0, plot.top() - above, plot.left(),
+                                           plot.height() + above + below);
+        }
         placed.timeLabels = QRect(0, y, size.width(), timeLabelsHeight);
         y += timeLabelsHeight + style.panelGap;
         layout.panels.push_back(std::move(placed));

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstddef>
 
+#include "mirl/chart/axis_labels.hpp"
 #include "mirl/chart/text_drawer.hpp"
 
 namespace mirl {
@@ -150,14 +151,17 @@ std::vector<bool> NamedInLegend(const std::vector<ChartSeries>& strip) {
     return named;
 }
 
-AxisTicks FitStripAxis(const ValueRange& range, const QRect& plot, const ChartStyle& style) {
+AxisTicks FitStripAxis(const ValueRange& range, const QRect& plot, const QRect& labelBand,
+                       const ChartStyle& style) {
     const ValueRange wide = WithLeastSpan(range);
     const QFontMetricsF metrics(LabelFont(style));
     const double room = ValueLabelRoom(plot);
     int intervals = MaxIntervals(plot.height(), style.minValueTickGap);
     while (true) {
         AxisTicks ticks = FitValueAxis(wide, intervals);
-        if (intervals <= 1 || LabelsFit(ticks, metrics, room)) return ticks;
+        if (intervals <= 1 || LabelsFit(ticks, metrics, room))
+            return FitLabels(ticks, ValueAxisRoom(ValueAxisMap(ticks, plot), plot, labelBand),
+                             metrics);
         intervals /= 2;
     }
 }
@@ -167,18 +171,26 @@ std::pair<double, double> TimeAxisEnds(const TrendChart& chart) {
     return {span.low, span.high};
 }
 
-AxisTicks TimeTicks(const TrendChart& chart, const TrendLayout& layout, const ChartStyle& style) {
+AxisTicks TimeTicks(const TrendChart& chart, const TrendLayout& layout, const ChartStyle& style,
+                    const QFontMetricsF& labels) {
     if (!std::isfinite(chart.firstDay) || !std::isfinite(chart.lastDay))
         return NiceTicks(ValueRange{chart.firstDay, chart.lastDay}, 1, AxisFit::Tight);
-    const int most = MaxIntervals(layout.plotRight - layout.plotLeft, style.minTimeTickGap);
-    if (chart.time == TimeAxis::LogDays)
-        return LogTicks(ValueRange{layout.firstDay, layout.lastDay}, most);
-    return NiceTicks(ValueRange{layout.firstDay, layout.lastDay}, most, AxisFit::Tight);
+    const int most =
+        std::max(2, MaxIntervals(layout.plotRight - layout.plotLeft, style.minTimeTickGap));
+    LabelRoom room;
+    room.map = AxisMap{layout.firstDay, layout.lastDay, static_cast<double>(layout.plotLeft),
+                       static_cast<double>(layout.plotRight)};
+    room.orientation = Qt::Horizontal;
+    room.most = layout.size.width();
+    room.gap = kSideBySideGap;
+    const ValueRange days{layout.firstDay, layout.lastDay};
+    if (chart.time == TimeAxis::LogDays) return FitLogLabels(LogTicks(days, most), room, labels);
+    return FitLabels(NiceTicks(days, most, AxisFit::Tight), room, labels);
 }
 
 void ReduceTrend(const TrendChart& chart, const TrendLayout& layout, const ChartStyle& style,
                  TrendColumns& out) {
-    out.timeTicks = TimeTicks(chart, layout, style);
+    out.timeTicks = TimeTicks(chart, layout, style, QFontMetricsF(LabelFont(style)));
     std::size_t seriesCount = 0;
     std::size_t stripCount = 0;
     for (const ChartPanel& panel : chart.panels) {
@@ -205,7 +217,8 @@ void ReduceTrend(const TrendChart& chart, const TrendLayout& layout, const Chart
                                               plot.width(), out.references[seriesIndex]));
                 ++seriesIndex;
             }
-            out.valueTicks[stripIndex++] = FitStripAxis(range, plot, style);
+            out.valueTicks[stripIndex++] =
+                FitStripAxis(range, plot, layout.panels[p].labelBands[s], style);
         }
     }
 }
@@ -268,7 +281,8 @@ void DrawTrendFrame(QPainter& painter, TextDrawer& text, const TrendChart& chart
             const QRect& plot = layout.panels[p].plots[s];
             const AxisTicks& ticks = valueTicks[stripIndex++];
             DrawPlotBox(painter, plot, style);
-            DrawValueAxis(painter, text, plot, ticks, ValueAxisMap(ticks, plot), style);
+            DrawValueAxis(painter, text, plot, layout.panels[p].labelBands[s], ticks,
+                          ValueAxisMap(ticks, plot), style);
 
             double top = plot.top();
             const std::vector<ChartSeries>& strip = panel.strips[s].series;

@@ -36,17 +36,11 @@ int LegendWidth(QSize size, const XyChart& chart, const ChartStyle& style) {
                     size.width() / kMaxLegendShare);
 }
 
-AxisMap VerticalAxisMap(const SweepPlot& layout) {
-    const QRect& plot = layout.plot;
-    return {layout.y.low, layout.y.high, static_cast<double>(plot.top() + plot.height()),
-            static_cast<double>(plot.top())};
-}
-
 } // namespace
 
 std::vector<XyStretch> XyLineStretches(const XyLine& line, const SweepPlot& layout) {
     const AxisMap xMap = HorizontalAxisMap(layout.x, layout.plot);
-    const AxisMap yMap = VerticalAxisMap(layout);
+    const AxisMap yMap = SweepValueMap(layout.y, layout.plot);
     const std::size_t count = std::min(line.x.size(), line.y.size());
     const auto finite = [&](std::size_t i) {
         return std::isfinite(line.x[i]) && std::isfinite(line.y[i]);

@@ -1,7 +1,8 @@
-// The classroom window beside the main window: the address, the join code and a QR code of the
-// address; the list of students following joins, changes, refusals and departures; and the
-// teacher's role menus, Remove buttons and freeze box acting on the students' connections. The
-// students are real WebSocket clients of the classroom's server on the loopback.
+// The classroom window beside the main window: a dialog of it, placed clear of its controls and
+// of the trends window; the address, the join code and a QR code of the address; the list of
+// students following joins, changes, refusals and departures; and the teacher's role menus,
+// Remove buttons and freeze box acting on the students' connections. The students are real
+// WebSocket clients of the classroom's server on the loopback.
 #include <QCheckBox>
 #include <QComboBox>
 #include <QImage>
@@ -9,11 +10,13 @@
 #include <QJsonObject>
 #include <QLabel>
 #include <QPushButton>
+#include <QScreen>
 #include <QTableWidget>
 #include <QTcpSocket>
 #include <QTest>
 #include <QUrl>
 #include <QWebSocket>
+#include <QWindow>
 
 #include <algorithm>
 #include <cstdlib>
@@ -21,10 +24,12 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "mirl/app/classroom_session.hpp"
 #include "mirl/app/classroom_window.hpp"
+#include "mirl/app/trends_window.hpp"
 #include "mirl/classroom/classroom_server.hpp"
 #include "mirl/classroom/qr_code.hpp"
 #include "window_test_support.hpp"
@@ -208,6 +213,115 @@ bool HasColour(const QImage& image, QRgb colour) {
         }
     }
     return false;
+}
+
+/// The classroom beside the maximised main window, as the program starts it, its window not
+/// shown yet.
+class ClassroomPlacementTest : public WindowTest {
+protected:
+    void SetUp() override {
+        WindowTest::SetUp();
+        window->ShowMaximised();
+        ASSERT_TRUE(window->isVisible());
+        ClassroomSettings settings;
+        settings.address = QHostAddress(QHostAddress::LocalHost);
+        session = std::make_unique<ClassroomSession>(*window, settings);
+        const Status started = session->Start();
+        ASSERT_TRUE(started) << started.error().what;
+    }
+
+    void TearDown() override {
+        session.reset();
+        WindowTest::TearDown();
+    }
+
+    ClassroomWindow& ShownPanel() {
+        session->ShowPanel();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(session->panel()));
+        return *session->panel();
+    }
+
+    TrendsWindow& ShownTrends() {
+        window->ShowTrends();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(window->Trends()));
+        return *window->Trends();
+    }
+
+    /// The window stands on the screen beside the main window, over neither its caption (the
+    /// top of its client area) nor its controls.
+    void ExpectBeside(const QWidget& side) {
+        const QRect frame = side.frameGeometry();
+        const std::string title = side.windowTitle().toStdString();
+        EXPECT_TRUE(window->screen()->availableGeometry().contains(frame)) << title;
+        EXPECT_FALSE(frame.intersects(window->ControlsOnScreen())) << title;
+        EXPECT_GE(frame.top(), window->mapToGlobal(QPoint(0, 0)).y()) << title;
+    }
+
+    /// Opens `first`, then the other of the classroom window and the trends window (`first`
+    /// hidden meanwhile when it is the classroom window, which F3 hides): the two stand clear of
+    /// each other, the first where it was, made lower at most. Hidden and shown again, each is
+    /// where it was.
+    void ExpectClearOfEachOther(bool panelFirst) {
+        QWidget& first = panelFirst ? static_cast<QWidget&>(ShownPanel()) : ShownTrends();
+        const QRect firstAlone = first.frameGeometry();
+        ExpectBeside(first);
+        if (panelFirst) session->TogglePanel();
+        QWidget& second = panelFirst ? static_cast<QWidget&>(ShownTrends()) : ShownPanel();
+        if (panelFirst) session->TogglePanel();
+        ASSERT_TRUE(first.isVisible() && second.isVisible());
+        ExpectBeside(first);
+        ExpectBeside(second);
+        EXPECT_FALSE(first.frameGeometry().intersects(second.frameGeometry()));
+        EXPECT_EQ(first.frameGeometry().topLeft(), firstAlone.topLeft());
+        EXPECT_EQ(first.frameGeometry().width(), firstAlone.width());
+        EXPECT_LE(first.frameGeometry().height(), firstAlone.height());
+
+        const QRect firstPlaced = first.frameGeometry();
+        const QRect secondPlaced = second.frameGeometry();
+        session->TogglePanel();
+        window->ToggleTrends();
+        EXPECT_FALSE(first.isVisible() || second.isVisible());
+        window->ToggleTrends();
+        session->TogglePanel();
+        ASSERT_TRUE(first.isVisible() && second.isVisible());
+        EXPECT_EQ(first.frameGeometry(), firstPlaced);
+        EXPECT_EQ(second.frameGeometry(), secondPlaced);
+    }
+
+    std::unique_ptr<ClassroomSession> session;
+};
+
+// A dialog of the main window, which the window manager keeps above it, beside it.
+TEST_F(ClassroomPlacementTest, TheWindowIsADialogOfTheMainWindowBesideIt) {
+    ClassroomWindow& panel = ShownPanel();
+    EXPECT_EQ(panel.windowType(), Qt::Dialog);
+    EXPECT_EQ(panel.parentWidget(), window.get());
+    ASSERT_NE(panel.windowHandle(), nullptr);
+    EXPECT_EQ(panel.windowHandle()->transientParent(), window->windowHandle());
+    ExpectBeside(panel);
+}
+
+// Opened in either order, the classroom window and the trends window stand clear of each other,
+// a hidden one's place kept for it.
+TEST_F(ClassroomPlacementTest, TheTrendsWindowOpenedAfterKeepsClear) {
+    ExpectClearOfEachOther(true);
+}
+
+TEST_F(ClassroomPlacementTest, TheClassroomWindowOpenedAfterKeepsClear) {
+    ExpectClearOfEachOther(false);
+}
+
+// Placed once, a window is shown again where the user has left it.
+TEST_F(ClassroomPlacementTest, AMovedWindowIsShownAgainWhereItWasLeft) {
+    ClassroomWindow& panel = ShownPanel();
+    const QPoint moved = panel.pos() - QPoint(100, 0);
+    panel.move(moved);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return panel.pos() == moved; }));
+    session->TogglePanel();
+    ASSERT_FALSE(panel.isVisible());
+    session->TogglePanel();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&panel));
+    EXPECT_EQ(panel.pos(), moved);
 }
 
 TEST_F(ClassroomWindowTest, ShowsTheAddressTheCodeAndTheAddressAsAQrCode) {

@@ -109,8 +109,8 @@ private:
     TrendChart chart_;
 };
 
-QImage Fresh(const TrendChart& chart, QSize size = kSize) {
-    TrendCanvas canvas(size);
+QImage Fresh(const TrendChart& chart, QSize size = kSize, const ChartStyle& style = {}) {
+    TrendCanvas canvas(size, style);
     canvas.Draw(chart);
     return canvas.image();
 }
@@ -164,6 +164,70 @@ INSTANTIATE_TEST_SUITE_P(Views, TrendCanvasMotion,
                          [](const testing::TestParamInfo<Motion>& tested) {
                              return std::string(tested.param.name);
                          });
+
+// A picture too small for its strips at their least height (the trends window made as small as it
+// goes: twelve strips in 180 pixels): sliding the view on gives, to the pixel, what a fresh
+// canvas draws, the strips below the picture's edge left out. Under the sanitizers, a pixel
+// written or moved outside the picture stops the test.
+TEST(TrendCanvas, KeepsToAPictureTooSmallForItsStrips) {
+    std::vector<double> days;
+    std::vector<double> values;
+    for (std::size_t i = 0; i < 600; ++i) {
+        days.push_back(0.05 * static_cast<double>(i + 1));
+        values.push_back(Triangle(i, 0, 100));
+    }
+    constexpr std::size_t kView = 200;
+    TrendChart chart;
+    for (int p = 0; p < 3; ++p) {
+        chart.panels.push_back({QStringLiteral("Panel"), {}});
+        for (int s = 0; s < 4; ++s) {
+            ChartSeries series;
+            series.name = QStringLiteral("Ym");
+            series.colour = QColor(255, 200, 200); // light: outlined
+            chart.panels.back().strips.push_back({{series}});
+        }
+    }
+    const auto show = [&](std::size_t first) {
+        for (ChartPanel& panel : chart.panels) {
+            for (ChartStrip& strip : panel.strips) {
+                strip.series[0].points = SeriesView{std::span(days).subspan(first, kView),
+                                                    std::span(values).subspan(first, kView)};
+            }
+        }
+        chart.firstDay = days[first];
+        chart.lastDay = days[first + kView - 1];
+    };
+    for (const QSize size : {QSize(240, 180), QSize(300, 120)}) {
+        TrendCanvas canvas(size);
+        for (std::size_t first = 0; first + kView <= days.size(); first += 3) {
+            show(first);
+            canvas.Draw(chart);
+        }
+        EXPECT_EQ(Compare(canvas.image(), Fresh(chart, size)).count, 0)
+            << Compare(canvas.image(), Fresh(chart, size)) << " in " << size.width() << "x"
+            << size.height();
+    }
+}
+
+// A canvas lower than its strips need (a console made low at a large zoom) lays the lower strips
+// out past its bottom: it draws what lies in the picture, writes nothing beyond it (the sanitizer
+// build sees every byte), and still updates to the fresh picture.
+TEST(TrendCanvas, ALowCanvasDrawsOnlyWithinItsPicture) {
+    for (const int height : {90, 60, 20, 1}) {
+        SCOPED_TRACE(testing::Message() << "640 x " << height);
+        const QSize size(640, height);
+        LiveChart live;
+        ASSERT_GT(LayoutTrendChart(size, live.chart()).panels.back().plots.back().bottom(), height)
+            << "the last strip lies below the picture";
+        TrendCanvas canvas(size);
+        for (std::size_t first = 0; first < 80; ++first) {
+            live.ShowFrom(first);
+            canvas.Draw(live.chart());
+        }
+        EXPECT_EQ(Compare(canvas.image(), Fresh(live.chart(), size)).count, 0)
+            << Compare(canvas.image(), Fresh(live.chart(), size));
+    }
+}
 
 // Markers logged as a session goes, one every few updates, coming into view in the middle and
 // leaving it at the left: the picture stays, to the pixel, the one a fresh canvas draws, and the
@@ -226,6 +290,28 @@ TEST(TrendCanvas, MovesAValueAxisWhenTheDataLeavesIt) {
 
 // Series that start again from an earlier day (a new run) are taken in afresh, and so is
 // everything after a change of size.
+// The same, zoomed into strips shorter than a label, where the labels of the plant's
+// two strips take the gap between them: the moved axis's labels are cleared and written again
+// there too.
+TEST(TrendCanvas, MovesAValueAxisWhoseLabelsTakeTheGapBetweenStrips) {
+    LiveChart live;
+    const ChartStyle style = ZoomedChartStyle(ChartStyle{}, 2);
+    const QSize size(640, 260);
+    TrendCanvas canvas(size, style);
+    for (std::size_t first = 0; first < 50; ++first) {
+        live.ShowFrom(first);
+        canvas.Draw(live.chart());
+    }
+    live.values(0)[260] = 900;
+    for (std::size_t first = 50; first < 70; ++first) {
+        live.ShowFrom(first);
+        canvas.Draw(live.chart());
+    }
+    EXPECT_EQ(canvas.axisDraws(), 1);
+    EXPECT_EQ(Compare(canvas.image(), Fresh(live.chart(), size, style)).count, 0)
+        << Compare(canvas.image(), Fresh(live.chart(), size, style));
+}
+
 TEST(TrendCanvas, StartsAgainForANewRunOrSize) {
     LiveChart live;
     TrendCanvas canvas(kSize);

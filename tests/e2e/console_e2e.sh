@@ -42,12 +42,6 @@ main="" trends="" dialog="" run="$work/run"
 
 e2e_keep() { cp "$run"/*.toml "$artefacts"/ 2>/dev/null; }
 
-# extents <window>: "left right top bottom" of the frame the window manager put around it.
-extents() { xprop -id "$1" _NET_FRAME_EXTENTS | sed -n 's/.*= //p' | tr -d ','; }
-
-# framed <window>: the window manager has told the window its frame.
-framed() { [[ -n $(extents "$1") ]]; }
-
 # status_shot <name>: the main window's status line.
 status_shot() {
     read_client_geometry "$main"

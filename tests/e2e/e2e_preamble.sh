@@ -206,6 +206,12 @@ close_window() {
     fi
 }
 
+# extents <window>: "left right top bottom" of the frame the window manager put around it.
+extents() { xprop -id "$1" _NET_FRAME_EXTENTS | sed -n 's/.*= //p' | tr -d ','; }
+
+# framed <window>: the window manager has told the window its frame.
+framed() { [[ -n $(extents "$1") ]]; }
+
 # --- Screenshots and pixels ------------------------------------------------------------------------
 
 # read_client_geometry <window>: sets client_x, client_y, client_w, client_h from its absolute

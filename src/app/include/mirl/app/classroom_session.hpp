@@ -33,6 +33,7 @@ public:
     /// The line a teacher hands the class: the address to open and the join code.
     std::string InvitationLine() const;
 
+    /// Shows the classroom window beside the main window (TMirl005::ShowBeside).
     void ShowPanel();
     void TogglePanel();
 

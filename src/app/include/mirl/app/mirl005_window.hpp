@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QMargins>
+#include <QPointer>
 #include <QRect>
 #include <QWidget>
 
@@ -10,6 +11,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "mirl/app/idle_pacing.hpp"
 #include "mirl/app/session_log.hpp"
@@ -149,6 +151,12 @@ public:
     /// The trends window, once it has been opened; or none.
     TrendsWindow* Trends() const { return trends_.get(); }
 
+    /// Shows `side`, a dialog of this window, beside it. The first time, it is placed by
+    /// PlaceSideWindow clear of the windows placed beside this one before it, shown or hidden
+    /// (one of them made lower where the two share a column), and placed again on the window
+    /// manager's frame once that is known; after that it keeps the place it has.
+    void ShowBeside(QWidget& side);
+
     /// The recent past of the trends window's variables, sampled at every dashboard redraw
     /// whether or not the trends window is open.
     const TrendHistory& history() const { return history_; }
@@ -173,7 +181,7 @@ public:
     std::int32_t startClientHeight() const { return startClientHeight_; }
 
     /// Where the controls, their captions and the section titles stand, in global coordinates:
-    /// what the trends window must not cover.
+    /// what the windows beside this one must not cover.
     QRect ControlsOnScreen() const;
 
 protected:
@@ -204,8 +212,8 @@ private:
     /// The status line's place in the layout's pixels, from the start client height.
     void PlaceStatusLine();
     void ApplyScheduledChanges();
-    /// Places the trends window beside this one (see ConsoleFrame), its frame's margins `frame`.
-    void PlaceTrends(const QMargins& frame);
+    /// Places `side` beside this window (see PlaceSideWindow), its frame's margins `frame`.
+    void PlaceBeside(QWidget& side, const QMargins& frame);
     void Cleanup(QCloseEvent& event);
     SpinEdit& Edit(ControlId id) const { return *edits_[Index(id)]; }
     /// The client area's current size, pixels.
@@ -256,6 +264,8 @@ private:
     /// A sample waits to be drawn in the trends window, at the start of the next idle call.
     bool trendsDue_ = false;
     std::unique_ptr<TrendsWindow> trends_;
+    /// The windows placed beside this one so far, in the order they were first shown.
+    std::vector<QPointer<QWidget>> besides_;
 };
 
 } // namespace mirl

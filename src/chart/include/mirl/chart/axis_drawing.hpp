@@ -72,20 +72,21 @@ QFont LabelFont(const ChartStyle& style);
 QFont TitleFont(const ChartStyle& style);
 
 /// A value axis: light horizontal gridlines across `plot` at the ticks and their labels
-/// right-aligned left of it; the labels at the ends stay within the plot's height, so the
-/// labels of strips stacked close together never overlap; a label that would touch another is
-/// left out, the ends first kept. A label wider than the room left of
-/// the plot is left out rather than cut. An axis that is not finite has no
-/// ticks: it says so in place of its labels.
-void DrawValueAxis(QPainter& painter, TextDrawer& text, const QRect& plot, const AxisTicks& ticks,
-                   const AxisMap& map, const ChartStyle& style);
+/// right-aligned left of it, each at its tick or, near an end, pulled into the rows of
+/// `labelBand` (the plot's, or a little more), so that the labels of strips stacked close
+/// together never overlap. The labels are drawn as the
+/// ticks have them (FitLabels chose them to fit); a tick without a label has its gridline only,
+/// and a label wider than the room left of the plot is left out rather than cut. An axis that is
+/// not finite has no ticks: it says so in place of its labels.
+void DrawValueAxis(QPainter& painter, TextDrawer& text, const QRect& plot, const QRect& labelBand,
+                   const AxisTicks& ticks, const AxisMap& map, const ChartStyle& style);
 
 /// Light vertical gridlines across `plot` at the ticks of a horizontal axis.
 void DrawVerticalGrid(QPainter& painter, const QRect& plot, const AxisTicks& ticks,
                       const AxisMap& map, const ChartStyle& style);
 
-/// Short tick marks under `plot` and the ticks' labels beneath them, leaving out a label that
-/// would touch the one before it; returns the right edge of the last label.
+/// Short tick marks under `plot` and the ticks' labels beneath them, centred on the marks (the
+/// ticks without a label have their mark only); returns the right edge of the last label.
 double DrawBottomLabels(QPainter& painter, TextDrawer& text, const QRect& plot,
                         const AxisTicks& ticks, const AxisMap& map, const ChartStyle& style);
 

@@ -38,7 +38,8 @@ struct AxisTicks {
     double high = 1;                 ///< value at the axis's end
     double step = 1;                 ///< distance between two ticks
     std::vector<double> values;      ///< the ticks from low to high, each a whole multiple of step
-    std::vector<std::string> labels; ///< one text per tick, written to the step's precision
+    std::vector<std::string> labels; ///< one text per tick, written to the step's precision;
+                                     ///< empty for a tick that has a gridline and no label
     bool finite = true; ///< false: an end of the range was not finite; the axis is 0..1, no ticks
     friend bool operator==(const AxisTicks&, const AxisTicks&) = default;
 };
@@ -62,6 +63,17 @@ double NiceSpan(ValueRange range, int maxIntervals);
 /// and at round values of the axis's own numbers where it spans less than a decade. The ticks are
 /// logarithms, their labels the numbers ("0.01", "2", "100"). The axis spans `range` exactly.
 AxisTicks LogTicks(ValueRange range, int maxIntervals);
+
+/// The step after `step` in the series NiceTicks takes its steps from (1, 2, 5, 10, 20, ...
+/// times a power of ten); infinity after the largest.
+double CoarserStep(double step);
+
+/// `ticks` labelled only at the multiples of `labelStep`, a step of the same series and no finer
+/// than theirs, each label written to its precision. Where `labelStep` is a whole number of
+/// ticks' steps, the ticks stay as they are and the others' labels are empty (gridlines without
+/// labels); otherwise the ticks become the multiples of `labelStep` inside the axis. The axis
+/// keeps its ends.
+AxisTicks LabelledAt(const AxisTicks& ticks, double labelStep);
 
 /// The text of a tick at `value` on an axis of ticks `step` apart: fixed notation with as many
 /// decimals as the step needs ("0.25" is never a tick: steps are 1, 2 or 5 x 10^n), or for very

@@ -4,6 +4,7 @@
 #include <QSize>
 #include <QString>
 
+#include "mirl/chart/axis_drawing.hpp"
 #include "mirl/chart/chart_style.hpp"
 #include "mirl/chart/nice_ticks.hpp"
 
@@ -33,6 +34,10 @@ struct SweepTexts {
 /// `fit` says; a loose y axis (a measure) gets some room beyond the data.
 SweepPlot LayoutSweepPlot(QSize size, const SweepTexts& texts, ValueRange x, ValueRange y,
                           AxisFit fit, int rightWidth, const ChartStyle& style);
+
+/// The map of a sweep chart's y axis of `ticks` onto the height of `plot`, low values at the
+/// bottom edge and high at the top.
+AxisMap SweepValueMap(const AxisTicks& ticks, const QRect& plot);
 
 /// Draws the background, the title, the axis labels, the plot box and both axes with their
 /// gridlines and tick labels.

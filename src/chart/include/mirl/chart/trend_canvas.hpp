@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QFontMetricsF>
 #include <QImage>
 #include <QRegion>
 #include <QSize>
@@ -84,9 +85,11 @@ private:
     };
     struct StripState {
         QRect plot;
+        QRect labelBand; // the rows its value labels may take
         std::size_t firstSeries = 0;
         std::size_t seriesCount = 0;
         AxisTicks ticks;                     // empty: not drawn yet
+        int ticksHeight = -1;                // the label band's height its ticks were fitted for
         bool axisMoved = false;              // its axis changed at this update
         std::vector<RowRun> written;         // per plot column: the rows written since the frame
         std::vector<std::size_t> paintOrder; // its series in the order they are painted
@@ -115,6 +118,7 @@ private:
     void Run(StripState& strip, int column, RowRun rows, QRgb colour, int dash = 0);
 
     ChartStyle style_;
+    QFontMetricsF labelMetrics_; // of the style's label font, for fitting the axes' labels
     QImage image_;
     QImage frame_;
     bool frameValid_ = false;

@@ -89,7 +89,10 @@ struct TrendLayout {
     struct Panel {
         QRect title;
         std::vector<QRect>
-            plots;        ///< one per strip: the area inside the frame the lines are drawn in
+            plots; ///< one per strip: the area inside the frame the lines are drawn in
+        /// One per strip: the rows its value labels may take, its plot's and half the gap to a
+        /// strip above or below it (not into the title or the time labels).
+        std::vector<QRect> labelBands;
         QRect timeLabels; ///< the time axis's labels beneath the last strip
     };
     QSize size;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QFontMetricsF>
 #include <QPolygonF>
 #include <QString>
 
@@ -36,16 +37,22 @@ void ReduceTrend(const TrendChart& chart, const TrendLayout& layout, const Chart
 
 /// A strip's value axis over `plot`, the same in a one-off drawing and a live one: round ticks
 /// for `range` made at least WithLeastSpan wide, as many as the plot's height allows with labels
-/// that fit left of it (fewer, with shorter labels, when they would not).
-AxisTicks FitStripAxis(const ValueRange& range, const QRect& plot, const ChartStyle& style);
+/// that fit left of it (fewer, with shorter labels, when they would not), labelled as FitLabels
+/// finds room for in the rows of `labelBand`.
+AxisTicks FitStripAxis(const ValueRange& range, const QRect& plot, const QRect& labelBand,
+                       const ChartStyle& style);
 
 /// The days at the ends of a chart's time axis: its first and last days, or a span round them
 /// when they are the same.
 std::pair<double, double> TimeAxisEnds(const TrendChart& chart);
 
-/// The ticks of the time axis over `layout`'s plots; none, marked not finite, when the chart's
-/// first or last day is not finite (the time labels then say so).
-AxisTicks TimeTicks(const TrendChart& chart, const TrendLayout& layout, const ChartStyle& style);
+/// The ticks of the time axis over `layout`'s plots, labelled as FitLabels (FitLogLabels on a
+/// log scale) finds room for along the plots' width in the picture, written in `labels` (the
+/// metrics of the style's label font); two intervals at least, so that a narrow chart has two
+/// ticks to label. None, marked not finite, when the chart's first or last day is not finite
+/// (the time labels then say so).
+AxisTicks TimeTicks(const TrendChart& chart, const TrendLayout& layout, const ChartStyle& style,
+                    const QFontMetricsF& labels);
 
 /// Backgrounds, panel titles, plot frames, value axes and legends over the whole picture.
 void DrawTrendFrame(QPainter& painter, TextDrawer& text, const TrendChart& chart,
