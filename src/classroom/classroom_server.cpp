@@ -40,11 +40,12 @@ constexpr PageFile kPageFiles[] = {
     {"/classroom.css", ":/classroom/classroom.css", "text/css; charset=utf-8"},
 };
 
-/// Nothing from elsewhere, no inline script or style, no framing, no form sent anywhere.
+/// Nothing from elsewhere, no inline script or style, no framing, no form sent anywhere; pictures
+/// from the page's own files or from bytes it was sent (the trend's, through an object URL).
 constexpr const char* kContentSecurityPolicy =
     "default-src 'self'; script-src 'self'; style-src 'self'; img-src 'self' blob:; "
-    "connect-src 'self'; "
-    "object-src 'none'; base-uri 'none'; form-action 'none'; frame-ancestors 'none'";
+    "connect-src 'self'; object-src 'none'; base-uri 'none'; form-action 'none'; "
+    "frame-ancestors 'none'";
 
 // Close codes of the classroom's own (4000-4999 are the application's).
 constexpr int kClosedRemoved = 4001;
