@@ -455,7 +455,9 @@ async def trends_to_their_sectors(mirl):
     assert len(trends[0]) >= 3, "the plant had %d pictures in 3.5 s" % len(trends[0])
     assert trends[1], "the wage-income consumer had no picture"
     assert not trends[2], "a watcher was sent %d pictures" % len(trends[2])
-    for (_, message), sector in [(t, "plant") for t in trends[0]] + [(t, "wage") for t in trends[1]]:
+    sent = [(message, "plant") for _, message in trends[0]]
+    sent += [(message, "wage") for _, message in trends[1]]
+    for message, sector in sent:
         assert message["sector"] == sector, (sector, message["sector"])
         png = base64.b64decode(message["image"], validate=True)
         assert png[:8] == b"\x89PNG\r\n\x1a\n" and png[12:16] == b"IHDR", png[:16]
