@@ -4,6 +4,7 @@
 #include <QLocale>
 #include <QShortcut>
 
+#include "mirl/app/classroom_trends.hpp"
 #include "mirl/app/classroom_window.hpp"
 #include "mirl/app/mirl005_window.hpp"
 #include "mirl/classroom/classroom_server.hpp"
@@ -32,12 +33,23 @@ ClassroomSession::~ClassroomSession() {
 
 Status ClassroomSession::Start() {
     if (Status started = server_->Start(); !started) return started;
+    trends_ = std::make_unique<ClassroomTrends>(
+        window_.history(), window_.sessionLog(), [this](const TrendPicture& picture) {
+            server_->ShowTrend(picture.sector, picture.tick, picture.size.width(),
+                               picture.size.height(), picture.png);
+        });
     window_.SetRedrawObserver([this](std::int64_t tick) {
         server_->ShowState(tick, window_.dashboard().Read());
         // A new session (Reset, Open scenario) puts its texts in without a change: they are
         // taken from the controls as drawn.
         for (const ParameterControl& control : kControls) {
             server_->ShowText(control.id, window_.ControlText(control.id));
+        }
+        // A sector's trend is drawn once this tick is over, in the time left before the next.
+        if (const std::optional<Sector> due = server_->TrendDue()) {
+            QMetaObject::invokeMethod(
+                trends_.get(), [this, sector = *due] { trends_->Draw(sector); },
+                Qt::QueuedConnection);
         }
     });
     follower_ = window_.sessionLog().Follow([this](const ScheduledChange& change) {

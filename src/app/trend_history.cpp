@@ -65,6 +65,7 @@ void TrendHistory::Sample(std::int64_t tick, const Market& market) {
 }
 
 void TrendHistory::Clear() {
+    ++clears_;
     first_ = 0;
     count_ = 0;
     marked_.clear();

@@ -2,6 +2,7 @@
 
 #include <QFontMetricsF>
 #include <QPainter>
+#include <QStringList>
 
 #include <algorithm>
 #include <array>
@@ -94,6 +95,26 @@ void SeriesLine(QPainter& painter, const QPolygonF& points, const QColor& colour
     }
     painter.setPen(ThinPen(colour));
     painter.drawPolyline(points);
+}
+
+/// A legend's text in the lines it takes within `room` pixels across: one line when it fits,
+/// else broken between its words, as many to a line as fit; a word longer than the room stands on
+/// a line of its own.
+QStringList LegendLines(const QString& legend, double room, TextDrawer& text) {
+    if (text.Width(legend) <= room) return {legend};
+    QStringList lines;
+    QString line;
+    for (const QString& word : legend.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+        const QString longer = line.isEmpty() ? word : line + QLatin1Char(' ') + word;
+        if (!line.isEmpty() && text.Width(longer) > room) {
+            lines.push_back(line);
+            line = word;
+        } else {
+            line = longer;
+        }
+    }
+    lines.push_back(line);
+    return lines;
 }
 
 } // namespace
@@ -305,10 +326,12 @@ void DrawTrendFrame(QPainter& painter, TextDrawer& text, const TrendChart& chart
                 }
                 painter.drawLine(start, end);
                 painter.setPen(style.text);
-                text.Draw(LegendText(series),
-                          QPointF(layout.legendLeft + kSwatchLength + kSwatchGap, top),
-                          Qt::AlignLeft | Qt::AlignTop);
-                top += lineHeight;
+                const double left = layout.legendLeft + kSwatchLength + kSwatchGap;
+                const double room = layout.size.width() - style.margin - left;
+                for (const QString& part : LegendLines(LegendText(series), room, text)) {
+                    text.Draw(part, QPointF(left, top), Qt::AlignLeft | Qt::AlignTop);
+                    top += lineHeight;
+                }
             }
         }
     }

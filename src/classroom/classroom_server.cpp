@@ -40,10 +40,12 @@ constexpr PageFile kPageFiles[] = {
     {"/classroom.css", ":/classroom/classroom.css", "text/css; charset=utf-8"},
 };
 
-/// Nothing from elsewhere, no inline script or style, no framing, no form sent anywhere.
+/// Nothing from elsewhere, no inline script or style, no framing, no form sent anywhere; pictures
+/// from the page's own files or from bytes it was sent (the trend's, through an object URL).
 constexpr const char* kContentSecurityPolicy =
-    "default-src 'self'; script-src 'self'; style-src 'self'; img-src 'self'; connect-src 'self'; "
-    "object-src 'none'; base-uri 'none'; form-action 'none'; frame-ancestors 'none'";
+    "default-src 'self'; script-src 'self'; style-src 'self'; img-src 'self' blob:; "
+    "connect-src 'self'; object-src 'none'; base-uri 'none'; form-action 'none'; "
+    "frame-ancestors 'none'";
 
 // Close codes of the classroom's own (4000-4999 are the application's).
 constexpr int kClosedRemoved = 4001;
@@ -129,6 +131,7 @@ struct ClassroomServer::Connection {
     RateLimit messages;
     int dropped = 0;
     std::uint64_t frameSent = 0;
+    TrendPictures::Sent trendSent; ///< the trend picture sent last
     std::optional<ClassroomTime> stuckSince;
     std::unique_ptr<QTimer> joinTimer;
     bool closed = false; ///< closed or closing: nothing more is sent or taken
@@ -381,6 +384,7 @@ void ClassroomServer::OnWebSocket(QWebSocket* socket) {
                    0,
                    {},
                    {},
+                   {},
                    false});
     connection->joinTimer = std::make_unique<QTimer>();
     connection->joinTimer->setSingleShot(true);
@@ -461,6 +465,8 @@ void ClassroomServer::OnJoin(Connection& connection, const JoinMessage& join) {
     Send(connection, WelcomeMessage(*roster_.Find(result.id), roster_.frozen(),
                                     roster_.studentsChooseRoles(), texts_));
     if (!frame_.isEmpty() && Send(connection, frame_)) connection.frameSent = frameVersion_;
+    // The newest picture of the student's sector follows with the next frames.
+    sendTimer_.start();
     emit rosterChanged();
 }
 
@@ -560,6 +566,16 @@ void ClassroomServer::ShowText(ControlId id, const QString& text) {
     dirty_ = true;
 }
 
+std::optional<Sector> ClassroomServer::TrendDue() {
+    return trendSchedule_.Next(ClassroomClock::now(), roster_.SectorsFollowed());
+}
+
+void ClassroomServer::ShowTrend(Sector sector, std::int64_t tick, int width, int height,
+                                const QByteArray& png) {
+    trends_.Post(sector, TrendMessage(sector, tick, width, height, png));
+    sendTimer_.start();
+}
+
 void ClassroomServer::BuildFrame() {
     if (!dirty_) return;
     const bool anyone = std::any_of(connections_.begin(), connections_.end(),
@@ -573,7 +589,8 @@ void ClassroomServer::BuildFrame() {
 
 void ClassroomServer::SendFrames() {
     // A few connections each pass, so that a frame for sixty students never holds the window up
-    // for long between two ticks.
+    // for long between two ticks. A connection due the state and its sector's trend picture gets
+    // both in its turn.
     const ClassroomTime now = ClassroomClock::now();
     int sent = 0;
     std::size_t looked = 0;
@@ -584,19 +601,32 @@ void ClassroomServer::SendFrames() {
         Connection& connection = *connections_[sendNext_];
         ++sendNext_;
         ++looked;
-        if (connection.student == 0 || connection.frameSent >= frameVersion_) continue;
+        const Student* student = roster_.Find(connection.student);
+        if (student == nullptr) continue;
+        const bool frameDue = connection.frameSent < frameVersion_;
+        TrendPictures::Sent trendSent = connection.trendSent;
+        const QString* trend = trends_.Take(student->role, trendSent);
+        if (!frameDue && trend == nullptr) continue;
         if (sent == limits_.sendsPerPass) {
             more = true;
             --sendNext_;
             break;
         }
         ++sent;
-        connection.frameSent = frameVersion_;
-        if (Send(connection, frame_)) {
+        bool delivered = true;
+        if (frameDue) {
+            connection.frameSent = frameVersion_;
+            delivered = Send(connection, frame_);
+        }
+        if (trend != nullptr) {
+            connection.trendSent = trendSent;
+            delivered = delivered && Send(connection, *trend);
+        }
+        if (delivered) {
             connection.stuckSince.reset();
             continue;
         }
-        // The newest state wins: this frame is dropped, the next one is tried.
+        // The newest state wins: what could not be sent is dropped, the next one is tried.
         if (!connection.stuckSince) connection.stuckSince = now;
         if (now - *connection.stuckSince >= limits_.stuckLimit) connection.socket->abort();
         // abort() may have closed and removed connections: start over next pass.
@@ -610,6 +640,8 @@ void ClassroomServer::SetRole(StudentId id, Role role) {
     if (!roster_.SetRole(id, role)) return;
     if (Connection* connection = ConnectionOf(id)) {
         Send(*connection, YouMessage(*roster_.Find(id), roster_.frozen()));
+        // The new sector's newest picture, if it has one, follows.
+        sendTimer_.start();
     }
     emit rosterChanged();
 }

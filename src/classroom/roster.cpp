@@ -116,6 +116,15 @@ std::string Roster::Author(StudentId id) const {
     return student->name + " (" + std::string(NameOf(student->role).label) + ")";
 }
 
+std::array<bool, 3> Roster::SectorsFollowed() const {
+    std::array<bool, 3> followed{};
+    for (const Student& student : students_) {
+        const std::optional<Sector> sector = SectorOfRole(student.role);
+        if (student.connected && sector) followed[SectorIndex(*sector)] = true;
+    }
+    return followed;
+}
+
 const Student* Roster::Find(StudentId id) const {
     const auto found = std::find_if(students_.begin(), students_.end(),
                                     [id](const Student& s) { return s.id == id; });

@@ -46,17 +46,14 @@ QJsonObject Texts(const ControlTexts& texts) {
     return object;
 }
 
-constexpr std::array<Sector, 3> kPanelSectors{Sector::Plant, Sector::WageConsumer,
-                                              Sector::CapitalConsumer};
-
 } // namespace
 
 QString WelcomeMessage(const Student& student, bool frozen, bool studentsChoose,
                        const ControlTexts& texts) {
     QJsonArray panels;
-    for (std::size_t i = 0; i < kPanelSectors.size(); ++i) {
+    for (std::size_t i = 0; i < kSectors.size(); ++i) {
         panels.append(QJsonObject{{QStringLiteral("title"), ToQString(kSectionTitles[i].caption)},
-                                  {QStringLiteral("sector"), SectorId(kPanelSectors[i])}});
+                                  {QStringLiteral("sector"), SectorId(kSectors[i])}});
     }
     QJsonArray controls;
     for (const ParameterControl& control : kControls) {
@@ -114,6 +111,19 @@ QString StateMessage(std::int64_t tick, const DashboardReading& reading,
                             {QStringLiteral("panels"), panels},
                             {QStringLiteral("status"), ToQString(reading.status)},
                             {QStringLiteral("texts"), Texts(texts)}});
+}
+
+QString TrendMessage(Sector sector, std::int64_t tick, int width, int height,
+                     const QByteArray& png) {
+    return Json(QJsonObject{
+        {QStringLiteral("kind"), QStringLiteral("trend")},
+        {QStringLiteral("sector"), SectorId(sector)},
+        {QStringLiteral("tick"), static_cast<double>(tick)},
+        {QStringLiteral("type"), QStringLiteral("image/png")},
+        {QStringLiteral("width"), width},
+        {QStringLiteral("height"), height},
+        {QStringLiteral("image"), QString::fromLatin1(png.toBase64())},
+    });
 }
 
 QString AppliedMessage(std::optional<std::int64_t> id, ControlId control, const QString& text) {

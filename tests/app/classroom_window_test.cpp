@@ -21,6 +21,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <deque>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -49,6 +50,7 @@ public:
           socket_(origin_) {
         QObject::connect(&socket_, &QWebSocket::textMessageReceived, [this](const QString& text) {
             messages_.push_back(QJsonDocument::fromJson(text.toUtf8()).object());
+            ++received_[messages_.back().value(QStringLiteral("kind")).toString()];
         });
         socket_.open(QUrl(QStringLiteral("ws://127.0.0.1:") + QString::number(server.port()) +
                           QStringLiteral("/ws")));
@@ -66,18 +68,24 @@ public:
     /// The next message of `kind`, skipping others; nothing when none comes in time.
     std::optional<QJsonObject> Next(const QString& kind) {
         std::optional<QJsonObject> found;
-        (void)QTest::qWaitFor(
-            [&] {
-                while (!messages_.empty() && !found) {
-                    if (messages_.front().value(QStringLiteral("kind")).toString() == kind) {
-                        found = messages_.front();
-                    }
-                    messages_.pop_front();
-                }
-                return found.has_value();
-            },
-            kWait);
+        (void)QTest::qWaitFor([&] { return (found = Taken(kind)).has_value(); }, kWait);
         return found;
+    }
+
+    /// The next message of `kind` already come, skipping others; nothing when none has.
+    std::optional<QJsonObject> Taken(const QString& kind) {
+        while (!messages_.empty()) {
+            const QJsonObject message = messages_.front();
+            messages_.pop_front();
+            if (message.value(QStringLiteral("kind")).toString() == kind) return message;
+        }
+        return std::nullopt;
+    }
+
+    /// How many messages of `kind` have come in all.
+    int Received(const QString& kind) const {
+        const auto found = received_.find(kind);
+        return found == received_.end() ? 0 : found->second;
     }
 
     bool Closed() {
@@ -91,6 +99,7 @@ private:
     QString origin_;
     QWebSocket socket_;
     std::deque<QJsonObject> messages_;
+    std::map<QString, int> received_;
 };
 
 QJsonObject Join(const QString& name, const QString& role) {
@@ -164,9 +173,47 @@ protected:
         return QTest::qWaitFor([&] { return Cell(name, column) == text; }, kWait);
     }
 
+    /// The next message of `kind` to `student` while the market runs; nothing when none comes
+    /// in time.
+    std::optional<QJsonObject> NextWhileRunning(Student& student, const QString& kind) {
+        std::optional<QJsonObject> found;
+        (void)QTest::qWaitFor(
+            [&] {
+                RunTicks(50); // a dashboard redraw, and with it a trend picture when one is due
+                return (found = student.Taken(kind)).has_value();
+            },
+            kWait);
+        return found;
+    }
+
     std::unique_ptr<ClassroomSession> session;
     std::vector<std::unique_ptr<Student>> students;
 };
+
+/// The picture a "trend" message carries, as its PNG file decodes; a null image when it does
+/// not, or is not of the size the message gives.
+QImage PictureOf(const QJsonObject& trend) {
+    if (trend.value(QStringLiteral("type")).toString() != QStringLiteral("image/png")) return {};
+    const QByteArray png =
+        QByteArray::fromBase64(trend.value(QStringLiteral("image")).toString().toLatin1());
+    if (!png.startsWith("\x89PNG\r\n\x1a\n")) return {};
+    const QImage image = QImage::fromData(png, "PNG");
+    const QSize size(trend.value(QStringLiteral("width")).toInt(),
+                     trend.value(QStringLiteral("height")).toInt());
+    return image.size() == size ? image : QImage();
+}
+
+/// True when `image` has a pixel of `colour` (the chart draws each variable in its gauge's).
+bool HasColour(const QImage& image, QRgb colour) {
+    const QImage rgb = image.convertToFormat(QImage::Format_RGB32);
+    for (int y = 0; y < rgb.height(); ++y) {
+        const auto* line = reinterpret_cast<const QRgb*>(rgb.constScanLine(y));
+        for (int x = 0; x < rgb.width(); ++x) {
+            if ((line[x] & 0xffffff) == (colour & 0xffffff)) return true;
+        }
+    }
+    return false;
+}
 
 /// The classroom beside the maximised main window, as the program starts it, its window not
 /// shown yet.
@@ -449,6 +496,72 @@ TEST_F(ClassroomWindowTest, StudentsFollowTheWindowThroughAReset) {
     ASSERT_TRUE(ana.Next(QStringLiteral("applied")).has_value());
     EXPECT_TRUE(shows(QStringLiteral("800")));
     EXPECT_TRUE(Shows(QStringLiteral("Ana"), kChanges, QStringLiteral("2")));
+}
+
+TEST_F(ClassroomWindowTest, EachSectorsStudentsAreSentItsTrendPictureAndWatchersNone) {
+    Student& ana = Joined(QStringLiteral("Ana"), QStringLiteral("plant"));
+    Student& bo = Joined(QStringLiteral("Bo"), QStringLiteral("wage"));
+    Student& cy = Joined(QStringLiteral("Cy"), QStringLiteral("watcher"));
+    const auto sectorOf = [](const QJsonObject& trend) {
+        return trend.value(QStringLiteral("sector")).toString().toStdString();
+    };
+    // Each picture shows its own sector's variables in their gauges' colours: the plant's Inv
+    // Fund is yellow, the wage-income consumer's hours/day blue; the capital-income consumer has
+    // neither.
+    const QRgb yellow = qRgb(255, 255, 0);
+    const QRgb blue = qRgb(0, 0, 255);
+
+    std::optional<QJsonObject> first = NextWhileRunning(ana, QStringLiteral("trend"));
+    ASSERT_TRUE(first.has_value());
+    EXPECT_EQ(sectorOf(*first), "plant");
+    EXPECT_GT(first->value(QStringLiteral("tick")).toDouble(), 0);
+    const QImage plant = PictureOf(*first);
+    ASSERT_FALSE(plant.isNull()) << "a PNG file of the size the message gives";
+    EXPECT_TRUE(HasColour(plant, yellow));
+    EXPECT_FALSE(HasColour(plant, blue));
+
+    const std::optional<QJsonObject> wage = NextWhileRunning(bo, QStringLiteral("trend"));
+    ASSERT_TRUE(wage.has_value());
+    EXPECT_EQ(sectorOf(*wage), "wage");
+    const QImage wagePicture = PictureOf(*wage);
+    ASSERT_FALSE(wagePicture.isNull());
+    EXPECT_TRUE(HasColour(wagePicture, blue));
+    EXPECT_FALSE(HasColour(wagePicture, yellow));
+
+    // Ana's next picture is a newer one of the plant; Bo has had only the wage's, Cy none.
+    const std::optional<QJsonObject> second = NextWhileRunning(ana, QStringLiteral("trend"));
+    ASSERT_TRUE(second.has_value());
+    EXPECT_EQ(sectorOf(*second), "plant");
+    EXPECT_GT(second->value(QStringLiteral("tick")).toDouble(),
+              first->value(QStringLiteral("tick")).toDouble());
+    while (const std::optional<QJsonObject> more = bo.Taken(QStringLiteral("trend")))
+        EXPECT_EQ(sectorOf(*more), "wage");
+    EXPECT_EQ(cy.Received(QStringLiteral("trend")), 0) << "a watcher is sent no trend";
+
+    // The teacher makes Cy the capital-income consumer: the capital's pictures follow.
+    const mirl::Student* cyOnRoster = nullptr;
+    for (const mirl::Student& student : session->server().roster().students()) {
+        if (student.name == "Cy") cyOnRoster = &student;
+    }
+    ASSERT_NE(cyOnRoster, nullptr);
+    session->server().SetRole(cyOnRoster->id, Role::CapitalConsumer);
+    const std::optional<QJsonObject> capital = NextWhileRunning(cy, QStringLiteral("trend"));
+    ASSERT_TRUE(capital.has_value());
+    EXPECT_EQ(sectorOf(*capital), "capital");
+    const QImage capitalPicture = PictureOf(*capital);
+    ASSERT_FALSE(capitalPicture.isNull());
+    EXPECT_FALSE(HasColour(capitalPicture, yellow));
+    EXPECT_FALSE(HasColour(capitalPicture, blue));
+
+    // A new session: the pictures start again from its first ticks.
+    window->Reset();
+    std::optional<QJsonObject> after;
+    do {
+        after = NextWhileRunning(ana, QStringLiteral("trend"));
+        ASSERT_TRUE(after.has_value());
+    } while (after->value(QStringLiteral("tick")).toDouble() >=
+             second->value(QStringLiteral("tick")).toDouble());
+    EXPECT_FALSE(PictureOf(*after).isNull());
 }
 
 TEST_F(ClassroomWindowTest, APortInUseIsReportedWithTheOptionThatChoosesAnother) {

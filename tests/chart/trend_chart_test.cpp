@@ -358,6 +358,60 @@ TEST(TrendChart, LabelsNeverCollide) {
     }
 }
 
+// A legend longer than the room right of the plots (a chart as narrow as a phone) goes on in
+// lines of its own, broken between words, and no text runs past the picture's margin: whole and
+// within the picture, in a one-off drawing and in a live one alike.
+TEST(TrendChart, ALegendTooLongForItsRoomGoesOnInLinesNeverCut) {
+    TestChart test;
+    test.AddPanel("Wage-income consumer");
+    const struct {
+        const char* name;
+        const char* unit;
+        const char* caption;
+    } strips[] = {{"Vw", "Goods", "Inventory"},
+                  {"Rw", "$", "Reserve"},
+                  {"Hw", "day/day", "Time worked"},
+                  {"Yw", "$/day", "Income"}};
+    for (const auto& strip : strips) {
+        test.AddStrip(strip.name, strip.unit, kBlue,
+                      Sampled(0, 25, 0.05, [](double d) { return 100 + std::sin(d); }));
+        test.chart.panels.back().strips.back().series.back().caption =
+            QString::fromUtf8(strip.caption);
+    }
+    test.chart.firstDay = 0;
+    test.chart.lastDay = 25;
+    const ChartStyle style;
+    for (const QSize size : {QSize(380, 272), QSize(300, 272), QSize(1024, 768)}) {
+        SCOPED_TRACE(testing::Message() << size.width() << "x" << size.height());
+        const std::vector<DrawnText> texts = RecordTexts(
+            size, [&](QPainter& painter) { DrawTrendChart(painter, size, test.chart); });
+        EXPECT_TRUE(Overlaps(texts).isEmpty()) << Overlaps(texts).toStdString();
+        for (const DrawnText& drawn : texts) {
+            EXPECT_LE(drawn.box.right(), size.width() - style.margin + 0.5)
+                << drawn.text.toStdString();
+        }
+        // Each legend whole, its lines one after the other.
+        for (const auto& strip : strips) {
+            const QString legend = QString::fromUtf8(strip.caption) + QStringLiteral(", ") +
+                                   QString::fromUtf8(strip.unit) + QStringLiteral(" (") +
+                                   QString::fromUtf8(strip.name) + QLatin1Char(')');
+            QString joined;
+            for (const DrawnText& drawn : texts) {
+                if (legend.startsWith(joined + drawn.text) ||
+                    legend.startsWith(joined + QLatin1Char(' ') + drawn.text)) {
+                    joined += (joined.isEmpty() ? QString() : QStringLiteral(" ")) + drawn.text;
+                }
+            }
+            EXPECT_EQ(joined.toStdString(), legend.toStdString());
+        }
+        // The live canvas writes its frame with the same drawing: nothing dark at its margin.
+        TrendCanvas canvas(size);
+        canvas.Draw(test.chart);
+        const QRect margin(size.width() - style.margin, 0, style.margin, size.height());
+        EXPECT_EQ(Count(canvas.image(), margin, Dark()), 0);
+    }
+}
+
 TEST(TrendChart, OutputOfNothingIsEmpty) {
     const auto draw = [](QPainter&, QSize) {};
     EXPECT_TRUE(RenderPng(QSize(0, 10), draw).isEmpty());

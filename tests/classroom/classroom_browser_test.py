@@ -2,12 +2,14 @@
 chromium-driver, against mirl005 in Xvfb on the loopback. The student joins with the code, takes
 the plant and changes a control; the main window shows the new value, the recording holds it
 with its author, and its replay is identical. A wrong code and a forged change for another sector
-are refused.
+are refused. The page shows the panels' titles as the window writes them, each gauge's number on
+a cell of its own, and the picture of the plant's trend the program sends, which a change marks.
 
 Usage: classroom_browser_test.py MIRL005 MIRL_SIM PICTURE
 """
 
 import asyncio
+import base64
 import json
 import os
 import shutil
@@ -30,6 +32,50 @@ except ImportError:
     sys.exit(harness.SKIP)
 
 WAIT = 20
+# The window's backdrop, on which each gauge's number stands.
+BACKDROP = "rgb(200, 200, 200)"
+# The panels' titles as the window writes them, blanks and all.
+TITLES = ["P L A N T", "W A G E   I N C O M E  C O N S U M E R", "CAPITAL INCOME CONSUMER"]
+# The colour of a marked change's dashed line across the trend's strips.
+MARKER = (90, 90, 90)
+
+# The trend picture as the page shows it: its size, its address's scheme, and the columns in which
+# at least 30 pixels have the marker's colour (a marked change's line; text never has that many).
+PICTURE_SCRIPT = """
+const image = document.getElementById("trendImage");
+if (image.hidden || !image.complete || image.naturalWidth === 0) return null;
+const canvas = document.createElement("canvas");
+canvas.width = image.naturalWidth;
+canvas.height = image.naturalHeight;
+const context = canvas.getContext("2d");
+context.drawImage(image, 0, 0);
+const pixels = context.getImageData(0, 0, canvas.width, canvas.height).data;
+const marked = [];
+for (let x = 0; x < canvas.width; ++x) {
+  let count = 0;
+  for (let y = 0; y < canvas.height; ++y) {
+    const i = 4 * (y * canvas.width + x);
+    if (pixels[i] === arguments[0] && pixels[i + 1] === arguments[1] &&
+        pixels[i + 2] === arguments[2]) ++count;
+  }
+  if (count >= 30) marked.push(x);
+}
+return {width: image.naturalWidth, height: image.naturalHeight, src: image.src, marked: marked};
+"""
+
+# Each gauge's number: its cell's colour, its bar's, and whether the number is what shows at the
+# middle of its cell (nothing drawn over it).
+NUMBERS_SCRIPT = """
+return Array.from(document.querySelectorAll("#panels .gauge")).map((gauge) => {
+  const number = gauge.querySelector(".number");
+  const bar = gauge.querySelector(".bar");
+  number.scrollIntoView({block: "center"});
+  const box = number.getBoundingClientRect();
+  const top = document.elementFromPoint(box.left + box.width / 2, box.top + box.height / 2);
+  return {text: number.textContent, cell: getComputedStyle(number).backgroundColor,
+          bar: getComputedStyle(bar).backgroundColor, onTop: top === number};
+});
+"""
 
 
 def browser(folder):
@@ -56,6 +102,24 @@ def join(page, mirl, code, name, role):
     page.find_element(By.ID, "name").send_keys(name)
     page.find_element(By.CSS_SELECTOR, "#role option[value='%s']" % role).click()
     page.find_element(By.ID, "joinButton").click()
+
+
+async def plant_trend(mirl):
+    """Joins as another plant and returns the first trend picture the program sends it: (the
+    message, the width and height its PNG file's header gives)."""
+    import websockets
+    async with websockets.connect(mirl.ws, origin=mirl.origin, open_timeout=WAIT,
+                                  max_size=2 ** 22) as client:
+        await client.send(json.dumps({"kind": "join", "code": mirl.code, "name": "Observer",
+                                      "role": "plant"}))
+        while True:
+            message = json.loads(await asyncio.wait_for(client.recv(), WAIT))
+            if message["kind"] == "trend":
+                png = base64.b64decode(message["image"], validate=True)
+                if png[:8] != b"\x89PNG\r\n\x1a\n" or png[12:16] != b"IHDR":
+                    return message, None
+                return message, (int.from_bytes(png[16:20], "big"),
+                                 int.from_bytes(png[20:24], "big"))
 
 
 async def forged(mirl):
@@ -123,6 +187,32 @@ def main():
         check("twelve gauges", len(gauges) == 12, str(len(gauges)))
         check("no control of another sector is shown",
               not page.find_elements(By.ID, "control-SUw"))
+        titles = [title.text for title in page.find_elements(By.CSS_SELECTOR, "#panels h2")]
+        check("the panels' titles keep the window's blanks", titles == TITLES, repr(titles))
+        numbers = page.execute_script(NUMBERS_SCRIPT)
+        check("each gauge's number stands on the window's grey, not on its bar",
+              len(numbers) == 12 and all(n["cell"] == BACKDROP and n["cell"] != n["bar"]
+                                         for n in numbers), repr(numbers))
+        check("nothing is drawn over a gauge's number", all(n["onTop"] for n in numbers),
+              repr(numbers))
+
+        # The plant's trend: a picture the program drew, as another plant student is sent it.
+        picture = wait.until(lambda p: p.execute_script(PICTURE_SCRIPT, *MARKER))
+        sent, header = asyncio.run(asyncio.wait_for(plant_trend(mirl), WAIT * 2))
+        check("the trend sent is the plant's, a PNG file of the size it says",
+              sent["sector"] == "plant" and sent["type"] == "image/png" and
+              header == (sent["width"], sent["height"]), repr((sent["width"], sent["height"],
+                                                             header)))
+        check("the page shows the trend from an object URL, at the size sent",
+              picture["src"].startswith("blob:") and
+              (picture["width"], picture["height"]) == (sent["width"], sent["height"]),
+              repr(picture))
+        check("the trend has no change marked before one is made", picture["marked"] == [],
+              repr(picture["marked"]))
+        for width in (400, 1200):  # a phone's width and a laptop's
+            page.set_window_size(width, 1400)
+            page.save_screenshot(os.path.join(folder, "page-%d.png" % width))
+        page.set_window_size(412, 915)
 
         # As a student types: into the field first, whose text no frame replaces while it has
         # the focus, the old text selected and typed over; leaving the field sends the change.
@@ -132,6 +222,11 @@ def main():
         field.send_keys("900", Keys.TAB)
         wait.until(lambda p: p.execute_script(
             "return document.getElementById('control-SrefVm').value") == "900")
+        # A new picture comes, with the change marked on it.
+        marked = wait.until(lambda p: (lambda shown: shown if shown and shown["marked"] and
+                                       shown["src"] != picture["src"] else None)(
+            p.execute_script(PICTURE_SCRIPT, *MARKER)))
+        check("a new trend picture marks the change", bool(marked["marked"]), repr(marked))
         # The arrow steps as the window's does: SrefVm's step is 100.
         page.find_element(By.CSS_SELECTOR, "#control-SrefVm ~ button[aria-label='up']").click()
         wait.until(lambda p: p.execute_script(

@@ -5,6 +5,7 @@ Usage: classroom_clients_test.py MIRL005 MIRL_SIM PICTURE
 """
 
 import asyncio
+import base64
 import http.client
 import json
 import select
@@ -88,6 +89,8 @@ async def page_files(mirl):
     assert status == 200, status
     policy = headers.get("Content-Security-Policy", "")
     assert "default-src 'self'" in policy and "unsafe-inline" not in policy, policy
+    # Pictures from the page's own origin, and the trend's from the bytes the page was sent.
+    assert "img-src 'self' blob:;" in policy, policy
     assert b"<script>" not in body and b"<script src=\"classroom.js\"" in body
     assert headers.get("X-Content-Type-Options") == "nosniff"
     for path in ("/classroom.js", "/classroom.css"):
@@ -430,6 +433,44 @@ async def sixty_students(mirl):
         await client.close()
 
 
+async def collect(client, seconds):
+    """Every message that comes within `seconds`, with the time it came."""
+    got = []
+    deadline = time.monotonic() + seconds
+    while (left := deadline - time.monotonic()) > 0:
+        try:
+            text = await asyncio.wait_for(client.recv(), left)
+        except asyncio.TimeoutError:
+            break
+        got.append((time.monotonic(), json.loads(text)))
+    return got
+
+
+async def trends_to_their_sectors(mirl):
+    plant, _ = await joined(mirl, "Tess", "plant")
+    wage, _ = await joined(mirl, "Walt", "wage")
+    watcher, _ = await joined(mirl, "Wes")
+    got = await asyncio.gather(*(collect(c, 3.5) for c in (plant, wage, watcher)))
+    trends = [[(at, m) for at, m in messages if m["kind"] == "trend"] for messages in got]
+    assert len(trends[0]) >= 3, "the plant had %d pictures in 3.5 s" % len(trends[0])
+    assert trends[1], "the wage-income consumer had no picture"
+    assert not trends[2], "a watcher was sent %d pictures" % len(trends[2])
+    sent = [(message, "plant") for _, message in trends[0]]
+    sent += [(message, "wage") for _, message in trends[1]]
+    for message, sector in sent:
+        assert message["sector"] == sector, (sector, message["sector"])
+        png = base64.b64decode(message["image"], validate=True)
+        assert png[:8] == b"\x89PNG\r\n\x1a\n" and png[12:16] == b"IHDR", png[:16]
+        size = (int.from_bytes(png[16:20], "big"), int.from_bytes(png[20:24], "big"))
+        assert size == (message["width"], message["height"]), (size, message["width"])
+    # About once a second, never at every redraw (24 a second); the first may be the newest kept
+    # from an earlier plant student, sent at once on joining.
+    times = [at for at, _ in trends[0][1:]]
+    assert min(b - a for a, b in zip(times, times[1:])) > 0.5, times
+    for client in (plant, wage, watcher):
+        await client.close()
+
+
 async def class_full(mirl):
     # Whoever is on the roster keeps a place; new names are turned away once it is full.
     clients = []
@@ -469,6 +510,8 @@ CASES = [
     ("sockets that never join keep to their address's share", unjoined_sockets_limited),
     ("abrupt and half-open connections are survived", half_open_and_abrupt),
     ("a slow reader loses frames, then its connection", slow_reader_dropped_then_disconnected),
+    ("a sector's trend picture goes to its students alone, about once a second",
+     trends_to_their_sectors),
     ("sixty students each get every frame and make a change a second", sixty_students),
     ("the class is full at its most", class_full),
 ]

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <string>
 
 namespace mirl {
@@ -120,6 +121,25 @@ TEST(RosterTest, TheAuthorIsTheNameAndTheRole) {
     roster.CountChange(ana.id);
     roster.CountChange(ana.id);
     EXPECT_EQ(roster.Find(ana.id)->changes, 2);
+}
+
+TEST(RosterTest, ASectorIsFollowedWhileAConnectedStudentHasItsRole) {
+    using Followed = std::array<bool, 3>; // the plant, the wage-income and the capital-income
+    Roster roster(5, CountingTokens());
+    EXPECT_EQ(roster.SectorsFollowed(), (Followed{false, false, false}));
+    const auto ana = roster.Join("Ana", Role::WageConsumer, "");
+    const auto bo = roster.Join("Bo", Role::Watcher, "");
+    EXPECT_EQ(roster.SectorsFollowed(), (Followed{false, true, false})) << "a watcher follows none";
+    roster.SetRole(bo.id, Role::CapitalConsumer);
+    EXPECT_EQ(roster.SectorsFollowed(), (Followed{false, true, true}));
+    roster.Disconnected(ana.id);
+    EXPECT_EQ(roster.SectorsFollowed(), (Followed{false, false, true})) << "Ana has gone";
+    roster.Join("Ana", Role::Watcher, "t1");
+    EXPECT_EQ(roster.SectorsFollowed(), (Followed{false, true, true})) << "back, with her role";
+    roster.SetRole(ana.id, Role::Plant);
+    EXPECT_EQ(roster.SectorsFollowed(), (Followed{true, false, true}));
+    roster.Remove(bo.id);
+    EXPECT_EQ(roster.SectorsFollowed(), (Followed{true, false, false}));
 }
 
 struct NameCase {

@@ -3,7 +3,11 @@
 // program is put in with textContent; nothing here is trusted by the program, which checks all.
 "use strict";
 
-const TREND_LENGTH = 600; // frames kept for the trend: 25 s at 24 a second
+// A gauge is 200 pixels wide in the window, its bar at most 150 of them.
+const GAUGE_WIDTH = 200;
+// In the window a number stands in its bar, 1 pixel in, unless the bar is shorter than the
+// number's width less this; then it stands just after the bar.
+const NUMBER_FIT_MARGIN = 3;
 const RECONNECT_MS = 2000;
 // Close codes after which the page does not come back by itself.
 const FINAL_CLOSES = new Map([
@@ -24,7 +28,7 @@ const page = {
   controls: [],
   panels: [],
   gaugeViews: [],
-  trend: [],
+  trendUrl: null,
   nextId: 1,
 };
 
@@ -87,6 +91,7 @@ function onMessage(message) {
     case "welcome": return onWelcome(message);
     case "state": return onState(message);
     case "you": return onYou(message);
+    case "trend": return onTrend(message);
     case "applied": return onApplied(message);
     case "refused": return onRefused(message);
     default: return undefined;
@@ -102,7 +107,7 @@ function onWelcome(message) {
   page.frozen = Boolean(message.frozen);
   page.controls = Array.isArray(message.controls) ? message.controls : [];
   page.panels = Array.isArray(message.panels) ? message.panels : [];
-  page.trend = [];
+  forgetTrend();
   $("join").hidden = true;
   $("market").hidden = false;
   say("");
@@ -177,11 +182,12 @@ function buildPanels() {
   });
 }
 
-// A gauge is 200 pixels wide in the window, its bar at most 150: shown here in per cent of that.
-function percent(pixels) { return (Number(pixels) / 200) * 100; }
+// A length in the window's pixels, in per cent of the gauge's width.
+function percent(pixels) { return (Number(pixels) / GAUGE_WIDTH) * 100; }
 
 function onState(message) {
   if (!Array.isArray(message.panels)) return;
+  const shown = [];
   message.panels.forEach((gauges, p) => {
     const view = page.gaugeViews[p];
     if (!view || !Array.isArray(gauges)) return;
@@ -193,20 +199,33 @@ function onState(message) {
       }
       row.caption.textContent = String(gauge.caption);
       row.number.textContent = String(gauge.number);
-      const length = Math.max(0, Number(gauge.length) || 0);
-      row.bar.style.width = percent(length) + "%";
+      row.length = Math.max(0, Number(gauge.length) || 0);
+      row.bar.style.width = percent(row.length) + "%";
       row.bar.style.background = /^#[0-9a-f]{6}$/.test(gauge.colour) ? gauge.colour : "#000000";
-      if (gauge.marker === null || gauge.marker < 0 || gauge.marker > 200) {
+      if (gauge.marker === null || gauge.marker < 0 || gauge.marker > GAUGE_WIDTH) {
         row.tick.hidden = true;
       } else {
         row.tick.hidden = false;
         row.tick.style.left = percent(gauge.marker) + "%";
       }
+      shown.push(row);
     });
   });
+  placeNumbers(shown);
   $("status").textContent = String(message.status);
   if (message.texts && typeof message.texts === "object") showTexts(message.texts);
-  keepTrend(message.panels);
+}
+
+// Each number on its own cell, in its bar or after it as the window places it: every width is
+// read first, then every number placed, so that the page is laid out once.
+function placeNumbers(rows) {
+  const widths = rows.map((row) => ({ number: row.number.offsetWidth,
+                                      track: row.track.clientWidth }));
+  rows.forEach((row, i) => {
+    const bar = (widths[i].track * row.length) / GAUGE_WIDTH;
+    const inBar = bar >= widths[i].number - NUMBER_FIT_MARGIN;
+    row.number.style.left = (inBar ? 1 : bar + 1) + "px";
+  });
 }
 
 function makeGaugeRow(section) {
@@ -224,7 +243,7 @@ function makeGaugeRow(section) {
   track.append(bar, tick, number);
   row.append(caption, track);
   section.append(row);
-  return { caption: caption, bar: bar, tick: tick, number: number };
+  return { caption: caption, track: track, bar: bar, tick: tick, number: number, length: 0 };
 }
 
 function showTexts(texts) {
@@ -235,40 +254,45 @@ function showTexts(texts) {
   }
 }
 
-function keepTrend(panels) {
-  const index = page.panels.findIndex((panel) => panel.sector === page.role);
-  if (index < 0 || !Array.isArray(panels[index])) return;
-  page.trend.push(panels[index].map((g) => ({ length: Number(g.length) || 0, colour: g.colour })));
-  if (page.trend.length > TREND_LENGTH) page.trend.shift();
-  drawTrend();
+// The picture of the sector's trend, drawn by the teacher's program: a PNG file, shown from an
+// object URL of its bytes (never as markup), the older picture's URL given back.
+function onTrend(message) {
+  if (message.sector !== page.role || message.type !== "image/png" ||
+      typeof message.image !== "string") return;
+  let bytes;
+  try {
+    const text = atob(message.image);
+    bytes = new Uint8Array(text.length);
+    for (let i = 0; i < text.length; ++i) bytes[i] = text.charCodeAt(i);
+  } catch (e) {
+    return;
+  }
+  const url = URL.createObjectURL(new Blob([bytes], { type: "image/png" }));
+  const image = $("trendImage");
+  image.width = Number(message.width) || 0;
+  image.height = Number(message.height) || 0;
+  image.src = url;
+  image.hidden = false;
+  $("trendWaiting").hidden = true;
+  if (page.trendUrl) URL.revokeObjectURL(page.trendUrl);
+  page.trendUrl = url;
 }
 
-function drawTrend() {
-  const canvas = $("trendCanvas");
-  const context = canvas.getContext("2d");
-  context.clearRect(0, 0, canvas.width, canvas.height);
-  if (page.trend.length < 2) return;
-  const lines = page.trend[page.trend.length - 1].length;
-  const y = (length) => canvas.height - 5 - (Math.min(Math.max(length, 0), 150) / 150) *
-    (canvas.height - 10);
-  for (let line = 0; line < lines; ++line) {
-    context.beginPath();
-    page.trend.forEach((sample, i) => {
-      const x = (i / (TREND_LENGTH - 1)) * canvas.width;
-      const value = sample[line] ? sample[line].length : 0;
-      if (i === 0) context.moveTo(x, y(value)); else context.lineTo(x, y(value));
-    });
-    const colour = page.trend[page.trend.length - 1][line].colour;
-    context.strokeStyle = /^#[0-9a-f]{6}$/.test(colour) ? colour : "#000000";
-    context.lineWidth = 2;
-    context.stroke();
-  }
+// A new role, or a new join: the picture of the sector before goes.
+function forgetTrend() {
+  const image = $("trendImage");
+  image.hidden = true;
+  image.removeAttribute("src");
+  $("trendWaiting").hidden = false;
+  if (page.trendUrl) URL.revokeObjectURL(page.trendUrl);
+  page.trendUrl = null;
 }
 
 function onYou(message) {
-  page.role = String(message.role);
+  const role = String(message.role);
+  if (role !== page.role) forgetTrend();
+  page.role = role;
   page.frozen = Boolean(message.frozen);
-  page.trend = [];
   buildControls();
 }
 

@@ -38,6 +38,8 @@ public:
 
     /// Forgets every point.
     void Clear();
+    /// How many times it has been cleared: a live chart drawn before the last Clear starts afresh.
+    std::uint64_t clears() const { return clears_; }
 
     std::size_t size() const { return count_; }
     std::size_t capacity() const { return capacity_; }
@@ -79,6 +81,7 @@ private:
     std::size_t capacity_;
     std::size_t first_ = 0; ///< the oldest point's place in every buffer
     std::size_t count_ = 0;
+    std::uint64_t clears_ = 0;
     std::vector<std::int64_t> ticks_;
     std::vector<double> days_;
     double dt_ = 0;                               ///< the tick's length at the newest point

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -20,6 +21,8 @@
 #include "mirl/classroom/request_head.hpp"
 #include "mirl/classroom/roster.hpp"
 #include "mirl/classroom/server_message.hpp"
+#include "mirl/classroom/trend_pictures.hpp"
+#include "mirl/classroom/trend_schedule.hpp"
 #include "mirl/dashboard/dashboard.hpp"
 
 class QHttpServer;
@@ -69,10 +72,11 @@ struct ClassroomLimits {
 /// time) and its Host checked; a WebSocket
 /// handshake also needs the page's own origin, then a join with the code (compared in constant
 /// time; wrong codes are slowed and then refused per address). A joined student gets the
-/// dashboard at most 24 times a second, sent a few connections per pass of the event loop; a
-/// reader that falls behind has its frames dropped (the newest state wins) and one that stays
-/// behind is disconnected. Changes are checked against the student's role, the freeze and a
-/// rate limit before they reach the window.
+/// dashboard at most 24 times a second, and a student of a sector the picture of its trend about
+/// once a second, sent a few connections per pass of the event loop; a reader that falls behind has
+/// its frames dropped (the newest state wins) and one that stays behind is disconnected. Changes
+/// are checked against the student's role, the freeze and a rate limit before they reach the
+/// window.
 class ClassroomServer final : public QObject {
     Q_OBJECT
 
@@ -96,6 +100,14 @@ public:
     void ShowState(std::int64_t tick, const DashboardReading& reading);
     /// A control's text changed, whoever changed it.
     void ShowText(ControlId id, const QString& text);
+
+    /// The sector whose trend picture is to be drawn now, if any: one sector at a time, each
+    /// about once a second while a student of its role is connected (TrendSchedule).
+    std::optional<Sector> TrendDue();
+    /// A new picture of `sector`'s trend after `tick` ticks, a PNG file of `width` x `height`
+    /// pixels: sent to the sector's students (a few connections per pass of the event loop, as
+    /// the state), and kept for those who join the sector later. Watchers get none.
+    void ShowTrend(Sector sector, std::int64_t tick, int width, int height, const QByteArray& png);
 
     const Roster& roster() const { return roster_; }
     void SetRole(StudentId id, Role role);
@@ -164,6 +176,8 @@ private:
     bool dirty_ = false;
     QString frame_;
     std::uint64_t frameVersion_ = 0;
+    TrendSchedule trendSchedule_;
+    TrendPictures trends_;
     QTimer frameTimer_;
     QTimer sendTimer_;
     std::size_t sendNext_ = 0;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <optional>
 #include <string_view>
 
@@ -29,6 +30,15 @@ inline constexpr std::array<RoleName, 4> kRoleNames{{
 
 constexpr const RoleName& NameOf(Role role) {
     return kRoleNames[static_cast<std::size_t>(role)];
+}
+
+/// The sectors in the order of the dashboard's panels, which every table of sectors here follows.
+inline constexpr std::array<Sector, 3> kSectors{Sector::Plant, Sector::WageConsumer,
+                                                Sector::CapitalConsumer};
+
+/// A sector's place in kSectors.
+constexpr std::size_t SectorIndex(Sector sector) {
+    return static_cast<std::size_t>(sector);
 }
 
 /// The role called `id` in messages; nothing for any other text.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -82,6 +83,9 @@ public:
 
     /// "Ana (plant)": the student as the recording names the author of a change.
     std::string Author(StudentId id) const;
+
+    /// For each sector (by SectorIndex), whether a connected student's role steers it.
+    std::array<bool, 3> SectorsFollowed() const;
 
     const Student* Find(StudentId id) const;
     const std::vector<Student>& students() const { return students_; }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 
 #include <array>
@@ -11,6 +12,7 @@
 #include "mirl/classroom/roster.hpp"
 #include "mirl/dashboard/dashboard.hpp"
 #include "mirl/model/control_id.hpp"
+#include "mirl/model/sector.hpp"
 
 namespace mirl {
 
@@ -30,6 +32,11 @@ QString YouMessage(const Student& student, bool frozen);
 
 /// "state": the dashboard as the window draws it after `tick` ticks, and the controls' texts.
 QString StateMessage(std::int64_t tick, const DashboardReading& reading, const ControlTexts& texts);
+
+/// "trend": the picture of `sector`'s trend after `tick` ticks, a PNG file of `width` x `height`
+/// pixels, in base64.
+QString TrendMessage(Sector sector, std::int64_t tick, int width, int height,
+                     const QByteArray& png);
 
 /// "applied": the change numbered `id` (or without a number) has run its handler; the control
 /// holds `text` now.
