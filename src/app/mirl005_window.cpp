@@ -243,6 +243,7 @@ void TMirl005::ControlChanged(ControlId id) {
     // Down keys, the leave rule or a scenario's change. So the observer sees each handler run,
     // between the same two ticks as the model does.
     const SpinEdit& edit = Edit(id);
+    beforeLastChange_ = market_;
     ApplyControlValue(market_, id, edit.value());
     ++handlerRuns_;
     session_.Log({ticksDone_ + 1, id, edit.text().toStdString(), author_});

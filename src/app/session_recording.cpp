@@ -27,17 +27,36 @@ Status SessionRecording::Start(const std::string& path, TMirl005& window) {
 }
 
 void SessionRecording::Follow(TMirl005& window) {
-    follower_ =
-        window.sessionLog().Follow([this](const ScheduledChange& change) { Record(change); });
+    follower_ = window.sessionLog().Follow(
+        [this, &window](const ScheduledChange& change) { Record(change, window); });
 }
 
-void SessionRecording::Record(const ScheduledChange& change) {
+void SessionRecording::Record(const ScheduledChange& change, TMirl005& window) {
     if (!recorder_.recording()) return;
     if (recorder_.RecordChange(change.tick - 1, change.control, change.text, change.by)) {
         ++changes_;
+    } else if (recorder_.full()) {
+        EndFull(change, window);
     } else {
         ReportFailure(recorder_.error());
     }
+}
+
+void SessionRecording::EndFull(const ScheduledChange& change, TMirl005& window) {
+    // The file ends where its last change left the market: the change that did not fit has
+    // stored its value already, so the end is the market from just before it.
+    const std::string full = recorder_.error();
+    const bool inPlace = recorder_.inPlace();
+    const std::int64_t ticksDone = change.tick - 1;
+    if (!recorder_.Finish(ticksDone, window.marketBeforeLastChange())) {
+        ReportFailure(recorder_.error());
+        return;
+    }
+    ended_ = inPlace;
+    full_ = true;
+    failure_ = full + "; it replays to tick " + std::to_string(ticksDone) +
+               (inPlace ? "" : ", and Reset starts the next file");
+    application_.ReportError(Error("recording stopped: " + failure_));
 }
 
 void SessionRecording::EndSession(TMirl005& window) {
@@ -60,6 +79,8 @@ void SessionRecording::BeginSession(TMirl005& window) {
         return;
     }
     changes_ = 0;
+    full_ = false;
+    failure_.clear();
     Follow(window);
 }
 
@@ -77,7 +98,7 @@ std::string SessionRecording::NextPath() {
 bool SessionRecording::Finish(TMirl005& window) {
     window.sessionLog().Unfollow(follower_);
     if (!started_) return true;
-    if (ended_ && !recorder_.recording()) return true;
+    if ((ended_ || full_) && !recorder_.recording()) return true;
     const bool whole =
         recorder_.recording() && recorder_.Finish(window.ticksDone(), window.market());
     if (!whole) ReportFailure(recorder_.error());

@@ -410,8 +410,13 @@ Status TrendsWindow::ExportCsv(const QString& path) const {
 }
 
 Status TrendsWindow::SaveScenario(const QString& path) const {
-    const std::string text = FormatScenario(main_.Session());
-    return WriteWholeFile(path, QByteArray(text.data(), static_cast<qsizetype>(text.size())));
+    // A session the reader would refuse is not written.
+    const Result<std::string> text = ScenarioFileText(main_.Session());
+    if (!text) {
+        return Error(text.error().what + ": nothing written to '" +
+                     QFile::encodeName(path).toStdString() + "'");
+    }
+    return WriteWholeFile(path, QByteArray(text->data(), static_cast<qsizetype>(text->size())));
 }
 
 Status TrendsWindow::OpenScenario(const QString& path) {

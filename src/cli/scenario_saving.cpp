@@ -8,14 +8,11 @@ namespace mirl {
 
 void SaveScenario(const std::string& path, const Scenario& scenario) {
     // A file the reader would refuse is not written.
-    if (scenario.changes.size() > kMostChanges) {
-        throw Failure(Error(std::to_string(scenario.changes.size()) +
-                            " changes, more than a scenario holds (at most " +
-                            std::to_string(kMostChanges) + "): nothing written to '" + path + "'"));
-    }
+    const Result<std::string> text = ScenarioFileText(scenario);
+    if (!text) throw Failure(Error(text.error().what + ": nothing written to '" + path + "'"));
     AtomicFile file;
     file.Open(path);
-    file.Write(FormatScenario(scenario));
+    file.Write(*text);
     file.Commit();
 }
 

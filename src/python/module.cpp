@@ -39,10 +39,13 @@ void RaiseIfFailed(const Status& status) {
 /// Writes a scenario's file through the programs' one way of replacing a file: whole or not at
 /// all, a link followed, an existing file's permissions kept.
 void WriteScenario(py::handle scenario, const std::string& path) {
-    const std::string text = FormatScenario(python::ScenarioOf(scenario, "scenario"));
+    const Result<std::string> text = ScenarioFileText(python::ScenarioOf(scenario, "scenario"));
+    if (!text) {
+        RaiseIfFailed(Error(text.error().what + ": nothing written to '" + path + "'"));
+    }
     FileReplacement file;
     RaiseIfFailed(file.Open(path));
-    RaiseIfFailed(file.Write(text));
+    RaiseIfFailed(file.Write(*text));
     RaiseIfFailed(file.Commit());
 }
 

@@ -28,14 +28,11 @@ namespace mirl {
 
 namespace {
 
-/// A recording of kMostChanges changes takes some 7 MB; the rest leaves room for comments and
-/// long texts. toml++ takes up to 36 times the size of what it reads, so the cap bounds its memory
-/// together with kScenarioBounds.
-constexpr std::size_t kLargestFile = std::size_t{16} << 20U;
 /// What a scenario needs: its deepest value, a name in [run]'s vars, stands at level 3 (the
-/// parser itself overflows the stack some 30,000 levels down); each change counts four values
-/// (its header and three keys), and everything else together fewer than 1000.
-constexpr TomlBounds kScenarioBounds{.deepest = 64, .mostValues = 4 * kMostChanges + 1000};
+/// parser itself overflows the stack some 30,000 levels down); each change counts up to five
+/// values (its header and four keys, `by` among them), and everything else together fewer than
+/// 1000.
+constexpr TomlBounds kScenarioBounds{.deepest = 64, .mostValues = 5 * kMostChanges + 1000};
 
 struct Refusal {
     toml::source_position where;
@@ -442,9 +439,10 @@ Result<Scenario> ParseScenario(std::string_view text, std::string_view fileName)
 }
 
 Result<Scenario> ReadScenarioFile(const std::string& path) {
-    const Result<std::string> text = ReadWholeFile(
-        path, kLargestFile,
-        "larger than " + std::to_string(kLargestFile >> 20U) + " MiB, more than a scenario holds");
+    const Result<std::string> text =
+        ReadWholeFile(path, kLargestScenarioFile,
+                      "larger than " + std::to_string(kLargestScenarioFile >> 20U) +
+                          " MiB, more than a scenario holds");
     if (!text) return text.error();
     return ParseScenario(*text, path);
 }

@@ -10,25 +10,39 @@ namespace mirl {
 Status ScenarioRecorder::Start(const std::string& path, const Scenario& opening) {
     file_ = AppendingFile();
     error_.clear();
+    full_ = false;
+    changes_ = 0;
 
     // The head replaces the file as any output does; the changes then go on through the same
     // descriptor.
+    const std::string head = FormatScenarioHead(opening);
     FileReplacement replacement;
     Status written = replacement.Open(path);
-    if (written) written = replacement.Write(FormatScenarioHead(opening));
+    if (written) written = replacement.Write(head);
     Result<AppendingFile> committed =
         written ? replacement.CommitForAppending() : Result<AppendingFile>(written.error());
     if (!committed) return committed.error();
     file_ = std::move(committed).value();
+    path_ = path;
+    bytes_ = head.size();
     return {};
 }
 
 bool ScenarioRecorder::RecordChange(std::int64_t ticksDone, ControlId control,
                                     std::string_view text, std::string_view by) {
-    if (!file_.isOpen()) return false;
+    if (!file_.isOpen() || full_) return false;
     block_.clear();
     AppendChangeBlock(block_, ticksDone + 1, control, text, by);
-    return Append();
+    if (changes_ == kMostChanges || bytes_ + block_.size() + kEndBlockRoom > kLargestScenarioFile) {
+        full_ = true;
+        error_ = "'" + path_ + "' is full: a scenario file holds at most " +
+                 std::to_string(kMostChanges) + " changes in " +
+                 std::to_string(kLargestScenarioFile >> 20U) + " MiB";
+        return false;
+    }
+    if (!Append()) return false;
+    ++changes_;
+    return true;
 }
 
 bool ScenarioRecorder::Finish(std::int64_t ticksDone, const Market& market) {
@@ -48,6 +62,7 @@ bool ScenarioRecorder::Append() {
         error_ = appended.error().Text();
         return false;
     }
+    bytes_ += block_.size();
     return true;
 }
 

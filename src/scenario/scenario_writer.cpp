@@ -22,6 +22,10 @@ template <typename Table> constexpr std::size_t LongestName(const Table& table) 
 constexpr std::size_t kControlNameWidth = LongestName(kControls);
 constexpr std::size_t kVariableNameWidth = LongestName(kMarketVariables);
 constexpr std::size_t kRunKeyWidth = 5; // "ticks", "every"
+// "\n[end]\n", then a line for the ticks and each variable: the key, " = ", a number of at most
+// 24 characters ("-2.2250738585072014e-308") and the line's end.
+static_assert(7 + (1 + kMarketVariables.size()) * (kVariableNameWidth + 3 + 24 + 1) <=
+              kEndBlockRoom);
 
 void AppendKey(std::string& out, std::string_view key, std::size_t width) {
     out += key;
@@ -126,6 +130,21 @@ std::string FormatScenario(const Scenario& scenario) {
     AppendRun(out, scenario.run);
     if (scenario.end) AppendEndBlock(out, *scenario.end);
     return WithoutLeadingBlankLine(std::move(out));
+}
+
+Result<std::string> ScenarioFileText(const Scenario& scenario) {
+    if (scenario.changes.size() > kMostChanges) {
+        return Error(std::to_string(scenario.changes.size()) +
+                     " changes, more than a scenario holds (at most " +
+                     std::to_string(kMostChanges) + ")");
+    }
+    std::string text = FormatScenario(scenario);
+    if (text.size() > kLargestScenarioFile) {
+        return Error(std::to_string(text.size()) +
+                     " bytes, more than a scenario file holds (at most " +
+                     std::to_string(kLargestScenarioFile >> 20U) + " MiB)");
+    }
+    return text;
 }
 
 void AppendChangeBlock(std::string& out, std::int64_t tick, ControlId control,

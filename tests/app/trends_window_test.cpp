@@ -449,5 +449,29 @@ TEST_F(TrendsWindowTest, AFileThatCannotBeWrittenIsNamedAndNothingIsLeft) {
         << "no temporary file is left behind";
 }
 
+// A session larger than a scenario file holds is refused, naming the bound, and the file that
+// was there stays.
+TEST_F(TrendsWindowTest, ASessionTheReaderWouldRefuseIsNotSaved) {
+    TrendsWindow& trends = OpenTrends();
+    const QString digits[] = {QString(32766, QLatin1Char('0')) + QStringLiteral("1"),
+                              QString(32766, QLatin1Char('0')) + QStringLiteral("2")};
+    for (int change = 0; change < 600; ++change)
+        window->ApplyChange(ControlId::SgainVm, digits[change % 2]);
+    const QString path = PathOf("session.toml");
+    QFile kept(path);
+    ASSERT_TRUE(kept.open(QIODevice::WriteOnly));
+    kept.write("title = \"kept\"\n");
+    kept.close();
+
+    const Status saved = trends.SaveScenario(path);
+    ASSERT_FALSE(saved);
+    EXPECT_TRUE(saved.error().Text().ends_with(
+        " bytes, more than a scenario file holds (at most 16 MiB): nothing written to '" +
+        path.toStdString() + "'"))
+        << saved.error().Text();
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), "title = \"kept\"\n");
+}
+
 } // namespace
 } // namespace mirl::test

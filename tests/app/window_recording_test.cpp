@@ -8,6 +8,7 @@
 #include <QTest>
 #include <QToolButton>
 
+#include <span>
 #include <string>
 #include <sys/stat.h>
 #include <vector>
@@ -313,6 +314,58 @@ TEST_F(WindowRecordingTest, ARecordingThatFailsIsReportedOnceAndTheWindowGoesOn)
     EXPECT_EQ(recorded.changes, (std::vector<ScheduledChange>{{2, ControlId::SrefVm, "600"}}))
         << "the file keeps what was recorded before the failure";
     EXPECT_FALSE(recorded.end);
+}
+
+// A session longer than a file holds: the file ends before the change that does not fit, whole,
+// and replays to its end; that is said once; the window runs on, and its next session is recorded
+// in the next file.
+TEST_F(WindowRecordingTest, AFullFileEndsBeforeTheChangeThatDoesNotFitAndTheNextSessionGoesOn) {
+    // Texts as long as the edit takes, so that the file fills in a few hundred changes; 700 and
+    // 900 with leading zeros, so that each change moves the market.
+    const QString texts[] = {QString(32764, QLatin1Char('0')) + QStringLiteral("700"),
+                             QString(32764, QLatin1Char('0')) + QStringLiteral("900")};
+    SpinEdit& edit = EditOf(*window, ControlId::SrefVm);
+    std::size_t changes = 0;
+    while (recording.recording() && changes < 1000) {
+        if (changes % 4 == 0) RunTicks(1);
+        edit.setText(texts[changes % 2]);
+        ASSERT_EQ(window->market().refVm, changes % 2 == 0 ? 700 : 900);
+        ++changes;
+    }
+    ASSERT_FALSE(recording.recording()) << "the file never filled";
+    const std::string said = "'" + path +
+                             "' is full: a scenario file holds at most 100000 changes in 16 MiB; "
+                             "it replays to tick " +
+                             std::to_string(window->ticksDone()) +
+                             ", and Reset starts the next file";
+    ASSERT_EQ(Reports().reports.size(), 1u);
+    EXPECT_EQ(Reports().reports[0].text.toStdString(), "Recording stopped: " + said + ".");
+    EXPECT_EQ(recording.error(), said) << "the console shows it too";
+
+    const Scenario recorded = ReadScenario(path);
+    ASSERT_TRUE(recorded.end);
+    const std::span<const ScheduledChange> logged = window->sessionLog().changes();
+    EXPECT_EQ(recorded.changes, std::vector<ScheduledChange>(logged.begin(), logged.end() - 1))
+        << "all but the change that did not fit";
+    EXPECT_EQ(recorded.end->ticks, window->ticksDone());
+    EXPECT_EQ(BitsOf(Replay(recorded)), BitsOf(*recorded.end)) << "the replay ends elsewhere";
+
+    RunTicks(2);
+    EXPECT_EQ(window->ticksDone(), recorded.end->ticks + 2) << "the window runs on";
+    EXPECT_TRUE(recording.Finish(*window)) << "closed now, the file is whole";
+
+    window->SetRecording(&recording);
+    window->Reset();
+    EXPECT_TRUE(recording.recording());
+    EXPECT_EQ(recording.path(), NumberedRecordingPath(path, 2));
+    EXPECT_TRUE(recording.error().empty());
+    RunTicks(1);
+    edit.setText(QStringLiteral("800"));
+    path = recording.path();
+    EXPECT_EQ(FinishAndCheck().changes,
+              (std::vector<ScheduledChange>{{2, ControlId::SrefVm, "800"}}));
+    EXPECT_EQ(Reports().reports.size(), 1u);
+    window->SetRecording(nullptr);
 }
 
 /// The whole program's run: started, changed between ticks, closed.

@@ -170,6 +170,11 @@ BAD_FIELDS = [
      "scenario.changes[0].by must be a str, not int"),
     (mirl.Scenario(changes=[(1, "Sw", "1", None, "x")]), ValueError,
      "scenario.changes[0] must be (tick, control, text) or (tick, control, text, by), not 5 items"),
+    # What the reader would refuse: too many changes, too many bytes.
+    (mirl.Scenario(changes=[(tick, "Sw", "1") for tick in range(1, 100_002)]), OSError,
+     "100001 changes, more than a scenario holds (at most 100000): nothing written to"),
+    (mirl.Scenario(changes=[(tick, "SrefVm", "5" * 32767) for tick in range(1, 601)]), OSError,
+     " bytes, more than a scenario file holds (at most 16 MiB): nothing written to"),
 ]
 
 

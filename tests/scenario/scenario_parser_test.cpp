@@ -148,7 +148,7 @@ TEST(ScenarioParserTest, BadFilesGetOneErrorWithItsPlace) {
     for (int part = 1; part < 50'000; ++part)
         deepKey += ".a";
     std::string manyValues;
-    for (int value = 1; value < 401'000; ++value)
+    for (int value = 1; value < 501'000; ++value)
         manyValues += "1,";
     std::string manyChanges;
     for (std::size_t tick = 1; tick <= kMostChanges + 1; ++tick)
@@ -192,8 +192,8 @@ TEST(ScenarioParserTest, BadFilesGetOneErrorWithItsPlace) {
         {"a value nested as deep", "title = " + std::string(50'000, '['),
          "1:72: arrays nested deeper than 64"},
         // More than a scenario holds, refused before the parser builds it.
-        {"an array of 401,000 values", "title = [" + manyValues + "1]\n",
-         "1:802008: more values than a scenario holds (at most 401000)"},
+        {"an array of 501,000 values", "title = [" + manyValues + "1]\n",
+         "1:1002008: more values than a scenario holds (at most 501000)"},
         {"100,001 changes", manyChanges,
          "400001:1: more changes than a scenario holds (at most 100000)"},
         // Unknown names.

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "file_size_limit.hpp"
+#include "mirl/model/market_variables.hpp"
 #include "mirl/model/parameter_table.hpp"
 #include "mirl/model/value_rule.hpp"
 #include "mirl/scenario/scenario_parser.hpp"
@@ -183,6 +184,58 @@ TEST(ScenarioRecorderTest, AChangeThatCannotBeWrittenWholeIsCutOffAndStopsTheRec
     EXPECT_FALSE(recorder.RecordChange(5, ControlId::Sw, "1"));
     EXPECT_FALSE(recorder.Finish(5, Market{}));
     EXPECT_EQ(ReadFile(path), before);
+}
+
+// A file holds what its reader takes back, whichever bound a session reaches first: the change
+// that would pass it is not written, and the file ends before it, whole, with the longest end
+// there is.
+TEST(ScenarioRecorderTest, AFullFileEndsBeforeTheChangeThatDoesNotFitAndReadsBack) {
+    struct Case {
+        const char* bound;
+        std::string text;
+    };
+    const Case cases[] = {
+        {"changes", "7"},
+        {"bytes", std::string(32767, '7')}, // as long as an edit without a limit takes
+    };
+    Market longestEnd;
+    for (const MarketVariable& variable : kMarketVariables)
+        longestEnd.*variable.member = -2.2250738585072014e-308;
+
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.bound);
+        TemporaryDirectory directory;
+        const std::string path = directory.File("class.toml");
+        ScenarioRecorder recorder;
+        const Status started = recorder.Start(path, Opening());
+        ASSERT_TRUE(started) << started.error().Text();
+
+        std::int64_t ticks = 0;
+        while (recorder.RecordChange(ticks, ControlId::SrefVm, test.text, "Ana (plant)"))
+            ticks += 3;
+        const auto written = static_cast<std::size_t>(ticks / 3);
+        EXPECT_TRUE(recorder.full());
+        EXPECT_TRUE(recorder.recording()) << "open for its end";
+        EXPECT_EQ(recorder.error(), "'" + path +
+                                        "' is full: a scenario file holds at most 100000 "
+                                        "changes in 16 MiB");
+        if (test.text.size() == 1) {
+            EXPECT_EQ(written, kMostChanges);
+        } else {
+            EXPECT_LT(written, kMostChanges);
+        }
+        const std::string before = ReadFile(path);
+        EXPECT_FALSE(recorder.RecordChange(ticks, ControlId::Sw, "1")) << "full stays full";
+        EXPECT_EQ(ReadFile(path), before);
+
+        ASSERT_TRUE(recorder.Finish(ticks, longestEnd)) << recorder.error();
+        EXPECT_LE(std::filesystem::file_size(path), kLargestScenarioFile);
+        const Scenario read = ReadBack(path);
+        EXPECT_EQ(read.changes.size(), written);
+        ASSERT_TRUE(read.end.has_value());
+        EXPECT_EQ(read.end->ticks, ticks);
+        EXPECT_EQ(read.end->values, EndState::Of(longestEnd, ticks).values);
+    }
 }
 
 TEST(ScenarioRecorderTest, WritesInPlaceToWhatIsNoRegularFile) {

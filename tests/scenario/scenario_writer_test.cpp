@@ -195,5 +195,40 @@ TEST(ScenarioWriterTest, AnEndThatIsNoNumberIsKeptAsAComment) {
     EXPECT_FALSE(Parsed(text).end.has_value());
 }
 
+// A file is written only when its reader takes it back: the most changes, and the most bytes.
+TEST(ScenarioWriterTest, AFileTheReaderWouldRefuseIsNotMade) {
+    struct Case {
+        const char* what;
+        std::size_t changes;
+        std::size_t textLength;
+        std::string error; ///< how the error ends; empty: the file is made and reads back
+    };
+    const Case cases[] = {
+        {"the most changes", kMostChanges, 1, ""},
+        {"one change more", kMostChanges + 1, 1,
+         "100001 changes, more than a scenario holds (at most 100000)"},
+        {"long texts, some 13 MB", 400, 32767, ""},
+        {"long texts, some 20 MB", 600, 32767,
+         " bytes, more than a scenario file holds (at most 16 MiB)"},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.what);
+        Scenario scenario;
+        for (std::size_t change = 0; change < test.changes; ++change) {
+            scenario.changes.push_back({static_cast<std::int64_t>(change + 1), ControlId::SrefVm,
+                                        std::string(test.textLength, '5'), "Ana (plant)"});
+        }
+        const Result<std::string> text = ScenarioFileText(scenario);
+        if (test.error.empty()) {
+            ASSERT_TRUE(text) << text.error().Text();
+            EXPECT_EQ(*text, FormatScenario(scenario));
+            EXPECT_EQ(Parsed(*text).changes.size(), test.changes);
+        } else {
+            ASSERT_FALSE(text);
+            EXPECT_TRUE(text.error().Text().ends_with(test.error)) << text.error().Text();
+        }
+    }
+}
+
 } // namespace
 } // namespace mirl

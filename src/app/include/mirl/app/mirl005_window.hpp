@@ -173,6 +173,9 @@ public:
     std::int64_t ticksDone() const { return ticksDone_; }
 
     const Market& market() const { return market_; }
+    /// The market as it was just before the change handler that ran last stored its value: for
+    /// a follower of the log that ends a file before that change.
+    const Market& marketBeforeLastChange() const { return beforeLastChange_; }
     const PacingState& pacing() const { return pacing_; }
     bool firstPaintPending() const { return firstPaintPending_; }
 
@@ -237,6 +240,7 @@ private:
     std::unique_ptr<ZoomedSurface> zoomed_;
 
     Market market_;
+    Market beforeLastChange_;
     std::unique_ptr<Dashboard> dashboard_;
     std::int32_t startClientHeight_ = 0;
     PacingState pacing_;

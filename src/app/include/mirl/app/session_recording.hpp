@@ -25,6 +25,10 @@ class TMirl005;
 // Each file replays on its own to its own end. A pipe or a device holds one session only: its
 // recording ends with the first session.
 //
+// A file that holds as much as a scenario can (see ScenarioRecorder) ends with its [end] before
+// the change that did not fit, which is said in the standard error box; the window goes on
+// unrecorded until its session starts again, and then records the next file.
+//
 // A recording that fails while the window runs (a full disk) is reported once, in the standard
 // error box, and the window goes on without it.
 
@@ -64,12 +68,14 @@ public:
     std::int64_t changes() const { return changes_; }
 
     /// Why the recording stopped early: one line naming the file and the reason; empty while
-    /// all goes well.
+    /// all goes well, and again once the next file has started after a full one.
     const std::string& error() const { return failure_; }
 
 private:
     void Follow(TMirl005& window);
-    void Record(const ScheduledChange& change);
+    void Record(const ScheduledChange& change, TMirl005& window);
+    /// Ends the file, full, before `change`, and says so.
+    void EndFull(const ScheduledChange& change, TMirl005& window);
     void ReportFailure(const std::string& reason);
     /// The next numbered name not yet taken.
     std::string NextPath();
@@ -85,6 +91,8 @@ private:
     /// The last file ended whole and no other follows it (a pipe or a device).
     bool ended_ = false;
     bool reported_ = false;
+    /// The last file ended full; the next session records the next file.
+    bool full_ = false;
     std::string failure_;
 };
 

@@ -49,6 +49,11 @@ struct ScenarioSource {
 /// key held down for most of an hour.
 inline constexpr std::size_t kMostChanges = 100'000;
 
+/// Most bytes a scenario file holds. A recording of kMostChanges changes takes some 7 MB; the rest
+/// leaves room for comments and long texts. toml++ takes up to 36 times the size of what it
+/// reads, so the cap bounds the reader's memory.
+inline constexpr std::size_t kLargestScenarioFile = std::size_t{16} << 20U;
+
 /// A scenario: the texts the controls hold at start, the variables set before the first tick,
 /// the control changes during the run, how long it runs and, for a recorded run, how it ended.
 struct Scenario {

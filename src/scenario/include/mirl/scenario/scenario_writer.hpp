@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "mirl/base/error.hpp"
 #include "mirl/model/control_id.hpp"
 #include "mirl/scenario/scenario.hpp"
 
@@ -17,6 +18,13 @@ namespace mirl {
 /// The whole file. A variable set twice in `start` is written once, with its last value (the one
 /// a run ends up with).
 std::string FormatScenario(const Scenario& scenario);
+
+/// The whole file, when the reader takes it back: at most kMostChanges changes in at most
+/// kLargestScenarioFile bytes. Otherwise an error that says which bound it passes.
+Result<std::string> ScenarioFileText(const Scenario& scenario);
+
+/// Room enough for any [end] block (AppendEndBlock) in a file's last bytes.
+inline constexpr std::size_t kEndBlockRoom = 4096;
 
 /// The part of the file before the changes: the title, the description, [controls], [start].
 std::string FormatScenarioHead(const Scenario& scenario);
