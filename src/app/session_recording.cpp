@@ -21,7 +21,6 @@ Status SessionRecording::Start(const std::string& path, TMirl005& window) {
     if (Status started = recorder_.Start(path, window.Session()); !started) return started;
     started_ = true;
     firstPath_ = path_ = path;
-    changes_ = 0;
     Follow(window);
     return {};
 }
@@ -33,9 +32,8 @@ void SessionRecording::Follow(TMirl005& window) {
 
 void SessionRecording::Record(const ScheduledChange& change, TMirl005& window) {
     if (!recorder_.recording()) return;
-    if (recorder_.RecordChange(change.tick - 1, change.control, change.text, change.by)) {
-        ++changes_;
-    } else if (recorder_.full()) {
+    if (recorder_.RecordChange(change.tick - 1, change.control, change.text, change.by)) return;
+    if (recorder_.full()) {
         EndFull(change, window);
     } else {
         ReportFailure(recorder_.error());
@@ -78,7 +76,6 @@ void SessionRecording::BeginSession(TMirl005& window) {
         ReportFailure(started.error().Text());
         return;
     }
-    changes_ = 0;
     full_ = false;
     failure_.clear();
     Follow(window);

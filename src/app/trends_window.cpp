@@ -346,7 +346,7 @@ void TrendsWindow::ShowSession() {
         text =
             QStringLiteral("Recording stopped: %1").arg(QString::fromLocal8Bit(recording->error()));
     } else if (recording->recording()) {
-        const std::int64_t changes = recording->changes();
+        const std::size_t changes = recording->changes();
         text = QStringLiteral("Recording to %1: %2 %3")
                    .arg(name)
                    .arg(changes)

@@ -4,7 +4,6 @@
 // own end, the recording's line, and the two ways of working the console switches.
 #include <QCheckBox>
 #include <QDir>
-#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -20,6 +19,7 @@
 #include "mirl/platform/performance_counter.hpp"
 #include "mirl/scenario/scenario_parser.hpp"
 #include "scenario_replay.hpp"
+#include "temporary_directory.hpp"
 #include "window_test_support.hpp"
 
 namespace mirl::test {
@@ -84,9 +84,7 @@ protected:
     /// Writes a scenario file into the folder.
     std::string WriteFile(const char* name, const char* text) const {
         const std::string path = PathOf(name);
-        QFile file(QString::fromStdString(path));
-        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(text);
+        test::WriteFile(path, text);
         return path;
     }
 

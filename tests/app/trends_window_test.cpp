@@ -23,6 +23,7 @@
 #include "mirl/chart/chart_style.hpp"
 #include "mirl/platform/spin_edit.hpp"
 #include "mirl/scenario/scenario_parser.hpp"
+#include "temporary_directory.hpp"
 #include "window_test_support.hpp"
 
 namespace mirl::test {
@@ -218,11 +219,7 @@ TEST_F(TrendsWindowTest, AComparisonIsDrawnPaleBehindTheLiveLinesAndCleared) {
     trends.SetSpanDays(1);
     RunTicks(300);
     const QString path = PathOf("baseline.toml");
-    {
-        QFile file(path);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write("title = \"Baseline\"\n[start]\nRm = 1500.0\n");
-    }
+    WriteFile(path.toStdString(), "title = \"Baseline\"\n[start]\nRm = 1500.0\n");
     const QColor green(0, 128, 0); // the reserves' gauge colour
     const auto count = [&](QColor colour) {
         trends.Refresh();
@@ -260,11 +257,7 @@ TEST_F(TrendsWindowTest, AComparisonIsDrawnPaleBehindTheLiveLinesAndCleared) {
     EXPECT_TRUE(text.contains("Baseline"));
 
     const QString broken = PathOf("broken.toml");
-    {
-        QFile file(broken);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write("[start]\nRm = \"much\"\n");
-    }
+    WriteFile(broken.toStdString(), "[start]\nRm = \"much\"\n");
     const Status refused = trends.CompareWith(broken);
     ASSERT_FALSE(refused);
     EXPECT_EQ(refused.error().file, broken.toStdString());
@@ -285,11 +278,7 @@ TEST_F(TrendsWindowTest, TheLiveLinesStayOnTopOfTheComparison) {
     trends.SetSpanDays(1);
     RunTicks(400);
     const QString path = PathOf("same.toml");
-    {
-        QFile file(path);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write("[run]\nticks = 10\n");
-    }
+    WriteFile(path.toStdString(), "[run]\nticks = 10\n");
     const QColor blue(0, 0, 255); // the hours' gauge colour
     const auto columns = [&] {
         trends.Refresh();
@@ -458,10 +447,7 @@ TEST_F(TrendsWindowTest, ASessionTheReaderWouldRefuseIsNotSaved) {
     for (int change = 0; change < 600; ++change)
         window->ApplyChange(ControlId::SgainVm, digits[change % 2]);
     const QString path = PathOf("session.toml");
-    QFile kept(path);
-    ASSERT_TRUE(kept.open(QIODevice::WriteOnly));
-    kept.write("title = \"kept\"\n");
-    kept.close();
+    WriteFile(path.toStdString(), "title = \"kept\"\n");
 
     const Status saved = trends.SaveScenario(path);
     ASSERT_FALSE(saved);
@@ -469,8 +455,7 @@ TEST_F(TrendsWindowTest, ASessionTheReaderWouldRefuseIsNotSaved) {
         " bytes, more than a scenario file holds (at most 16 MiB): nothing written to '" +
         path.toStdString() + "'"))
         << saved.error().Text();
-    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
-    EXPECT_EQ(kept.readAll(), "title = \"kept\"\n");
+    EXPECT_EQ(ReadFile(path.toStdString()), "title = \"kept\"\n");
 }
 
 } // namespace

@@ -65,7 +65,7 @@ public:
     const std::string& path() const { return path_; }
 
     /// The changes written to that file so far.
-    std::int64_t changes() const { return changes_; }
+    std::size_t changes() const { return recorder_.changes(); }
 
     /// Why the recording stopped early: one line naming the file and the reason; empty while
     /// all goes well, and again once the next file has started after a full one.
@@ -86,7 +86,6 @@ private:
     std::string firstPath_;
     std::string path_;
     int number_ = 1;
-    std::int64_t changes_ = 0;
     bool started_ = false;
     /// The last file ended whole and no other follows it (a pipe or a device).
     bool ended_ = false;

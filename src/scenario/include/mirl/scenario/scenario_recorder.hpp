@@ -56,6 +56,9 @@ public:
     /// only to its end: Finish.
     bool full() const { return full_; }
 
+    /// The changes written to the file since Start.
+    std::size_t changes() const { return changes_; }
+
     /// True when the target is no regular file (a pipe, a device) and is written in place.
     bool inPlace() const { return file_.inPlace(); }
 
