@@ -20,6 +20,7 @@
 #include "mirl/app/sector_trend.hpp"
 #include "mirl/app/trend_history.hpp"
 #include "mirl/chart/chart_output.hpp"
+#include "offscreen_benchmarks.hpp"
 #include "redraw_feed.hpp"
 
 namespace {
@@ -92,11 +93,5 @@ BENCHMARK(BM_SectorTrendEncode)->Arg(0)->Arg(60)->Unit(benchmark::kMillisecond);
 } // namespace
 
 int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication application(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return mirl::bench::RunOffscreenBenchmarks<QApplication>(argc, argv);
 }

@@ -27,6 +27,7 @@
 #include "mirl/chart/trend_canvas.hpp"
 #include "mirl/model/market.hpp"
 #include "mirl/model/parameter_table.hpp"
+#include "offscreen_benchmarks.hpp"
 #include "redraw_feed.hpp"
 
 namespace {
@@ -130,11 +131,5 @@ BENCHMARK(BM_TrendsViewUpdate)->Arg(1)->Arg(5)->Arg(25)->Arg(100)->Unit(benchmar
 } // namespace
 
 int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication application(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return mirl::bench::RunOffscreenBenchmarks<QApplication>(argc, argv);
 }

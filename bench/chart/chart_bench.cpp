@@ -21,6 +21,7 @@
 #include "mirl/chart/trend_chart.hpp"
 #include "mirl/model/market.hpp"
 #include "mirl/model/parameter_table.hpp"
+#include "offscreen_benchmarks.hpp"
 
 namespace {
 
@@ -154,11 +155,5 @@ BENCHMARK(BM_TrendCanvasUpdate)
 } // namespace
 
 int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication application(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return mirl::bench::RunOffscreenBenchmarks<QGuiApplication>(argc, argv);
 }

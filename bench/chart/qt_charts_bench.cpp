@@ -17,6 +17,7 @@
 
 #include "live_chart_data.hpp"
 #include "mirl/chart/trend_chart.hpp"
+#include "offscreen_benchmarks.hpp"
 
 namespace {
 
@@ -131,11 +132,5 @@ BENCHMARK(BM_QtChartsUpdate)->Arg(20)->Arg(2000)->Unit(benchmark::kMicrosecond);
 } // namespace
 
 int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication application(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return mirl::bench::RunOffscreenBenchmarks<QApplication>(argc, argv);
 }

@@ -13,6 +13,7 @@
 #include "mirl/raster/raster_surface.hpp"
 #include "mirl/shell/paint_backdrop.hpp"
 #include "mirl/shell/window_layout.hpp"
+#include "offscreen_benchmarks.hpp"
 
 namespace {
 
@@ -97,11 +98,5 @@ BENCHMARK(BM_FormatRatio);
 } // namespace
 
 int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication application(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return mirl::bench::RunOffscreenBenchmarks<QGuiApplication>(argc, argv);
 }

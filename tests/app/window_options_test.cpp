@@ -23,6 +23,21 @@ WindowOptions Parse(const std::vector<std::string_view>& arguments) {
     return std::move(read).value();
 }
 
+/// A command line the window refuses, and the one line it says.
+struct Refusal {
+    std::vector<std::string_view> arguments;
+    std::string message;
+    bool usage = false; ///< the command line is malformed: the hint to --help follows
+};
+
+void ExpectRefused(const Refusal& refusal) {
+    const std::string shown = ::testing::PrintToString(refusal.arguments);
+    const Result<WindowOptions> read = ParseWindowOptions(refusal.arguments);
+    ASSERT_FALSE(read) << shown << " was taken";
+    EXPECT_EQ(read.error().Text(), refusal.message) << shown;
+    EXPECT_EQ(read.error().usage, refusal.usage) << shown;
+}
+
 TEST(WindowOptionsTest, TheProgramsOptionsAndQtsAreTakenApart) {
     using Indices = std::vector<std::size_t>;
     const struct {
@@ -69,11 +84,7 @@ TEST(WindowOptionsTest, TheProgramsOptionsAndQtsAreTakenApart) {
 }
 
 TEST(WindowOptionsTest, ACommandLineItCannotUseIsRefusedWithOneLine) {
-    const struct {
-        std::vector<std::string_view> arguments;
-        std::string message;
-        bool usage; ///< the command line is malformed: the hint to --help follows
-    } cases[] = {
+    const Refusal refusals[] = {
         {{"--trace"}, "unrecognized option '--trace'", true},
         {{"-scenario", "a"}, "unrecognized option '-scenario'", true},
         {{"--scenario"}, "option '--scenario' requires an argument", true},
@@ -95,13 +106,8 @@ TEST(WindowOptionsTest, ACommandLineItCannotUseIsRefusedWithOneLine) {
          "--scenario and --record name the same file '/.'",
          false},
     };
-    for (const auto& c : cases) {
-        const std::string shown = ::testing::PrintToString(c.arguments);
-        const Result<WindowOptions> read = ParseWindowOptions(c.arguments);
-        ASSERT_FALSE(read) << shown << " was taken";
-        EXPECT_EQ(read.error().Text(), c.message) << shown;
-        EXPECT_EQ(read.error().usage, c.usage) << shown;
-    }
+    for (const Refusal& refusal : refusals)
+        ExpectRefused(refusal);
 }
 
 TEST(WindowOptionsTest, TrendsOpensTheTrendsWindowAndTakesNoValue) {
@@ -167,11 +173,7 @@ TEST(WindowOptionsTest, ZoomApplyOnEnterAndGentleFillTheWindowsSettings) {
 }
 
 TEST(WindowOptionsTest, AZoomOutsideOneToThreeIsRefused) {
-    const struct {
-        std::vector<std::string_view> arguments;
-        std::string message;
-        bool usage;
-    } cases[] = {
+    const Refusal refusals[] = {
         {{"--zoom", "0.5"},
          "invalid zoom '0.5' in --zoom 0.5: expected a number from 1 to 3",
          false},
@@ -185,13 +187,8 @@ TEST(WindowOptionsTest, AZoomOutsideOneToThreeIsRefused) {
         {{"--gentle=yes"}, "option '--gentle' doesn't allow an argument", true},
         {{"--apply-on-enter=1"}, "option '--apply-on-enter' doesn't allow an argument", true},
     };
-    for (const auto& c : cases) {
-        const std::string shown = ::testing::PrintToString(c.arguments);
-        const Result<WindowOptions> read = ParseWindowOptions(c.arguments);
-        ASSERT_FALSE(read) << shown << " was taken";
-        EXPECT_EQ(read.error().Text(), c.message) << shown;
-        EXPECT_EQ(read.error().usage, c.usage) << shown;
-    }
+    for (const Refusal& refusal : refusals)
+        ExpectRefused(refusal);
 }
 
 TEST(WindowOptionsTest, TheClassroomIsWhereItsOptionsSay) {
@@ -235,10 +232,7 @@ TEST(WindowOptionsTest, TheClassroomIsWhereItsOptionsSay) {
 }
 
 TEST(WindowOptionsTest, AClassroomItCannotServeIsRefusedWithOneLine) {
-    const struct {
-        std::vector<std::string_view> arguments;
-        std::string message;
-    } cases[] = {
+    const Refusal refusals[] = {
         {{"--classroom", "example.org:80"},
          "invalid address 'example.org' in --classroom example.org:80: expected [ADDRESS:]PORT, "
          "with ADDRESS an IPv4 address, an IPv6 address in brackets or localhost, and PORT from 0 "
@@ -267,13 +261,8 @@ TEST(WindowOptionsTest, AClassroomItCannotServeIsRefusedWithOneLine) {
         {{"--classroom-code", "123456"}, "--classroom-code needs --classroom"},
         {{"--classroom-max", "30", "--trends"}, "--classroom-max needs --classroom"},
     };
-    for (const auto& c : cases) {
-        const std::string shown = ::testing::PrintToString(c.arguments);
-        const Result<WindowOptions> read = ParseWindowOptions(c.arguments);
-        ASSERT_FALSE(read) << shown << " was taken";
-        EXPECT_EQ(read.error().Text(), c.message) << shown;
-        EXPECT_FALSE(read.error().usage) << shown;
-    }
+    for (const Refusal& refusal : refusals)
+        ExpectRefused(refusal);
     const std::vector<std::string_view> ambiguous{"--class", "80"};
     const Result<WindowOptions> read = ParseWindowOptions(ambiguous);
     ASSERT_FALSE(read);
