@@ -35,9 +35,7 @@ readonly kSignLimit=20
 app=${1:?usage: compare_e2e.sh <mirl005> <picture.bmp> <artefact folder>}
 picture=${2:?missing picture}
 e2e_begin "${3:?missing artefact folder}" import convert compare
-[[ -x $app ]] || fail "$app is not an executable"
-[[ -f $picture ]] || fail "no picture at $picture"
-app=$(realpath "$app") picture=$(realpath "$picture")
+e2e_inputs picture app
 main="" trends="" dialog="" run="$work/run"
 
 # trends_shot <name>: the trends window as an image.

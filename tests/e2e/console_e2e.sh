@@ -23,9 +23,8 @@ source "$(dirname "${BASH_SOURCE[0]}")/e2e_preamble.sh"
 # The controls' right edge in the main window's client area at zoom 1: the edits end at
 # 112 + 49, the captions left of them.
 readonly kControlsRight=161
-# The status line, in client coordinates from the bottom, and the console's recording line, the
-# bottom of its client area.
-readonly kStatusWidth=150 kStatusTopFromBottom=25 kStatusHeight=20 kLineHeight=18
+# The console's recording line, the bottom of its client area.
+readonly kLineHeight=18
 # How long any one thing may take to show, s.
 readonly kSignLimit=20
 
@@ -33,11 +32,7 @@ app=${1:?usage: console_e2e.sh <mirl005> <mirl-sim> <picture.bmp> <artefact fold
 sim=${2:?missing mirl-sim}
 picture=${3:?missing picture}
 e2e_begin "${4:?missing artefact folder}" import convert compare
-for file in "$app" "$sim"; do
-    [[ -x $file ]] || fail "$file is not an executable"
-done
-[[ -f $picture ]] || fail "no picture at $picture"
-app=$(realpath "$app") sim=$(realpath "$sim") picture=$(realpath "$picture")
+e2e_inputs picture app sim
 main="" trends="" dialog="" run="$work/run"
 
 e2e_keep() { cp "$run"/*.toml "$artefacts"/ 2>/dev/null; }

@@ -8,6 +8,9 @@
 #       artefact folder; a fresh HOME; cleans up on exit (the program, the X server, $work, after
 #       calling `e2e_keep` when the script defines it); starts the X server (E2E_SCREEN, default
 #       1280x1024, kept in screen_width and screen_height)
+#   e2e_inputs <picture variable> <program variable>...
+#       the programs are executables and the picture a file, or the script fails; each variable
+#       then holds the absolute path
 #   e2e_end                     PASS, or FAILED with the count of failed checks, and the status
 #
 # Globals the helpers use: app (the program), app_pid, app_log, launched_at, window, work,
@@ -22,6 +25,9 @@ readonly kPictureArea=(472 0 329 497)
 # The trends window's title, and its Pause/Resume button, the tool bar's first, in its client
 # coordinates.
 readonly kTrendsTitle="Mirl Trends" kPauseX=24 kPauseY=16
+# The status line: the part of it compared, a box at the bottom left of the main window's client
+# area, in client coordinates from the bottom.
+readonly kStatusWidth=150 kStatusTopFromBottom=25 kStatusHeight=20
 app="" app_pid="" app_log="" launched_at=0 window="" work="" artefacts="" failures=0 shot=""
 shot_width=0 screen_width=0 screen_height=0
 quiet=0 quiet_failures=0
@@ -56,6 +62,19 @@ e2e_cleanup() {
     stop_virtual_display
     if declare -F e2e_keep >/dev/null; then e2e_keep; fi
     [[ -n $work ]] && rm -rf "$work"
+}
+
+e2e_inputs() {
+    # Named so as not to hide the caller's variables, which are read and set by their names.
+    local _e2e_picture=$1 _e2e_name
+    shift
+    for _e2e_name; do
+        [[ -x ${!_e2e_name} ]] || fail "${!_e2e_name} is not an executable"
+    done
+    [[ -f ${!_e2e_picture} ]] || fail "no picture at ${!_e2e_picture}"
+    for _e2e_name in "$@" "$_e2e_picture"; do
+        printf -v "$_e2e_name" '%s' "$(realpath "${!_e2e_name}")"
+    done
 }
 
 e2e_end() {

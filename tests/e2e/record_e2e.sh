@@ -27,11 +27,7 @@ app=${1:?usage: record_e2e.sh <mirl005> <mirl-sim> <picture.bmp> <artefact folde
 sim=${2:?missing mirl-sim}
 picture=${3:?missing picture}
 e2e_begin "${4:?missing artefact folder}"
-for file in "$app" "$sim"; do
-    [[ -x $file ]] || fail "$file is not an executable"
-done
-[[ -f $picture ]] || fail "no picture at $picture"
-app=$(realpath "$app") sim=$(realpath "$sim") picture=$(realpath "$picture")
+e2e_inputs picture app sim
 
 # The recordings and the programs' output stay for a look, whatever the outcome.
 e2e_keep() { cp "$work"/*.toml "$work"/*.log "$artefacts"/ 2>/dev/null; }

@@ -22,8 +22,6 @@ readonly kTrends="Mirl Trends" kClassroom="Mirl Classroom"
 # The controls' right edge in the main window's client area at zoom 1: the edits end at
 # 112 + 49, the captions left of them.
 readonly kControlsRight=161
-# The status line, in client coordinates from the bottom.
-readonly kStatusWidth=150 kStatusTopFromBottom=25 kStatusHeight=20
 # A point of the main window's client area with nothing on it at zoom 1, from its bottom left.
 readonly kEmptyX=300 kEmptyYFromBottom=60
 # How long any one thing may take to show, s.
@@ -32,9 +30,7 @@ readonly kSignLimit=20
 app=${1:?usage: side_windows_e2e.sh <mirl005> <picture.bmp> <artefact folder>}
 picture=${2:?missing picture}
 e2e_begin "${3:?missing artefact folder}" import convert compare
-[[ -x $app ]] || fail "$app is not an executable"
-[[ -f $picture ]] || fail "no picture at $picture"
-app=$(realpath "$app") picture=$(realpath "$picture")
+e2e_inputs picture app
 main="" trends="" classroom=""
 
 # frame_of <window>: "left top right bottom" of its frame on the screen, right and bottom

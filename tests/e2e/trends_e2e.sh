@@ -22,18 +22,13 @@ set -uo pipefail
 # shellcheck source-path=SCRIPTDIR source=e2e_preamble.sh
 source "$(dirname "${BASH_SOURCE[0]}")/e2e_preamble.sh"
 
-# The status line: a white box at the bottom left of the main window's client area, its text the
-# days and a ratio; the part compared, in client coordinates from the bottom.
-readonly kStatusWidth=150 kStatusTopFromBottom=25 kStatusHeight=20
 # How long the market may take to show that it moves, or that it stands still.
 readonly kSignLimit=10
 
 app=${1:?usage: trends_e2e.sh <mirl005> <picture.bmp> <artefact folder>}
 picture=${2:?missing picture}
 e2e_begin "${3:?missing artefact folder}" import convert compare
-[[ -x $app ]] || fail "$app is not an executable"
-[[ -f $picture ]] || fail "no picture at $picture"
-app=$(realpath "$app") picture=$(realpath "$picture")
+e2e_inputs picture app
 main="" trends="" recording="$work/session.toml"
 
 # status_shot <name>: the main window's status line as an image.

@@ -36,11 +36,7 @@ app=${1:?usage: window_e2e.sh <mirl005> <picture.bmp> <clipboard-text> <artefact
 picture=${2:?missing picture}
 clipboard_text=${3:?missing clipboard-text}
 e2e_begin "${4:?missing artefact folder}" import convert compare identify od
-for file in "$app" "$clipboard_text"; do
-    [[ -x $file ]] || fail "$file is not an executable"
-done
-[[ -f $picture ]] || fail "no picture at $picture"
-app=$(realpath "$app") clipboard_text=$(realpath "$clipboard_text") picture=$(realpath "$picture")
+e2e_inputs picture app clipboard_text
 copied=""
 
 # The window manager's frame around the window $1: the ancestor of the window that is a child of
